@@ -1,0 +1,69 @@
+#pragma once
+// Fixed-capacity byte buffers: the melody stream and the writers' output.
+// Every write is bounds-checked; a write past the capacity is dropped, so no
+// input can make a reader or writer touch memory outside its buffer.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace tonbo {
+
+inline constexpr std::size_t kBufferCapacity = 0x20000;  // 131072 bytes
+
+class FixedBuffer {
+ public:
+  explicit FixedBuffer(std::size_t capacity = kBufferCapacity) : bytes_(capacity, 0) {}
+
+  std::size_t capacity() const { return bytes_.size(); }
+  std::size_t length() const { return length_; }
+  bool empty() const { return length_ == 0; }
+  std::span<const uint8_t> view() const { return {bytes_.data(), length_}; }
+
+  // Byte at pos, or 0 beyond the written length.
+  uint8_t At(std::size_t pos) const { return pos < length_ ? bytes_[pos] : 0; }
+
+  void Clear() { length_ = 0; }
+  // Sets the length (within capacity); bytes beyond the old length are zero.
+  void SetLength(std::size_t n);
+
+  bool Put(uint8_t b) {
+    if (length_ >= bytes_.size()) return false;
+    bytes_[length_++] = b;
+    return true;
+  }
+  bool Put16(uint16_t v) { return Put(uint8_t(v >> 8)) && Put(uint8_t(v & 0xFF)); }
+  bool Put32(uint32_t v) { return Put16(uint16_t(v >> 16)) && Put16(uint16_t(v & 0xFFFF)); }
+  bool PutText(std::string_view s);
+  bool PutBytes(std::span<const uint8_t> b);
+  // Overwrites an already written byte; positions outside the length are ignored.
+  void Set(std::size_t pos, uint8_t b) {
+    if (pos < length_) bytes_[pos] = b;
+  }
+  void Set16(std::size_t pos, uint16_t v) { Set(pos, uint8_t(v >> 8)), Set(pos + 1, uint8_t(v)); }
+  void Set32(std::size_t pos, uint32_t v) { Set16(pos, uint16_t(v >> 16)), Set16(pos + 2, uint16_t(v)); }
+  // Inserts one byte at pos, moving the rest up; false when full.
+  bool Insert(std::size_t pos, uint8_t b);
+  void Assign(std::span<const uint8_t> b);
+
+ private:
+  std::vector<uint8_t> bytes_;
+  std::size_t length_ = 0;
+};
+
+// The intermediate melody: two tempo bytes, then items, 0xFF between tracks.
+class MelodyStream : public FixedBuffer {
+ public:
+  MelodyStream() : FixedBuffer(kBufferCapacity) {}
+  uint16_t Tempo() const { return uint16_t(At(0) << 8 | At(1)); }
+};
+
+// A writer's output: at most 0x20000 bytes unless a caller asks for more.
+class OutputBuffer : public FixedBuffer {
+ public:
+  explicit OutputBuffer(std::size_t capacity = kBufferCapacity) : FixedBuffer(capacity) {}
+};
+
+}  // namespace tonbo

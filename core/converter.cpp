@@ -1,0 +1,203 @@
+#include "core/converter.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "core/file_io.h"
+#include "core/format_table.h"
+#include "core/octave_fit.h"
+#include "core/track_merge.h"
+#include "formats/mail_base64.h"
+
+namespace tonbo {
+namespace {
+
+bool IsClipboardPath(const std::string& path) {
+  if (path.size() != 8) return false;
+  std::string lower = path;
+  for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return lower == "clip.txt";
+}
+
+// The stream a format without a registered reader yields: the tempo bytes.
+void ReadNothing(ConversionState& state, MelodyStream& out) {
+  ResetConversionState(state);
+  out.Clear();
+  out.Put16(120);
+  state.TrackOffset[0] = 2;
+}
+
+int TxtSourceType(int txtFileAs) {
+  switch (txtFileAs) {
+    case 1: return 2;
+    case 2: return 4;
+    case 3: return 8;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+Converter::Converter(Program program)
+    : TxtFileAs(program == Program::Player ? 3 : 0), program_(program), stream_(std::make_unique<MelodyStream>()) {}
+
+void Converter::AttachEditorPart(EditorPart* part, std::function<void()> scoreRefresh) {
+  part_ = part;
+  scoreRefresh_ = std::move(scoreRefresh);
+}
+
+int Converter::SourceTypeFromPath(const std::string& path) const {
+  if (!IsClipboardPath(path) && IsFolderOrMissing(path)) return kSourceFolder;
+  const std::string ext = ExtensionOf(path);
+  if (ext == ".txt") return TxtSourceType(TxtFileAs);
+  if (ext == ".m3u") return kSourcePlayList;
+  const FormatInfo* f = FormatByExtension(ext);
+  if (!f) return kSourceUnknown;
+  return program_ == Program::Player ? f->playerSourceType : f->editorSourceType;
+}
+
+ConvertResult Converter::LoadInput(const std::string& path) {
+  input_.clear();
+  if (IsClipboardPath(path)) {
+    auto text = clipboard_ ? clipboard_->ReadClipboardText() : std::nullopt;
+    if (!text || text->empty()) return {false, "the clipboard holds no text"};
+    input_ = std::move(*text);
+    return {};
+  }
+  std::string why;
+  auto bytes = ReadWholeFile(path, &why);
+  if (!bytes) return {false, "cannot read " + path + ": " + why};
+  input_ = std::move(*bytes);
+  return {};
+}
+
+void Converter::ReadDecoded(void (*reader)(ConversionState&, std::span<const uint8_t>, MelodyStream&), int mode) {
+  FixedBuffer decoded(input_.size());
+  DecodeMailBase64(input_, decoded, MailDecodeMode(mode));
+  if (reader)
+    reader(state, decoded.view(), *stream_);
+  else
+    ReadNothing(state, *stream_);
+}
+
+void Converter::RunReader(int sourceType, bool player) {
+  const FormatInfo* f = player ? FormatByPlayerSource(sourceType) : FormatByEditorSource(sourceType);
+  const ReaderFn reader = f ? f->reader : nullptr;
+  const int first = input_.empty() ? -1 : input_[0];
+  const int mld = 8;
+  const int dat = player ? 10 : 11;
+  if (sourceType == mld && first != 'm') {
+    ReadDecoded(reader, int(MailDecodeMode::IMelody));
+  } else if (sourceType == dat && (first == 'A' || first == 'B')) {
+    ReadDecoded(reader, int(MailDecodeMode::Dat));
+  } else if (reader) {
+    reader(state, input_, *stream_);
+  } else {
+    ReadNothing(state, *stream_);
+  }
+  // A transfer-prohibited J-SKY file marks the melody, in the editor only.
+  if (!player && sourceType == 10) state.TransferProhibited = 1;
+}
+
+void Converter::ApplyTrackStep() {
+  if (state.TrackCount <= 1 || state.PseudoChord == 0) return;
+  auto merged = std::make_unique<MelodyStream>();
+  MergeTracks(state, *stream_, *merged);
+  stream_->Assign(merged->view());
+}
+
+ConvertResult Converter::Store(const std::optional<std::string>& output) {
+  if (!output) return {};
+  IoResult r = WriteWholeFile(*output, output_);
+  if (!r) return {false, "cannot write " + *output + ": " + r.error};
+  return {};
+}
+
+void WriteStream(int targetKind, const ConversionState& state, const ExportSettings& settings,
+                 const MelodyStream& stream, std::vector<uint8_t>& out) {
+  OutputBuffer buffer;
+  const FormatInfo* f = FormatByTarget(targetKind);
+  if (f && f->writer) {
+    f->writer(state, settings, stream, buffer);
+  } else {
+    // A format whose writer is not registered yields the tempo bytes.
+    buffer.Put(stream.At(0));
+    buffer.Put(stream.At(1));
+  }
+  if (targetKind == 8 && settings.MailBase64 != 0) {
+    FixedBuffer text(2 * buffer.length() + 10);
+    EncodeMailBase64(buffer.view(), text);
+    out.assign(text.view().begin(), text.view().end());
+    return;
+  }
+  out.assign(buffer.view().begin(), buffer.view().end());
+}
+
+void Converter::FillEditorPart() {
+  settings.KeyShift = OctaveFit(state.MinPitch[0], state.MaxPitch[0], 0, kEditorOctaves);
+  OutputBuffer buffer;
+  WriteEditorPart(state, settings, *stream_, buffer);
+  output_.assign(buffer.view().begin(), buffer.view().end());
+  if (!part_) return;
+  const int p = part_->CurrentPart;
+  int j = 0;
+  for (; j < kPartCapacity && std::size_t(2 * j + 1) < buffer.length(); ++j) {
+    part_->EditorLengths[p][j] = buffer.At(std::size_t(2 * j + 1));
+    part_->EditorPitches[p][j] = buffer.At(std::size_t(2 * j + 2));
+  }
+  part_->PartNoteCount[p] = j;
+  part_->EditorTempo = buffer.At(0);
+  if (scoreRefresh_) scoreRefresh_();
+}
+
+ConvertResult Converter::WriteTarget(int targetKind, const std::optional<std::string>& output) {
+  if (targetKind == kTargetEditorPart) {
+    FillEditorPart();
+    return {};
+  }
+  WriteStream(targetKind, state, settings, *stream_, output_);
+  return Store(output);
+}
+
+ConvertResult Converter::ConvertMelody(const std::string& input, const std::optional<std::string>& output,
+                                       int sourceType, int targetKind) {
+  output_.clear();
+  if (sourceType == kSourceEditorPart) {
+    if (!part_) return {false, "no editor part to convert"};
+    FixedBuffer serialised(kBufferCapacity);
+    const std::size_t n = SerialiseEditorPart(*part_, serialised);
+    // The 0xFF lies just past the counted length; the bytes after it are zero.
+    input_.assign(kBufferCapacity, 0);
+    std::copy(serialised.view().begin(), serialised.view().end(), input_.begin());
+    ReloadInput = false;
+    const FixedText title = state.Title;
+    ReadEditorPart(state, std::span<const uint8_t>(input_.data(), n), *stream_);
+    state.Title = title;
+  } else {
+    if (ReloadInput) {
+      if (ConvertResult r = LoadInput(input); !r) return r;
+    }
+    ReloadInput = false;
+    RunReader(sourceType, false);
+  }
+  ApplyTrackStep();
+  return WriteTarget(targetKind, output);
+}
+
+ConvertResult Converter::ConvertForPlayer(const std::string& input, const std::optional<std::string>& output,
+                                          int sourceType, int targetKind) {
+  output_.clear();
+  if (ReloadInput) {
+    if (ConvertResult r = LoadInput(input); !r) return r;
+    ReloadInput = false;
+    RunReader(sourceType, true);
+  }
+  if (targetKind == kTargetMidi && sourceType == 5) {
+    output_ = input_;  // a MIDI file plays as it is
+    return Store(output);
+  }
+  WriteStream(targetKind, state, settings, *stream_, output_);
+  return Store(output);
+}
+
+}  // namespace tonbo

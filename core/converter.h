@@ -1,0 +1,94 @@
+#pragma once
+// The converter: reads an input whole, runs the reader for its SourceType
+// into the melody stream, applies the track step, runs the writer for the
+// TargetKind and writes the output in one piece. Each program owns one; it
+// holds the conversion state, the export settings, the input buffer, the
+// stream buffer and ReloadInput.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/buffer.h"
+#include "core/conversion_state.h"
+#include "core/editor_part.h"
+
+namespace tonbo {
+
+enum class Program { Editor, Player };
+
+// The clipboard's text, read as the pseudo file "clip.txt". The programs
+// give the system clipboard; tests give a fake.
+class ClipboardTextSource {
+ public:
+  virtual ~ClipboardTextSource() = default;
+  // The bytes up to the first zero byte, or nothing when there is no text.
+  virtual std::optional<std::vector<uint8_t>> ReadClipboardText() = 0;
+};
+
+struct ConvertResult {
+  bool ok = true;
+  std::string error;  // why, for the user: "cannot read: ...", "cannot write: ..."
+  explicit operator bool() const { return ok; }
+};
+
+class Converter {
+ public:
+  explicit Converter(Program program);
+
+  ConversionState state;
+  ExportSettings settings;
+  bool ReloadInput = true;
+  // The player's "txtfileas": 1 chara-melody, 2 MML, 3 i-melody mail text,
+  // other values none. The editor reads ".txt" as nothing (0).
+  int TxtFileAs;
+
+  Program program() const { return program_; }
+  void SetClipboard(ClipboardTextSource* clipboard) { clipboard_ = clipboard; }
+  // The editor's part (SourceType 20 and TargetKind 20) and its redraw.
+  void AttachEditorPart(EditorPart* part, std::function<void()> scoreRefresh = {});
+
+  // SourceType of a path by this program's table.
+  int SourceTypeFromPath(const std::string& path) const;
+
+  // Without an output path nothing is written; the output stays readable
+  // through output() either way.
+  ConvertResult ConvertMelody(const std::string& input, const std::optional<std::string>& output, int sourceType,
+                              int targetKind);
+  ConvertResult ConvertForPlayer(const std::string& input, const std::optional<std::string>& output, int sourceType,
+                                 int targetKind);
+
+  const MelodyStream& stream() const { return *stream_; }
+  MelodyStream& stream() { return *stream_; }
+  std::span<const uint8_t> input() const { return input_; }
+  // The bytes the last conversion produced (or would have written).
+  std::span<const uint8_t> output() const { return output_; }
+
+ private:
+  ConvertResult LoadInput(const std::string& path);
+  void RunReader(int sourceType, bool player);
+  void ReadDecoded(void (*reader)(ConversionState&, std::span<const uint8_t>, MelodyStream&), int mode);
+  void ApplyTrackStep();
+  ConvertResult WriteTarget(int targetKind, const std::optional<std::string>& output);
+  void FillEditorPart();
+  ConvertResult Store(const std::optional<std::string>& output);
+
+  Program program_;
+  ClipboardTextSource* clipboard_ = nullptr;
+  EditorPart* part_ = nullptr;
+  std::function<void()> scoreRefresh_;
+  std::vector<uint8_t> input_;
+  std::unique_ptr<MelodyStream> stream_;
+  std::vector<uint8_t> output_;
+};
+
+// The conversion of the stream into every format but the editor part, for
+// callers that have a stream and want bytes (tonbo, tests).
+void WriteStream(int targetKind, const ConversionState& state, const ExportSettings& settings,
+                 const MelodyStream& stream, std::vector<uint8_t>& out);
+
+}  // namespace tonbo

@@ -1,0 +1,97 @@
+#include "core/editor_part.h"
+
+#include "core/byte_reader.h"
+#include "core/length_fitting.h"
+#include "core/stream_builder.h"
+#include "core/stream_items.h"
+
+namespace tonbo {
+namespace {
+
+int CodeTicks(int code) { return code >= 1 && code <= 13 ? kLengthCodeTicks[code] : 30; }
+
+// The greedy length code for n: the triplets only at their exact values.
+int CodeFor(long n) {
+  if (n == 160) return 11;
+  if (n == 80) return 12;
+  if (n == 40) return 13;
+  for (int code = 1; code <= 10; ++code)
+    if (kLengthCodeTicks[code] <= n) return code;
+  return 10;
+}
+
+}  // namespace
+
+std::size_t SerialiseEditorPart(const EditorPart& part, FixedBuffer& out) {
+  out.Clear();
+  out.Put(uint8_t(part.EditorTempo));
+  const int p = part.CurrentPart;
+  int n = part.PartNoteCount[p];
+  if (n > kPartCapacity) n = kPartCapacity;
+  if (n < 0) n = 0;
+  for (int i = 0; i < n; ++i) {
+    out.Put(uint8_t(part.EditorLengths[p][i]));
+    out.Put(uint8_t(part.EditorPitches[p][i]));
+  }
+  out.Put(0xFF);
+  return std::size_t(2 * n + 1);
+}
+
+void ReadEditorPart(ConversionState& state, std::span<const uint8_t> in, MelodyStream& out) {
+  StreamBuilder b(state, out);
+  ByteReader r(in);
+  const int tempo = r.At(0) == kEndOfInput ? 0 : r.At(0);
+  b.SetTempo(tempo);
+  uint32_t accumulated = 0;
+  int current = 0;
+  for (std::size_t j = 1; j < in.size(); j += 2) {
+    const int code = r.At(j);
+    if (code == 0xFF) break;
+    const int pitch = r.At(j + 1) == kEndOfInput ? 0 : r.At(j + 1);
+    ++state.NoteCount[0];
+    if (pitch == 0) {
+      current = 0;
+    } else if (pitch >= 2 && pitch <= 127) {
+      current = pitch;
+      FoldPitch(state, 0, pitch);
+    }
+    accumulated += uint32_t(CodeTicks(code));
+    if (r.At(j + 3) == 1) continue;  // a tie extends this item
+    b.PutNoteCapped(current, accumulated);
+    accumulated = 0;
+    if (b.offset() > 0x1FFFD) break;
+  }
+}
+
+void WriteEditorPart(const ConversionState& state, const ExportSettings& settings, const MelodyStream& in,
+                     OutputBuffer& out) {
+  out.Clear();
+  out.Put(uint8_t(ClampPitch(state.Tempo, 4, 255)));
+  const int G = state.NoSubSixteenth == 1 ? 60 : 15;
+  LengthFitter fitter(state, {.unitsPerWhole = 960, .grid = G, .tripletBase = 40, .a2TripletClause = true});
+  const ShortRule itemRule{.grid = G, .tripletBase = 40, .except = 100};
+  const ShortRule remainderRule{.grid = 15};
+
+  const auto s = in.view();
+  for (StreamItem it = ItemAt(s, 2); it.kind != ItemKind::End && it.kind != ItemKind::TrackEnd;
+       it = NextItem(s, it)) {
+    if (!it.IsSound()) continue;
+    const int p = it.Pitch();
+    long n = fitter.FitItem(it, NextItem(s, it));
+    n = fitter.RoundShort(n, p != 0, itemRule);
+    bool first = true;
+    bool full = false;
+    while (n >= 15 && !full) {
+      const int code = CodeFor(n);
+      n -= kLengthCodeTicks[code];
+      out.Put(uint8_t(code));
+      out.Put(uint8_t(!first ? 1 : p == 0 ? 0 : ClampPitch(p + settings.KeyShift)));
+      first = false;
+      full = out.length() > 0x1FFFD;
+      n = fitter.RoundRemainder(n, remainderRule);
+    }
+    if (full) break;
+  }
+}
+
+}  // namespace tonbo

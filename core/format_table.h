@@ -1,0 +1,65 @@
+#pragma once
+// The one table of formats: extensions, SourceType in editor and player,
+// TargetKind, reader, writer and export-settings dialog. The converter, the
+// programs' file dialogs, tonbo and the tests all read it.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+
+#include "core/buffer.h"
+#include "core/conversion_state.h"
+
+namespace tonbo {
+
+class ExportDialogModel;
+
+using ReaderFn = void (*)(ConversionState& state, std::span<const uint8_t> in, MelodyStream& out);
+using WriterFn = void (*)(const ConversionState& state, const ExportSettings& settings, const MelodyStream& in,
+                          OutputBuffer& out);
+// Opens the format's export settings dialog model for the last read melody.
+using DialogFn = std::unique_ptr<ExportDialogModel> (*)(const ConversionState& state,
+                                                        const ExportSettings& settings);
+
+// SourceType values outside the formats.
+inline constexpr int kSourceUnknown = 0;
+inline constexpr int kSourcePlayList = -1;
+inline constexpr int kSourceFolder = -2;
+inline constexpr int kSourceEditorPart = 20;
+inline constexpr int kTargetMidi = 5;
+inline constexpr int kTargetEditorPart = 20;
+
+struct FormatInfo {
+  std::string_view key;                        // tonbo's name for it ("mid", "mozio", ...)
+  std::string_view displayName;                // the file dialogs' description (UTF-8)
+  std::array<std::string_view, 3> extensions;  // lower case, with the dot
+  int editorSourceType = 0;                    // 0: the editor does not read it
+  int playerSourceType = 0;                    // 0: the player does not read it
+  int targetKind = 0;                          // 0: not written
+  ReaderFn reader = nullptr;                   // null: not yet readable
+  WriterFn writer = nullptr;                   // null: not yet writable
+  DialogFn dialog = nullptr;                   // null: exported without settings dialog
+  bool mailText = false;                       // written as base64 mail text
+  std::string_view outputExtension = {};       // extension of written files when not the first
+
+  bool Reads() const { return reader != nullptr; }
+  bool Writes() const { return targetKind != 0 && writer != nullptr; }
+  std::string_view WriteExtension() const { return outputExtension.empty() ? extensions[0] : outputExtension; }
+};
+
+std::span<const FormatInfo> Formats();
+
+const FormatInfo* FormatByExtension(std::string_view extension);  // ".mid", any case
+const FormatInfo* FormatByEditorSource(int sourceType);
+const FormatInfo* FormatByPlayerSource(int sourceType);
+const FormatInfo* FormatByTarget(int targetKind);  // the plain (not mail) writer
+// A writable format by tonbo's output names: an extension without the dot
+// ("mid", "mel", "smz") or a key ("mld-mail").
+const FormatInfo* FormatForOutputName(std::string_view name);
+
+// Lower-case extension of a path's file name, from its last dot ("" if none).
+std::string ExtensionOf(std::string_view path);
+
+}  // namespace tonbo

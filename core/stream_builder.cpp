@@ -1,0 +1,71 @@
+#include "core/stream_builder.h"
+
+namespace tonbo {
+
+StreamBuilder::StreamBuilder(ConversionState& state, MelodyStream& out) : state_(state), out_(out) {
+  ResetConversionState(state_);
+  out_.Clear();
+  out_.Put16(120);
+  state_.TrackOffset[0] = 2;
+}
+
+void StreamBuilder::SetTempo(int t) {
+  state_.Tempo = t;
+  out_.Set16(0, uint16_t(t));
+}
+
+void StreamBuilder::FlushRest() {
+  while (pendingRest_ > 65535) {
+    out_.Put(0);
+    out_.Put16(0xFFFF);
+    pendingRest_ -= 65535;
+  }
+  if (pendingRest_ > 0) {
+    out_.Put(0);
+    out_.Put16(uint16_t(pendingRest_));
+    pendingRest_ = 0;
+  }
+}
+
+void StreamBuilder::NoteLeadingRest(bool firstTrack) {
+  if (firstTrack || pendingRest_ < uint64_t(state_.LeadingRest))
+    state_.LeadingRest = pendingRest_ > 0x7FFFFFFF ? 0x7FFFFFFF : int(pendingRest_);
+}
+
+void StreamBuilder::PutNoteSplit(int pitch, uint64_t duration) {
+  while (duration > 65535) {
+    out_.Put(uint8_t(pitch));
+    out_.Put16(0xFFFF);
+    duration -= 65535;
+    pitch = 0;
+  }
+  out_.Put(uint8_t(pitch));
+  out_.Put16(uint16_t(duration));
+}
+
+void StreamBuilder::PutNoteCapped(int pitch, uint64_t duration) {
+  out_.Put(uint8_t(pitch));
+  out_.Put16(duration > 65535 ? 0xFFFF : uint16_t(duration));
+}
+
+void StreamBuilder::PutControl(uint8_t code, uint8_t value) {
+  out_.Put(code);
+  out_.Put(value);
+}
+
+void StreamBuilder::BeginTrack(int trackIndex) {
+  FlushRest();
+  out_.Put(0xFF);
+  RecordTrackOffset(trackIndex);
+}
+
+void StreamBuilder::RecordTrackOffset(int trackIndex) {
+  if (trackIndex >= 0 && trackIndex < kTrackTables) state_.TrackOffset[trackIndex] = int(out_.length());
+}
+
+void StreamBuilder::Finish(int trackCount) {
+  FlushRest();
+  state_.TrackCount = trackCount;
+}
+
+}  // namespace tonbo

@@ -1,0 +1,60 @@
+#pragma once
+// The reader rules every reader shares: the tempo bytes, pending rest time
+// flushed as rest items of at most 65535 ticks, kept notes folded into the
+// track's key range, the leading rest, and 0xFF between tracks.
+//
+// A reader owns its format's details (what it counts, where it stops); this
+// class only writes the stream and the facts that every reader writes alike.
+
+#include <cstdint>
+
+#include "core/buffer.h"
+#include "core/conversion_state.h"
+
+namespace tonbo {
+
+class StreamBuilder {
+ public:
+  // Calls ResetConversionState, writes tempo 120 and sets TrackOffset[0] = 2.
+  StreamBuilder(ConversionState& state, MelodyStream& out);
+
+  ConversionState& state() { return state_; }
+  std::size_t offset() const { return out_.length(); }
+
+  // Tempo t as ConversionState.Tempo and stream bytes 0-1.
+  void SetTempo(int t);
+  // Only the stream bytes 0-1.
+  void SetTempoBytes(uint16_t t) { out_.Set16(0, t); }
+
+  // Adds rest time to the pending rest.
+  void AddRest(uint64_t ticks) { pendingRest_ += ticks; }
+  uint64_t pendingRest() const { return pendingRest_; }
+  // Writes the pending rest as rest items of at most 65535 ticks.
+  void FlushRest();
+
+  // The leading-rest rule for the first kept note of a track: LeadingRest
+  // becomes the pending rest when this is the first track or it is shorter.
+  void NoteLeadingRest(bool firstTrack);
+
+  // A note item; durations above 65535 either continue as rest time
+  // (split) or are capped, as the reader's format says.
+  void PutNoteSplit(int pitch, uint64_t duration);
+  void PutNoteCapped(int pitch, uint64_t duration);
+  void PutControl(uint8_t code, uint8_t value);
+  void PutByte(uint8_t b) { out_.Put(b); }
+
+  // Flushes the pending rest, writes 0xFF and records the track's offset for
+  // the 0-based track index (when below 16).
+  void BeginTrack(int trackIndex);
+  void RecordTrackOffset(int trackIndex);
+
+  // Flushes the pending rest; TrackCount = trackCount.
+  void Finish(int trackCount);
+
+ private:
+  ConversionState& state_;
+  MelodyStream& out_;
+  uint64_t pendingRest_ = 0;
+};
+
+}  // namespace tonbo

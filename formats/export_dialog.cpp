@@ -1,0 +1,49 @@
+#include "formats/export_dialog.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace tonbo {
+
+int FieldSigned(std::string_view t) {
+  std::size_t i = 0;
+  while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < t.size() && (t[i] == '-' || t[i] == '+')) negative = t[i++] == '-';
+  long long v = 0;
+  for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) v = std::min<long long>(v * 10 + (t[i] - '0'), INT_MAX);
+  return int(negative ? -v : v);
+}
+
+unsigned FieldUnsigned(std::string_view t) {
+  const int v = FieldSigned(t);
+  return unsigned(v);
+}
+
+int KeyArrow(int key, Arrow arrow, bool ctrl) {
+  const int step = ctrl ? 12 : 1;
+  if (arrow == Arrow::Up && key < 36) return std::min(key + step, 36);
+  if (arrow == Arrow::Down && key > -36) return std::max(key - step, -36);
+  return key;
+}
+
+unsigned NoteLimitArrow(unsigned v, Arrow arrow, unsigned step) {
+  v = std::min(v, 1024u);
+  if (arrow == Arrow::Up && v < 1024) return (v / step + 1) * step;
+  if (arrow == Arrow::Down && v > 0) return ((v - 1) / step) * step;
+  return v;
+}
+
+KeyRange ComputeKeyRange(const ConversionState& s, int parts, int key, OctaveBounds bounds) {
+  KeyRange r;
+  const int tracks = std::min({s.PseudoChord ? 1 : s.TrackCount, parts, kTrackTables});
+  for (int t = 0; t < tracks; ++t) {
+    const int L = s.MinPitch[t], H = s.MaxPitch[t];
+    if (r.lo == 0 || (L > 0 && L < r.lo)) r.lo = L;
+    if (r.hi == 0 || H > r.hi) r.hi = H;
+  }
+  r.key = OctaveFit(r.lo, r.hi, key, bounds);
+  return r;
+}
+
+}  // namespace tonbo

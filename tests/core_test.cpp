@@ -1,0 +1,110 @@
+// The core pieces every reader and writer stands on: buffers, the bounded
+// reader, stream items, the reader rules and the conversion state.
+#include <gtest/gtest.h>
+
+#include "core/buffer.h"
+#include "core/byte_reader.h"
+#include "core/conversion_state.h"
+#include "core/stream_builder.h"
+#include "core/stream_items.h"
+
+namespace tonbo {
+namespace {
+
+TEST(FixedBuffer, DropsWritesPastCapacity) {
+  FixedBuffer b(3);
+  EXPECT_TRUE(b.Put(1));
+  EXPECT_TRUE(b.Put16(0x0203));
+  EXPECT_FALSE(b.Put(4));
+  EXPECT_EQ(b.length(), 3u);
+  EXPECT_EQ(b.At(3), 0);  // beyond the length reads 0
+  b.Set(7, 9);            // outside: ignored
+  EXPECT_FALSE(b.Insert(0, 9));
+}
+
+TEST(FixedBuffer, InsertMovesTheRestUp) {
+  FixedBuffer b(8);
+  b.PutText("abc");
+  ASSERT_TRUE(b.Insert(1, 'x'));
+  EXPECT_EQ(std::string(b.view().begin(), b.view().end()), "axbc");
+}
+
+TEST(ByteReader, ReadsPastTheEndAsEndOfInput) {
+  const uint8_t data[] = {1, 2};
+  ByteReader r(data);
+  EXPECT_EQ(r.Peek(1), 2);
+  EXPECT_EQ(r.Peek(2), kEndOfInput);
+  EXPECT_EQ(r.Next(), 1);
+  EXPECT_FALSE(r.ReadBE(2).has_value());
+  EXPECT_TRUE(r.AtEnd());
+  EXPECT_EQ(r.Next(), kEndOfInput);
+  EXPECT_FALSE(r.LooksAt("x"));
+}
+
+TEST(StreamItems, TellsItemsByTheirFirstByte) {
+  const uint8_t s[] = {0x00, 0x78, 60, 0x00, 0xF0, 0x00, 0x00, 0x01, 0xFC, 5, 0xFF, 62, 0x01};
+  StreamItem a = ItemAt(s, 2);
+  EXPECT_EQ(a.kind, ItemKind::Note);
+  EXPECT_EQ(a.duration, 0x00F0u);
+  StreamItem b = NextItem(s, a);
+  EXPECT_EQ(b.kind, ItemKind::Rest);
+  EXPECT_EQ(b.duration, 1u);
+  StreamItem c = NextItem(s, b);
+  EXPECT_EQ(c.kind, ItemKind::Control);
+  EXPECT_EQ(c.value, 5);
+  EXPECT_EQ(NextItem(s, c).kind, ItemKind::TrackEnd);
+  // A note cut off by the end of the stream reads as the end.
+  EXPECT_EQ(ItemAt(s, 11).kind, ItemKind::End);
+  const uint8_t high[] = {0, 0, 0x90, 0, 1};
+  EXPECT_EQ(ItemAt(high, 2).Pitch(), 127);
+}
+
+TEST(StreamBuilder, WritesTheReaderRules) {
+  ConversionState st;
+  st.Title.Assign(std::string_view("old"));
+  MelodyStream out;
+  StreamBuilder b(st, out);
+  EXPECT_TRUE(st.Title.empty());  // reset
+  EXPECT_EQ(out.Tempo(), 120);
+  b.SetTempo(150);
+  b.AddRest(70000);
+  b.NoteLeadingRest(true);
+  b.FlushRest();
+  b.PutNoteSplit(60, 65536);
+  b.BeginTrack(1);
+  b.Finish(2);
+  EXPECT_EQ(st.Tempo, 150);
+  EXPECT_EQ(st.LeadingRest, 70000);
+  EXPECT_EQ(st.TrackCount, 2);
+  EXPECT_EQ(st.TrackOffset[1], int(out.length()));
+  const auto v = out.view();
+  // 70000 = 65535 + 4465 (0x1171); the note splits into 65535 and a 1-tick rest.
+  const std::vector<uint8_t> expected{0x00, 0x96, 0, 0xFF, 0xFF, 0, 0x11, 0x71, 60, 0xFF, 0xFF, 0, 0, 1, 0xFF};
+  EXPECT_EQ(std::vector<uint8_t>(v.begin(), v.end()), expected);
+}
+
+TEST(ConversionState, ResetKeepsParametersAndDetailSettings) {
+  ConversionState st;
+  st.Velocity = 80;
+  st.ShortNoteCut = 5;
+  st.Tempo = 90;
+  st.MinPitch[15] = 60;
+  st.TransferProhibited = 1;
+  ResetConversionState(st);
+  EXPECT_EQ(st.Velocity, 80);
+  EXPECT_EQ(st.ShortNoteCut, 5);
+  EXPECT_EQ(st.Tempo, 120);
+  EXPECT_EQ(st.MinPitch[15], 0);
+  EXPECT_EQ(st.TransferProhibited, 0);
+}
+
+TEST(FixedText, KeepsAtMost255Bytes) {
+  FixedText t;
+  t.Assign(std::string(300, 'a'));
+  EXPECT_EQ(t.view().size(), 255u);
+  t.Assign(std::string_view("ab\0cd", 5));
+  EXPECT_EQ(t.view(), "ab");
+}
+
+}  // namespace
+}  // namespace tonbo
