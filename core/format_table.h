@@ -20,8 +20,12 @@ using ReaderFn = void (*)(ConversionState& state, std::span<const uint8_t> in, M
 using WriterFn = void (*)(const ConversionState& state, const ExportSettings& settings, const MelodyStream& in,
                           OutputBuffer& out);
 // Opens the format's export settings dialog model for the last read melody.
+// `rememberedNoteLimit` is what this dialog keeps between openings (its last
+// OK's note limit, 0 at program start); the owner keeps one per dialog and
+// the model updates it on OK.
 using DialogFn = std::unique_ptr<ExportDialogModel> (*)(const ConversionState& state,
-                                                        const ExportSettings& settings);
+                                                        const ExportSettings& settings,
+                                                        unsigned& rememberedNoteLimit);
 
 // SourceType values outside the formats.
 inline constexpr int kSourceUnknown = 0;
