@@ -159,8 +159,7 @@ ConvertResult Converter::WriteTarget(int targetKind, const std::optional<std::st
   return Store(output);
 }
 
-ConvertResult Converter::ConvertMelody(const std::string& input, const std::optional<std::string>& output,
-                                       int sourceType, int targetKind) {
+ConvertResult Converter::ReadInput(const std::string& input, int sourceType) {
   output_.clear();
   if (sourceType == kSourceEditorPart) {
     if (!part_) return {false, "no editor part to convert"};
@@ -181,6 +180,16 @@ ConvertResult Converter::ConvertMelody(const std::string& input, const std::opti
     RunReader(sourceType, false);
   }
   ApplyTrackStep();
+  return {};
+}
+
+ConvertResult Converter::WriteOutput(const std::optional<std::string>& output, int targetKind) {
+  return WriteTarget(targetKind, output);
+}
+
+ConvertResult Converter::ConvertMelody(const std::string& input, const std::optional<std::string>& output,
+                                       int sourceType, int targetKind) {
+  if (ConvertResult r = ReadInput(input, sourceType); !r) return r;
   return WriteTarget(targetKind, output);
 }
 

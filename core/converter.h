@@ -59,6 +59,11 @@ class Converter {
   // through output() either way.
   ConvertResult ConvertMelody(const std::string& input, const std::optional<std::string>& output, int sourceType,
                               int targetKind);
+  // The two halves of ConvertMelody: reading the input into the stream
+  // (with the track step), and writing the stream to a target, so that a
+  // caller can open the target's settings dialog on the melody in between.
+  ConvertResult ReadInput(const std::string& input, int sourceType);
+  ConvertResult WriteOutput(const std::optional<std::string>& output, int targetKind);
   ConvertResult ConvertForPlayer(const std::string& input, const std::optional<std::string>& output, int sourceType,
                                  int targetKind);
 

@@ -1,6 +1,7 @@
 #include "core/format_table.h"
 
 #include <string>
+#include <vector>
 
 namespace tonbo {
 namespace {
@@ -42,7 +43,8 @@ const FormatInfo kFormats[] = {
      .extensions = {".mmd", ".mel", ".sml"},
      .editorSourceType = 6,
      .playerSourceType = 6,
-     .targetKind = 6},
+     .targetKind = 6,
+     .writtenExtensions = 3},
     {.key = "wam", .displayName = "WAMﾌｧｲﾙ(*.wam)", .extensions = {".wam"}, .editorSourceType = 7, .playerSourceType = 7},
     {.key = "mld",
      .displayName = "iﾒﾛﾃﾞｨｰﾌｧｲﾙ(*.mld)",
@@ -84,6 +86,18 @@ bool Matches(const FormatInfo& f, std::string_view ext) {
 }  // namespace
 
 std::span<const FormatInfo> Formats() { return kFormats; }
+
+std::vector<std::string> OutputNames(const FormatInfo& f) {
+  std::vector<std::string> names;
+  if (f.targetKind == 0) return names;
+  if (f.mailText) {
+    names.emplace_back(f.key);
+    return names;
+  }
+  for (int i = 0; i < f.writtenExtensions && i < int(f.extensions.size()); ++i)
+    if (!f.extensions[i].empty()) names.emplace_back(f.extensions[i].substr(1));
+  return names;
+}
 
 std::string ExtensionOf(std::string_view path) {
   const auto slash = path.find_last_of('/');
@@ -128,8 +142,8 @@ const FormatInfo* FormatForOutputName(std::string_view name) {
   for (const auto& f : kFormats) {
     if (f.targetKind == 0) continue;
     if (f.key == name) return &f;
-    for (auto e : f.extensions)
-      if (!e.empty() && e.substr(1) == name) return &f;
+    for (int i = 0; i < f.writtenExtensions && i < int(f.extensions.size()); ++i)
+      if (!f.extensions[i].empty() && f.extensions[i].substr(1) == name) return &f;
   }
   return nullptr;
 }

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/buffer.h"
 #include "core/conversion_state.h"
@@ -47,6 +49,7 @@ struct FormatInfo {
   DialogFn dialog = nullptr;                   // null: exported without settings dialog
   bool mailText = false;                       // written as base64 mail text
   std::string_view outputExtension = {};       // extension of written files when not the first
+  int writtenExtensions = 1;                   // how many of the extensions a save offers
 
   bool Reads() const { return reader != nullptr; }
   bool Writes() const { return targetKind != 0 && writer != nullptr; }
@@ -62,6 +65,9 @@ const FormatInfo* FormatByTarget(int targetKind);  // the plain (not mail) write
 // A writable format by tonbo's output names: an extension without the dot
 // ("mid", "mel", "smz") or a key ("mld-mail").
 const FormatInfo* FormatForOutputName(std::string_view name);
+// tonbo's output names of a writable format (its written extensions without
+// the dot, or its key for mail text).
+std::vector<std::string> OutputNames(const FormatInfo& f);
 
 // Lower-case extension of a path's file name, from its last dot ("" if none).
 std::string ExtensionOf(std::string_view path);

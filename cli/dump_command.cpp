@@ -1,0 +1,200 @@
+// tonbo dump (JSON for scripts and tests) and tonbo info (for a person).
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "cli/commands.h"
+#include "cli/options.h"
+#include "core/stream_items.h"
+#include "core/text_encoding.h"
+
+namespace tonbo::cli {
+namespace {
+
+using nlohmann::json;
+
+std::string Hex(std::span<const uint8_t> bytes) {
+  static const char digits[] = "0123456789abcdef";
+  std::string s;
+  s.reserve(bytes.size() * 2);
+  for (uint8_t b : bytes) {
+    s += digits[b >> 4];
+    s += digits[b & 15];
+  }
+  return s;
+}
+
+std::span<const uint8_t> Bytes(std::string_view s) { return {reinterpret_cast<const uint8_t*>(s.data()), s.size()}; }
+
+json ItemJson(const StreamItem& it) {
+  switch (it.kind) {
+    case ItemKind::Note: return {{"type", "note"}, {"pitch", it.code}, {"ticks", it.duration}};
+    case ItemKind::Rest: return {{"type", "rest"}, {"ticks", it.duration}};
+    default: break;
+  }
+  switch (it.code) {
+    case 0xFC: return {{"type", "program"}, {"value", it.value}};
+    case 0xFB: return {{"type", "velocity"}, {"value", it.value}};
+    case 0xFA: return {{"type", "mld_instrument"}, {"value", it.value}};
+    case 0xF0: return {{"type", "placeholder"}, {"value", it.value}};
+    default: return {{"type", "control"}, {"code", it.code}, {"value", it.value}};
+  }
+}
+
+json TracksJson(std::span<const uint8_t> stream) {
+  json tracks = json::array();
+  tracks.push_back(json::array());
+  for (StreamItem it = ItemAt(stream, 2); it.kind != ItemKind::End; it = NextItem(stream, it)) {
+    if (it.kind == ItemKind::TrackEnd) {
+      // A 0xFF that is the stream's last byte starts no further track.
+      if (it.next() < stream.size()) tracks.push_back(json::array());
+      continue;
+    }
+    tracks.back().push_back(ItemJson(it));
+  }
+  return tracks;
+}
+
+json StateJson(const ConversionState& s) {
+  return {{"Tempo", s.Tempo},
+          {"TrackCount", s.TrackCount},
+          {"Title", Cp932ToUtf8(s.Title.view())},
+          {"TitleHex", Hex(Bytes(s.Title.view()))},
+          {"Author", Cp932ToUtf8(s.Author.view())},
+          {"AuthorHex", Hex(Bytes(s.Author.view()))},
+          {"TransferProhibited", s.TransferProhibited},
+          {"WholeNoteTicks", s.WholeNoteTicks},
+          {"QuarterTicks", s.QuarterTicks},
+          {"LeadingRest", s.LeadingRest},
+          {"MinPitch", s.MinPitch},
+          {"MaxPitch", s.MaxPitch},
+          {"NoteCount", s.NoteCount},
+          {"TrackOffset", s.TrackOffset}};
+}
+
+json EditorJson(const Converter& c, const EditorPart& part) {
+  json entries = json::array();
+  const int p = part.CurrentPart;
+  for (int i = 0; i < part.PartNoteCount[p]; ++i)
+    entries.push_back({part.EditorLengths[p][i], part.EditorPitches[p][i]});
+  return {{"EditorTempo", part.EditorTempo},
+          {"KeyShift", c.settings.KeyShift},
+          {"PartNoteCount", part.PartNoteCount[p]},
+          {"entries", entries}};
+}
+
+struct DumpArgs {
+  std::string path;
+  bool editor = false;
+  ReadOptions read;
+};
+
+int RunDump(const DumpArgs& a) {
+  if (a.editor && a.read.player) {
+    Complain("--editor and --player exclude each other");
+    return kExitUsage;
+  }
+  auto c = MakeConverter(a.read);
+  auto part = std::make_unique<EditorPart>();
+  int sourceType = 0;
+  if (!ReadMelody(*c, a.path, &sourceType)) return kExitFailure;
+  json out = {{"source_type", sourceType},
+              {"stream_length", c->stream().length()},
+              {"stream_hex", Hex(c->stream().view())},
+              {"tempo", c->stream().Tempo()},
+              {"tracks", TracksJson(c->stream().view())},
+              {"state", StateJson(c->state)}};
+  if (a.editor) {
+    // The part exactly as opening the file in the editor leaves it.
+    c->AttachEditorPart(part.get());
+    c->ReloadInput = true;
+    if (ConvertResult r = c->ConvertMelody(a.path, std::nullopt, sourceType, kTargetEditorPart); !r) {
+      Complain(r.error);
+      return kExitFailure;
+    }
+    out["editor"] = EditorJson(*c, *part);
+  }
+  std::puts(out.dump().c_str());
+  return kExitOk;
+}
+
+// Total ticks of each track's notes and rests.
+std::vector<uint64_t> TrackTicks(std::span<const uint8_t> stream) {
+  std::vector<uint64_t> ticks(1, 0);
+  for (StreamItem it = ItemAt(stream, 2); it.kind != ItemKind::End; it = NextItem(stream, it)) {
+    if (it.kind == ItemKind::TrackEnd) {
+      if (it.next() < stream.size()) ticks.push_back(0);
+    } else if (it.IsSound()) {
+      ticks.back() += it.duration;
+    }
+  }
+  return ticks;
+}
+
+std::string PitchName(int p) {
+  static const char* names[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+  return std::string(names[p % 12]) + std::to_string(p / 12 - 1) + " (" + std::to_string(p) + ")";
+}
+
+std::string Duration(double seconds) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%d:%04.1f", int(seconds) / 60, seconds - 60 * (int(seconds) / 60));
+  return buf;
+}
+
+int RunInfo(const std::string& path, const ReadOptions& read) {
+  auto c = MakeConverter(read);
+  int sourceType = 0;
+  if (!ReadMelody(*c, path, &sourceType)) return kExitFailure;
+  const ConversionState& s = c->state;
+  const FormatInfo* f = read.player ? FormatByPlayerSource(sourceType) : FormatByEditorSource(sourceType);
+  const auto ticks = TrackTicks(c->stream().view());
+  const uint16_t tempo = c->stream().Tempo();
+  // Stream tempo counts quarter notes of QuarterTicks ticks per minute.
+  auto seconds = [&](uint64_t t) {
+    return tempo == 0 || s.QuarterTicks <= 0 ? 0.0 : double(t) * 60.0 / (double(tempo) * s.QuarterTicks);
+  };
+  std::printf("file:      %s\n", path.c_str());
+  std::printf("format:    %s\n", f ? std::string(f->displayName).c_str() : "unknown");
+  std::printf("title:     %s\n", s.Title.empty() ? "(none)" : Cp932ToUtf8(s.Title.view()).c_str());
+  std::printf("author:    %s\n", s.Author.empty() ? "(none)" : Cp932ToUtf8(s.Author.view()).c_str());
+  std::printf("transfer:  %s\n", s.TransferProhibited ? "prohibited" : "allowed");
+  std::printf("tempo:     %d\n", s.Tempo);
+  std::printf("tracks:    %zu\n", ticks.size());
+  uint64_t longest = 0;
+  for (std::size_t t = 0; t < ticks.size(); ++t) {
+    longest = std::max(longest, ticks[t]);
+    std::string range = "no notes";
+    if (t < std::size_t(kTrackTables) && s.MinPitch[t] > 0)
+      range = PitchName(s.MinPitch[t]) + " .. " + PitchName(s.MaxPitch[t]);
+    if (t < std::size_t(kTrackTables))
+      std::printf("  track %zu: %s, %d notes, %s\n", t + 1, range.c_str(), s.NoteCount[t],
+                  Duration(seconds(ticks[t])).c_str());
+    else
+      std::printf("  track %zu: %s\n", t + 1, Duration(seconds(ticks[t])).c_str());
+  }
+  std::printf("length:    %s\n", Duration(seconds(longest)).c_str());
+  return kExitOk;
+}
+
+}  // namespace
+
+void AddDumpCommand(CLI::App& app, int& status) {
+  auto args = std::make_shared<DumpArgs>();
+  CLI::App* cmd = app.add_subcommand("dump", "print a melody's stream and conversion state as JSON");
+  cmd->add_option("IN", args->path, "melody file")->required();
+  cmd->add_flag("--editor", args->editor, "also the editor's part as opening the file leaves it");
+  AddReadOptions(*cmd, args->read);
+  cmd->callback([args, &status] { status = RunDump(*args); });
+}
+
+void AddInfoCommand(CLI::App& app, int& status) {
+  auto path = std::make_shared<std::string>();
+  auto read = std::make_shared<ReadOptions>();
+  CLI::App* cmd = app.add_subcommand("info", "summarise a melody: title, tempo, tracks, ranges, length");
+  cmd->add_option("IN", *path, "melody file")->required();
+  AddReadOptions(*cmd, *read);
+  cmd->callback([path, read, &status] { status = RunInfo(*path, *read); });
+}
+
+}  // namespace tonbo::cli
