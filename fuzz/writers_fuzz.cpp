@@ -1,0 +1,75 @@
+// Every registered writer, and the editor-part writer, on an arbitrary
+// stream with arbitrary conversion state and export settings: no writer may
+// touch memory outside its buffers or write more than its buffer holds.
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/byte_reader.h"
+#include "core/converter.h"
+#include "core/editor_part.h"
+#include "core/format_table.h"
+
+using namespace tonbo;
+
+namespace {
+
+int Take(ByteReader& r, int lo, int hi) {
+  const int b = r.Next();
+  if (b == kEndOfInput) return lo;
+  return lo + b % (hi - lo + 1);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  ByteReader r({data, size});
+  ConversionState s;
+  ExportSettings e;
+  s.Transpose = Take(r, -128, 127);
+  s.Speed = Take(r, 0, 300);
+  s.Velocity = Take(r, 0, 127);
+  s.Program = Take(r, 0, 127);
+  s.SilentTrack = Take(r, 0, 1);
+  s.Tempo = Take(r, -10, 400);
+  s.WholeNoteTicks = Take(r, 0, 255) * 16;
+  s.QuarterTicks = Take(r, 0, 255) * 4;
+  s.TrackCount = Take(r, 0, 20);
+  s.JoinShortRests = Take(r, 0, 1);
+  s.NoSubSixteenth = Take(r, 0, 1);
+  s.PseudoChord = Take(r, 0, 1) * 2;
+  for (int t = 0; t < kTrackTables; ++t) {
+    s.MinPitch[t] = Take(r, 0, 127);
+    s.MaxPitch[t] = Take(r, 0, 127);
+  }
+  e.KeyShift = Take(r, -60, 60);
+  e.Tempo = Take(r, -10, 300);
+  e.NoteLimit = Take(r, 0, 255);
+  e.Instrument = Take(r, 0, 300);
+  e.CopyProhibit = Take(r, 0, 1);
+  e.AllowTripletSixteenths = Take(r, 0, 1);
+  e.MailBase64 = Take(r, 0, 1);
+  e.AlsTieToRest = Take(r, 0, 1);
+  e.AlsRestBetweenRepeats = Take(r, 0, 1);
+  e.AlsApproxTriplets = Take(r, 0, 1);
+  const int titleLength = Take(r, 0, 40);
+  const auto title = r.Take(std::size_t(titleLength));
+  s.Title.Assign(title);
+  e.Title.Assign(title);
+
+  MelodyStream stream;
+  stream.Assign(r.Take(r.remaining()));
+
+  std::vector<uint8_t> out;
+  for (const FormatInfo& f : Formats()) {
+    if (!f.Writes()) continue;
+    WriteStream(f.targetKind, s, e, stream, out);
+    const std::size_t limit = f.targetKind == 8 && e.MailBase64 ? 2 * kBufferCapacity + 10 : kBufferCapacity;
+    if (out.size() > limit) std::abort();
+  }
+  OutputBuffer part;
+  WriteEditorPart(s, e, stream, part);
+  if (part.length() > kBufferCapacity) std::abort();
+  return 0;
+}
