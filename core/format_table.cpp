@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "formats/mozio.h"
+#include "formats/mozio_dialog.h"
+
 namespace tonbo {
 namespace {
 
@@ -42,7 +45,10 @@ const FormatInfo kFormats[] = {
      .extensions = {".mmd", ".mel", ".sml"},
      .editorSourceType = 6,
      .playerSourceType = 6,
-     .targetKind = 6},
+     .targetKind = 6,
+     .reader = ReadMozio,
+     .writer = WriteMozio,
+     .dialog = OpenMozioDialog},
     {.key = "wam", .displayName = "WAMﾌｧｲﾙ(*.wam)", .extensions = {".wam"}, .editorSourceType = 7, .playerSourceType = 7},
     {.key = "mld",
      .displayName = "iﾒﾛﾃﾞｨｰﾌｧｲﾙ(*.mld)",
