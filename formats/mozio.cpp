@@ -98,7 +98,8 @@ void ReadMozio(ConversionState& state, std::span<const uint8_t> in, MelodyStream
   bool open = false, firstNote = false;
 
   while (!r.AtEnd()) {
-    if (r.LooksAt("<MEL")) {
+    const bool tag = r.Peek() == '<';
+    if (tag && r.LooksAt("<MEL")) {
       b.RecordTrackOffset(0);
       state.TransferProhibited = r.At(r.pos() + 5) == '1' ? 1 : 0;
       r.Skip(7);
@@ -110,7 +111,7 @@ void ReadMozio(ConversionState& state, std::span<const uint8_t> in, MelodyStream
       open = firstNote = true;
       continue;
     }
-    if (k > 0 && r.LooksAt("<HMEL")) {
+    if (tag && k > 0 && r.LooksAt("<HMEL")) {
       if (b.offset() > kPartStartBound) break;
       ++k;
       b.BeginTrack(k - 1);
@@ -159,6 +160,51 @@ void ReadMozio(ConversionState& state, std::span<const uint8_t> in, MelodyStream
 
 namespace {
 
+struct LengthToken {
+  long ticks;
+  char c;
+};
+constexpr LengthToken kLengthTokens[] = {{960, '0'}, {720, '7'}, {480, '6'}, {360, '5'}, {240, '4'}, {180, '3'},
+                                         {120, '2'}, {60, '1'},  {160, '9'}, {80, '8'},  {40, 'A'}};
+
+// The token for a length n up to a whole: 160, 80 and 40..59 have their
+// triplet tokens, any other length the longest token that fits it.
+constexpr auto kTokenOfLength = [] {
+  std::array<uint8_t, 961> t{};
+  for (int n = 0; n <= 960; ++n) {
+    uint8_t k = 7;  // a sixteenth when nothing fits
+    if (n == 160) {
+      k = 8;
+    } else if (n == 80) {
+      k = 9;
+    } else if (n >= 40 && n < 60) {
+      k = 10;
+    } else {
+      for (uint8_t i = 0; i < 8; ++i)
+        if (kLengthTokens[i].ticks <= n) {
+          k = i;
+          break;
+        }
+    }
+    t[std::size_t(n)] = k;
+  }
+  return t;
+}();
+
+// The note and octave characters of pitch p + key shift.
+std::array<std::array<uint8_t, 2>, 128> PitchCharacters(int keyShift) {
+  std::array<std::array<uint8_t, 2>, 128> t{};
+  t[0] = t[1] = {'0', '0'};  // a rest, or the rest of a note
+  for (int p = 2; p < 128; ++p) {
+    const int q = int(std::clamp<long>(long(p) + keyShift, 72, 119));
+    const int s = q % 12;
+    const bool raised = s == 1 || s == 3 || s == 6 || s == 8 || s == 10;
+    t[std::size_t(p)] = {uint8_t('1' + (s >= 2) + (s >= 4) + (s >= 5) + (s >= 7) + (s >= 9) + (s >= 11)),
+                         uint8_t(37 + 2 * (q / 12) + (raised ? 1 : 0))};
+  }
+  return t;
+}
+
 class MozioWriter {
  public:
   MozioWriter(const ConversionState& state, const ExportSettings& settings, OutputBuffer& out)
@@ -167,7 +213,8 @@ class MozioWriter {
         out_(out),
         triplets_(settings.AllowTripletSixteenths == 1),
         fit_(state, FittingGrid{.unitsPerWhole = 960, .grid = 60, .tripletBase = triplets_ ? 40 : 80}),
-        short_{.grid = 60, .tripletBase = triplets_ ? 40 : 80, .except = triplets_ ? 100 : 0} {}
+        short_{.grid = 60, .tripletBase = triplets_ ? 40 : 80, .except = triplets_ ? 100 : 0},
+        pitchChars_(PitchCharacters(settings.KeyShift)) {}
 
   void Write(std::span<const uint8_t> stream);
 
@@ -188,6 +235,7 @@ class MozioWriter {
   const bool triplets_;
   LengthFitter fit_;
   const ShortRule short_;
+  const std::array<std::array<uint8_t, 2>, 128> pitchChars_;
 
   int part_ = 1;
   long long count_ = 0;    // length tokens written in this part
@@ -235,37 +283,13 @@ void MozioWriter::Header() {
 }
 
 void MozioWriter::PutPitch(int p) {
-  if (p < 2) {
-    out_.PutText("00");
-    return;
-  }
-  const int q = int(std::clamp<long>(long(p) + settings_.KeyShift, 72, 119));
-  const int s = q % 12;
-  const bool raised = s == 1 || s == 3 || s == 6 || s == 8 || s == 10;
-  out_.Put(uint8_t('1' + (s >= 2) + (s >= 4) + (s >= 5) + (s >= 7) + (s >= 9) + (s >= 11)));
-  out_.Put(uint8_t(37 + 2 * (q / 12) + (raised ? 1 : 0)));
+  const auto& c = pitchChars_[std::size_t(p)];
+  out_.Put(c[0]);
+  out_.Put(c[1]);
 }
 
 long MozioWriter::PutLength(long n) {
-  struct Length {
-    long ticks;
-    char c;
-  };
-  static constexpr Length kLengths[] = {{960, '0'}, {720, '7'}, {480, '6'}, {360, '5'},
-                                        {240, '4'}, {180, '3'}, {120, '2'}, {60, '1'}};
-  Length l{60, '1'};
-  if (n == 160)
-    l = {160, '9'};
-  else if (n >= 40 && n < 60)
-    l = {40, 'A'};
-  else if (n == 80)
-    l = {80, '8'};
-  else
-    for (const Length& x : kLengths)
-      if (x.ticks <= n) {
-        l = x;
-        break;
-      }
+  const LengthToken& l = kLengthTokens[n > 960 ? 0 : kTokenOfLength[std::size_t(n < 0 ? 0 : n)]];
   out_.Put(uint8_t(l.c));
   return l.ticks;
 }
@@ -294,7 +318,7 @@ bool MozioWriter::Item(const StreamItem& item, const StreamItem& next) {
     n -= PutLength(n);
     ++count_;
     if (LimitReached() || Full()) break;
-    n = fit_.RoundRemainder(n, short_);
+    if (n != 0) n = fit_.RoundRemainder(n, short_);
   } while (n >= 40);
   return !Full();
 }
@@ -302,8 +326,9 @@ bool MozioWriter::Item(const StreamItem& item, const StreamItem& next) {
 void MozioWriter::Write(std::span<const uint8_t> stream) {
   out_.Clear();
   Header();
-  for (StreamItem it = ItemAt(stream, 2); it.kind != ItemKind::End; it = NextItem(stream, it)) {
-    if (it.kind == ItemKind::Control) continue;
+  StreamItem it = ItemAt(stream, 2);
+  while (it.kind != ItemKind::End) {
+    const StreamItem next = NextItem(stream, it);
     if (it.kind == ItemKind::TrackEnd) {
       if (out_.length() > kPartEndBound) break;
       if (part_ == 1 && (settings_.NoteLimit == 0 || count_ <= settings_.NoteLimit)) mainCut_ = 0;
@@ -314,9 +339,10 @@ void MozioWriter::Write(std::span<const uint8_t> stream) {
       char header[32];
       std::snprintf(header, sizeof header, "><HMEL=%d,0,0,", part_ - 1);
       out_.PutText(header);
-      continue;
+    } else if (it.IsSound() && !Item(it, next)) {
+      break;
     }
-    if (!Item(it, NextItem(stream, it))) break;
+    it = next;  // controls are skipped
   }
   out_.Put('>');
 }

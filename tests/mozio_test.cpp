@@ -309,6 +309,10 @@ TEST(MozioWrite, TimeBaseOfTheSource) {
   ConversionState state;
   state.WholeNoteTicks = 480;
   EXPECT_EQ(Write(Items({Note(72, 120), Note(74, 60)}), {}, state), "<MEL=0,,6,114212>");
+  // 97 ticks of 384 a whole are 242.5: the rounding error is carried, 243
+  // then 242; the last length of the part goes up to the grid (A3).
+  state.WholeNoteTicks = 384;
+  EXPECT_EQ(Write(Items({Note(72, 97), Note(74, 97)}), {}, state), "<MEL=0,,6,114214001>");
 }
 
 std::string Tokens(const char* token, int n) {
