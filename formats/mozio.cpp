@@ -1,6 +1,7 @@
 #include "formats/mozio.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <string_view>
 
@@ -30,6 +31,15 @@ struct Escape {
 constexpr Escape kEscapes[] = {{"&lt;", '<'}, {"&gt;", '>'}, {"&cmm", ','}, {"&amp;", '&'}};
 
 constexpr int kSemitone[10] = {0, 0, 2, 4, 5, 7, 9, 11, 0, 0};  // note characters "0".."9"
+
+// The pitch of C in the octave of each octave character: odd digits give
+// the natural note, even digits the note a semitone higher ("1"/"2" the
+// octave of 72). Any other byte continues the same arithmetic.
+constexpr auto kOctaveBase = [] {
+  std::array<int, 256> t{};
+  for (int c = 0; c < 256; ++c) t[std::size_t(c)] = 60 + 12 * ((c - 47) / 2) + ((c - 48) % 2 == 0 ? 1 : 0);
+  return t;
+}();
 
 bool IsDigit(int c) { return c >= '0' && c <= '9'; }
 bool IsLineBreak(int c) { return c == '\r' || c == '\n'; }
@@ -136,7 +146,7 @@ void ReadMozio(ConversionState& state, std::span<const uint8_t> in, MelodyStream
     const int length = NextSkippingLineBreaks(r);
     if (length == kEndOfInput) break;
     const bool rest = c == '0' && octave == '0';
-    int pitch = 60 + 12 * ((octave - 47) / 2) + ((octave - 48) % 2 == 0 ? 1 : 0) + kSemitone[c - '0'];
+    int pitch = kOctaveBase[std::size_t(octave)] + kSemitone[c - '0'];
     const int d = LengthOfCharacter(length);
     if (k <= kTrackTables) ++state.NoteCount[std::size_t(k - 1)];
     if (!rest && IsKeptNote(state, pitch, d)) {
@@ -151,7 +161,7 @@ void ReadMozio(ConversionState& state, std::span<const uint8_t> in, MelodyStream
     }
     if (firstNote) b.NoteLeadingRest(k == 1);
     firstNote = false;
-    b.FlushRest();
+    if (b.pendingRest() > 0) b.FlushRest();
     b.PutNoteCapped(pitch, uint64_t(d));
     if (b.offset() > kNoteEndBound) break;
   }

@@ -331,8 +331,8 @@ TEST(MozioWrite, NoteLimitCutsEveryPart) {
   const Bytes quarters = Repeat(Note(72, 240), 12);
   const Bytes halves = Repeat(Note(74, 480), 12);
   Bytes s = Items({quarters, kEnd, halves, kEnd, Rest(2400), Note(76, 240)});
-  // Part 1 stops after 10 tokens at 2400 ticks; part 2 writes what starts
-  // before them; part 3 its rest up to there.
+  // The main melody stops after 10 tokens at 2400 ticks; sub-melody 1
+  // writes what starts before them, sub-melody 2 its rest up to there.
   EXPECT_EQ(Write(s, Limit(10)),
             "<MEL=0,,6," + Tokens("114", 10) + "><HMEL=1,0,0," + Tokens("216", 5) + "><HMEL=2,0,0,000000006>");
 }
