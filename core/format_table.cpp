@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "formats/mozio.h"
+#include "formats/mozio_dialog.h"
+
 namespace tonbo {
 namespace {
 
@@ -44,6 +47,9 @@ const FormatInfo kFormats[] = {
      .editorSourceType = 6,
      .playerSourceType = 6,
      .targetKind = 6,
+     .reader = ReadMozio,
+     .writer = WriteMozio,
+     .dialog = OpenMozioDialog,
      .writtenExtensions = 3},
     {.key = "wam", .displayName = "WAMﾌｧｲﾙ(*.wam)", .extensions = {".wam"}, .editorSourceType = 7, .playerSourceType = 7},
     {.key = "mld",

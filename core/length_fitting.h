@@ -31,7 +31,7 @@ struct ShortRule {
   bool enabled = true;   // false: no length is short
 
   bool IsShort(long x) const {
-    return enabled && x % grid != 0 && x < 2 * grid && (tripletBase == 0 || x % tripletBase != 0) &&
+    return enabled && x < 2 * grid && x % grid != 0 && (tripletBase == 0 || x % tripletBase != 0) &&
            (except == 0 || x != except);
   }
 };
@@ -75,10 +75,109 @@ class LengthFitter {
   bool Even(long x) const { return x % g_.grid == 0 || TripletEven(x); }
 
  private:
+  // The quotient x / d_, without dividing in the usual case 0 <= x < d_.
+  long Quotient(long x) const { return x >= 0 && x < d_ ? 0 : x / d_; }
+
   FittingGrid g_;
   long d_;  // ticks per whole note of the source (at least 1)
   long h_;  // half of d_
+  // When d_ divides the units per whole, every source length converts
+  // exactly (scale_ units per tick) and the carry never changes.
+  bool exact_;
+  long scale_;
+  long gridAhead_;  // one grid step in fitted units, before the carry
   FittingCarry c_;
 };
+
+// Defined here so that each writer's loop inlines them: they run once or
+// twice per item.
+
+inline long LengthFitter::TimeBase(uint32_t d) {
+  const long t = long(d) * g_.unitsPerWhole;
+  long n;
+  if (exact_) {
+    n = long(d) * scale_ - c_.borrow;
+  } else if (t % d_ == 0) {
+    n = t / d_ - c_.borrow;
+  } else {
+    c_.carry += t % d_;
+    const long up = Quotient(c_.carry + h_);
+    n = t / d_ + up - c_.borrow;
+    c_.carry -= up * d_;
+  }
+  c_.borrow = 0;
+  return n;
+}
+
+inline long LengthFitter::LookAhead(const StreamItem& next) const {
+  if (next.kind == ItemKind::Rest) {
+    if (exact_) return long(next.duration) * scale_ + Quotient(c_.carry + h_);
+    const long e = long(next.duration) * g_.unitsPerWhole;
+    return e / d_ + Quotient(e % d_ + c_.carry + h_);
+  }
+  return gridAhead_ + Quotient(c_.carry + h_);
+}
+
+inline bool LengthFitter::TripletEven(long x) const {
+  const long b = g_.tripletBase;
+  if (b <= 0 || x % b != 0) return false;
+  const long k = x / b;
+  return k == 0 || (k > 0 && (k & (k - 1)) == 0);
+}
+
+inline long LengthFitter::Fit(long n, long next, bool restFollows, bool partEnds) {
+  const long G = g_.grid;
+  const long m = n % G;
+  if (m != 0 && !TripletEven(n) && (restFollows || partEnds)) {
+    const long r = G - m;
+    if (restFollows && r > next) {  // A1: the whole rest joins the note
+      c_.borrow = next;
+      return n + next;
+    }
+    const bool a2Even = Even(n + next) || (g_.a2TripletClause && next - r == 10 && (n + r) % 60 == 30);
+    if (next - r < G && a2Even) {  // A2
+      c_.borrow = next;
+      return n + next;
+    }
+    c_.borrow = r;  // A3: up to the grid, taken from what follows
+    return n + r;
+  }
+  // Case B joins only a following rest.
+  if (restFollows) {
+    if (!Even(next)) next %= G;
+    if (next < G && Even(n + next)) {
+      c_.borrow = next;
+      return n + next;
+    }
+  }
+  c_.borrow = 0;
+  return n;
+}
+
+inline long LengthFitter::FitItem(const StreamItem& item, const StreamItem& next, bool fitting) {
+  const long n = TimeBase(item.duration);
+  if (!fitting) return n;
+  const bool restFollows = next.kind == ItemKind::Rest;
+  const bool partEnds = next.kind == ItemKind::TrackEnd || next.kind == ItemKind::End;
+  return Fit(n, LookAhead(next), restFollows, partEnds);
+}
+
+inline long LengthFitter::RoundShort(long n, bool note, const ShortRule& rule) {
+  if (!rule.IsShort(n)) return n;
+  const long S = rule.grid;
+  c_.residue += n;
+  n = ((note ? S / 3 : 0) + S / 3 + c_.residue) / S * S;
+  c_.residue -= n;
+  return n;
+}
+
+inline long LengthFitter::RoundRemainder(long n, const ShortRule& rule) {
+  if (!rule.IsShort(n)) return n;
+  const long S = rule.grid;
+  c_.residue += n;
+  n = (S / 2 + c_.residue) / S * S;
+  c_.residue -= n;
+  return n;
+}
 
 }  // namespace tonbo

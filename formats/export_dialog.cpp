@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 
 namespace tonbo {
 
@@ -18,6 +19,17 @@ int FieldSigned(std::string_view t) {
 unsigned FieldUnsigned(std::string_view t) {
   const int v = FieldSigned(t);
   return unsigned(v);
+}
+
+std::string CutShiftJis(std::string_view t, std::size_t maxBytes) {
+  std::size_t n = 0;
+  while (n < t.size()) {
+    const auto c = uint8_t(t[n]);
+    const std::size_t w = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC) ? 2 : 1;
+    if (n + w > maxBytes) break;
+    n += w;
+  }
+  return std::string(t.substr(0, std::min(n, t.size())));
 }
 
 int KeyArrow(int key, Arrow arrow, bool ctrl) {

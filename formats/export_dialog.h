@@ -38,6 +38,10 @@ class ExportDialogModel {
 int FieldSigned(std::string_view text);
 unsigned FieldUnsigned(std::string_view text);
 
+// A title field's text limit: at most maxBytes bytes of Shift-JIS, never
+// splitting a double-byte character.
+std::string CutShiftJis(std::string_view text, std::size_t maxBytes);
+
 // The key arrows shared by every dialog: step 12 with Ctrl, else 1, within -36..36.
 int KeyArrow(int key, Arrow arrow, bool ctrl);
 // The note-limit arrows: the value lowered to 1024, then to the next or

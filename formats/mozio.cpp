@@ -1,0 +1,367 @@
+#include "formats/mozio.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <string_view>
+
+#include "core/byte_reader.h"
+#include "core/length_fitting.h"
+#include "core/stream_builder.h"
+#include "core/stream_items.h"
+
+namespace tonbo {
+namespace {
+
+// The reader stops before a sub-melody that would start beyond this offset
+// of the stream, and after a note that ends beyond the second.
+constexpr std::size_t kPartStartBound = 0x1FFF9;
+constexpr std::size_t kNoteEndBound = 0x1FFFA;
+// The writer finishes at a part end beyond the first output length and
+// after a token beyond the second.
+constexpr std::size_t kPartEndBound = 0x1FFF0;
+constexpr std::size_t kTokenBound = 0x1FFFC;
+
+constexpr int kParts = 3;
+
+struct Escape {
+  std::string_view text;
+  char c;
+};
+constexpr Escape kEscapes[] = {{"&lt;", '<'}, {"&gt;", '>'}, {"&cmm", ','}, {"&amp;", '&'}};
+
+constexpr int kSemitone[10] = {0, 0, 2, 4, 5, 7, 9, 11, 0, 0};  // note characters "0".."9"
+
+// The pitch of C in the octave of each octave character: odd digits give
+// the natural note, even digits the note a semitone higher ("1"/"2" the
+// octave of 72). Any other byte continues the same arithmetic.
+constexpr auto kOctaveBase = [] {
+  std::array<int, 256> t{};
+  for (int c = 0; c < 256; ++c) t[std::size_t(c)] = 60 + 12 * ((c - 47) / 2) + ((c - 48) % 2 == 0 ? 1 : 0);
+  return t;
+}();
+
+bool IsDigit(int c) { return c >= '0' && c <= '9'; }
+bool IsLineBreak(int c) { return c == '\r' || c == '\n'; }
+
+int LengthOfCharacter(int c) {
+  switch (c) {
+    case '0': return 960;
+    case '1': return 60;
+    case '2': return 120;
+    case '3': return 180;
+    case '4': return 240;
+    case '5': return 360;
+    case '6': return 480;
+    case '7': return 720;
+    case '8': return 80;
+    case '9': return 160;
+    case 'A': return 40;
+    default: return 30;
+  }
+}
+
+// The next byte that is not CR or LF (tokens may be broken across lines).
+int NextSkippingLineBreaks(ByteReader& r) {
+  int c = r.Next();
+  while (IsLineBreak(c)) c = r.Next();
+  return c;
+}
+
+void SkipDigits(ByteReader& r) {
+  while (IsDigit(r.Peek())) r.Next();
+}
+
+// The title after "<MEL=c," up to the next comma, escapes undone; bytes
+// beyond 255 are consumed and dropped. The comma is consumed.
+void ReadTitle(ByteReader& r, FixedText& title) {
+  std::array<char, 256> text{};
+  std::size_t w = 0;
+  while (!r.AtEnd() && r.Peek() != ',') {
+    char c = char(r.Peek());
+    std::size_t used = 1;
+    for (const Escape& e : kEscapes)
+      if (r.LooksAt(e.text)) {
+        c = e.c;
+        used = e.text.size();
+        break;
+      }
+    r.Skip(used);
+    if (w < text.size() - 1) text[w++] = c;
+  }
+  r.Next();
+  title.Assign(std::string_view(text.data(), w));
+}
+
+}  // namespace
+
+int MozioTempoCode(long tempo) {
+  for (int code = 0; code < 9; ++code)
+    if (tempo <= kMozioTempos[std::size_t(code)]) return code;
+  return 9;
+}
+
+void ReadMozio(ConversionState& state, std::span<const uint8_t> in, MelodyStream& out) {
+  StreamBuilder b(state, out);
+  ByteReader r(in);
+  int k = 0;  // parts begun
+  bool open = false, firstNote = false;
+
+  while (!r.AtEnd()) {
+    const bool tag = r.Peek() == '<';
+    if (tag && r.LooksAt("<MEL")) {
+      b.RecordTrackOffset(0);
+      state.TransferProhibited = r.At(r.pos() + 5) == '1' ? 1 : 0;
+      r.Skip(7);
+      ReadTitle(r, state.Title);
+      // A tempo character that is no digit keeps the tempo; the part is read.
+      const int code = r.Next();
+      if (IsDigit(code)) b.SetTempo(kMozioTempos[std::size_t(code - '0')]);
+      ++k;
+      open = firstNote = true;
+      continue;
+    }
+    if (tag && k > 0 && r.LooksAt("<HMEL")) {
+      if (b.offset() > kPartStartBound) break;
+      ++k;
+      b.BeginTrack(k - 1);
+      r.Skip(6);  // "<HMEL="
+      SkipDigits(r);
+      r.Next();
+      SkipDigits(r);
+      r.Next();
+      SkipDigits(r);
+      r.Next();
+      open = firstNote = true;
+      continue;
+    }
+    const int c = r.Next();
+    if (c == '>') {
+      open = false;
+      continue;
+    }
+    if (!open || !IsDigit(c) || r.remaining() < 2) continue;
+
+    const int octave = NextSkippingLineBreaks(r);
+    const int length = NextSkippingLineBreaks(r);
+    if (length == kEndOfInput) break;
+    const bool rest = c == '0' && octave == '0';
+    int pitch = kOctaveBase[std::size_t(octave)] + kSemitone[c - '0'];
+    const int d = LengthOfCharacter(length);
+    if (k <= kTrackTables) ++state.NoteCount[std::size_t(k - 1)];
+    if (!rest && IsKeptNote(state, pitch, d)) {
+      pitch = ClampPitch(pitch);
+      FoldPitch(state, k - 1, pitch);
+    } else {
+      pitch = 0;
+    }
+    if (pitch == 0) {
+      b.AddRest(uint64_t(d));
+      continue;
+    }
+    if (firstNote) b.NoteLeadingRest(k == 1);
+    firstNote = false;
+    if (b.pendingRest() > 0) b.FlushRest();
+    b.PutNoteCapped(pitch, uint64_t(d));
+    if (b.offset() > kNoteEndBound) break;
+  }
+  b.Finish(k);
+}
+
+namespace {
+
+struct LengthToken {
+  long ticks;
+  char c;
+};
+constexpr LengthToken kLengthTokens[] = {{960, '0'}, {720, '7'}, {480, '6'}, {360, '5'}, {240, '4'}, {180, '3'},
+                                         {120, '2'}, {60, '1'},  {160, '9'}, {80, '8'},  {40, 'A'}};
+
+// The token for a length n up to a whole: 160, 80 and 40..59 have their
+// triplet tokens, any other length the longest token that fits it.
+constexpr auto kTokenOfLength = [] {
+  std::array<uint8_t, 961> t{};
+  for (int n = 0; n <= 960; ++n) {
+    uint8_t k = 7;  // a sixteenth when nothing fits
+    if (n == 160) {
+      k = 8;
+    } else if (n == 80) {
+      k = 9;
+    } else if (n >= 40 && n < 60) {
+      k = 10;
+    } else {
+      for (uint8_t i = 0; i < 8; ++i)
+        if (kLengthTokens[i].ticks <= n) {
+          k = i;
+          break;
+        }
+    }
+    t[std::size_t(n)] = k;
+  }
+  return t;
+}();
+
+// The note and octave characters of pitch p + key shift.
+std::array<std::array<uint8_t, 2>, 128> PitchCharacters(int keyShift) {
+  std::array<std::array<uint8_t, 2>, 128> t{};
+  t[0] = t[1] = {'0', '0'};  // a rest, or the rest of a note
+  for (int p = 2; p < 128; ++p) {
+    const int q = int(std::clamp<long>(long(p) + keyShift, 72, 119));
+    const int s = q % 12;
+    const bool raised = s == 1 || s == 3 || s == 6 || s == 8 || s == 10;
+    t[std::size_t(p)] = {uint8_t('1' + (s >= 2) + (s >= 4) + (s >= 5) + (s >= 7) + (s >= 9) + (s >= 11)),
+                         uint8_t(37 + 2 * (q / 12) + (raised ? 1 : 0))};
+  }
+  return t;
+}
+
+class MozioWriter {
+ public:
+  MozioWriter(const ConversionState& state, const ExportSettings& settings, OutputBuffer& out)
+      : state_(state),
+        settings_(settings),
+        out_(out),
+        triplets_(settings.AllowTripletSixteenths == 1),
+        fit_(state, FittingGrid{.unitsPerWhole = 960, .grid = 60, .tripletBase = triplets_ ? 40 : 80}),
+        short_{.grid = 60, .tripletBase = triplets_ ? 40 : 80, .except = triplets_ ? 100 : 0},
+        pitchChars_(PitchCharacters(settings.KeyShift)) {}
+
+  void Write(std::span<const uint8_t> stream);
+
+ private:
+  void Header();
+  void PutTitle();
+  // A note or rest; false when the output is full.
+  bool Item(const StreamItem& item, const StreamItem& next);
+  void PutPitch(int p);
+  // Writes the length token for n and returns the length written.
+  long PutLength(long n);
+  bool LimitReached() const { return settings_.NoteLimit != 0 && count_ >= settings_.NoteLimit; }
+  bool Full() const { return out_.length() > kTokenBound; }
+
+  const ConversionState& state_;
+  const ExportSettings& settings_;
+  OutputBuffer& out_;
+  const bool triplets_;
+  LengthFitter fit_;
+  const ShortRule short_;
+  const std::array<std::array<uint8_t, 2>, 128> pitchChars_;
+
+  int part_ = 1;
+  long long count_ = 0;    // length tokens written in this part
+  long long elapsed_ = 0;  // fitted length of this part so far
+  long long mainCut_ = 0;  // length of part 1 when the note limit cut it
+};
+
+void MozioWriter::PutTitle() {
+  const auto& t = settings_.Title.bytes;
+  std::size_t w = 0;
+  for (std::size_t i = 0; i < 23 && t[i] != 0;) {
+    const uint8_t c = uint8_t(t[i]);
+    if ((c >= 0x80 && c <= 0x9F) || c >= 0xE0) {
+      // A lead byte at the title's end has no character to copy.
+      if (w > 21 || t[i + 1] == 0) break;
+      out_.Put(c);
+      out_.Put(uint8_t(t[i + 1]));
+      w += 2;
+      i += 2;
+      continue;
+    }
+    const Escape* escape = nullptr;
+    for (const Escape& e : kEscapes)
+      if (e.c == char(c)) escape = &e;
+    if (escape) {
+      if (w + escape->text.size() > 23) break;
+      out_.PutText(escape->text);
+      w += escape->text.size();
+    } else {
+      if (w > 22) break;
+      out_.Put(c);
+      ++w;
+    }
+    ++i;
+  }
+}
+
+void MozioWriter::Header() {
+  out_.PutText(settings_.CopyProhibit == 1 ? "<MEL=1," : "<MEL=0,");
+  PutTitle();
+  const long tempo = settings_.Tempo > 0 ? settings_.Tempo : state_.Tempo;
+  out_.Put(',');
+  out_.Put(uint8_t('0' + MozioTempoCode(tempo)));
+  out_.Put(',');
+}
+
+void MozioWriter::PutPitch(int p) {
+  const auto& c = pitchChars_[std::size_t(p)];
+  out_.Put(c[0]);
+  out_.Put(c[1]);
+}
+
+long MozioWriter::PutLength(long n) {
+  const LengthToken& l = kLengthTokens[n > 960 ? 0 : kTokenOfLength[std::size_t(n < 0 ? 0 : n)]];
+  out_.Put(uint8_t(l.c));
+  return l.ticks;
+}
+
+bool MozioWriter::Item(const StreamItem& item, const StreamItem& next) {
+  // Limits: the note limit of this part, and the end of part 1 where the
+  // limit cut it for the sub-melodies.
+  if (LimitReached() || (part_ >= 2 && mainCut_ != 0 && elapsed_ >= mainCut_)) {
+    if (part_ == 1) count_ = (long long)settings_.NoteLimit + 1;
+    return true;
+  }
+  int p = item.Pitch();
+
+  long n = fit_.FitItem(item, next);
+  if (n <= 0) return true;
+  if (part_ == 1) mainCut_ += n;
+  elapsed_ += n;
+
+  n = fit_.RoundShort(n, p != 0, short_);
+  if (n <= 0) return true;
+  // A sub-melody header may leave no room for a token and the closing ">".
+  if (Full()) return false;
+  do {
+    PutPitch(p);
+    if (p >= 2) p = 1;  // the rest of the length is written as rests
+    n -= PutLength(n);
+    ++count_;
+    if (LimitReached() || Full()) break;
+    if (n != 0) n = fit_.RoundRemainder(n, short_);
+  } while (n >= 40);
+  return !Full();
+}
+
+void MozioWriter::Write(std::span<const uint8_t> stream) {
+  out_.Clear();
+  Header();
+  StreamItem it = ItemAt(stream, 2);
+  while (it.kind != ItemKind::End) {
+    const StreamItem next = NextItem(stream, it);
+    if (it.kind == ItemKind::TrackEnd) {
+      if (out_.length() > kPartEndBound) break;
+      if (part_ == 1 && (settings_.NoteLimit == 0 || count_ <= settings_.NoteLimit)) mainCut_ = 0;
+      count_ = 0;
+      elapsed_ = 0;
+      fit_.ResetPart();
+      if (++part_ > kParts) break;
+      char header[32];
+      std::snprintf(header, sizeof header, "><HMEL=%d,0,0,", part_ - 1);
+      out_.PutText(header);
+    } else if (it.IsSound() && !Item(it, next)) {
+      break;
+    }
+    it = next;  // controls are skipped
+  }
+  out_.Put('>');
+}
+
+}  // namespace
+
+void WriteMozio(const ConversionState& state, const ExportSettings& settings, const MelodyStream& in,
+                OutputBuffer& out) {
+  MozioWriter(state, settings, out).Write(in.view());
+}
+
+}  // namespace tonbo
