@@ -1,5 +1,7 @@
 #include "core/editor_part.h"
 
+#include <algorithm>
+
 #include "core/byte_reader.h"
 #include "core/length_fitting.h"
 #include "core/stream_builder.h"
@@ -20,15 +22,22 @@ int CodeFor(long n) {
   return 10;
 }
 
+int CurrentPartOf(const EditorPart& part) {
+  return part.CurrentPart >= 0 && part.CurrentPart < kPartCount ? part.CurrentPart : 0;
+}
+
+// The entries of the current part, at most 2048.
+int NoteCountOf(const EditorPart& part) {
+  return std::clamp(part.PartNoteCount[std::size_t(CurrentPartOf(part))], 0, kPartCapacity);
+}
+
 }  // namespace
 
 std::size_t SerialiseEditorPart(const EditorPart& part, FixedBuffer& out) {
   out.Clear();
   out.Put(uint8_t(part.EditorTempo));
-  const int p = part.CurrentPart;
-  int n = part.PartNoteCount[p];
-  if (n > kPartCapacity) n = kPartCapacity;
-  if (n < 0) n = 0;
+  const int p = CurrentPartOf(part);
+  const int n = NoteCountOf(part);
   for (int i = 0; i < n; ++i) {
     out.Put(uint8_t(part.EditorLengths[p][i]));
     out.Put(uint8_t(part.EditorPitches[p][i]));
@@ -42,7 +51,7 @@ void ReadEditorPart(ConversionState& state, std::span<const uint8_t> in, MelodyS
   ByteReader r(in);
   const int tempo = r.At(0) == kEndOfInput ? 0 : r.At(0);
   b.SetTempo(tempo);
-  uint32_t accumulated = 0;
+  uint32_t accumulated = 0;  // ticks of the item, held at its 65535 cap
   int current = 0;
   for (std::size_t j = 1; j < in.size(); j += 2) {
     const int code = r.At(j);
@@ -55,12 +64,28 @@ void ReadEditorPart(ConversionState& state, std::span<const uint8_t> in, MelodyS
       current = pitch;
       FoldPitch(state, 0, pitch);
     }
-    accumulated += uint32_t(CodeTicks(code));
+    accumulated = std::min<uint32_t>(accumulated + uint32_t(CodeTicks(code)), 65535);
     if (r.At(j + 3) == 1) continue;  // a tie extends this item
     b.PutNoteCapped(current, accumulated);
     accumulated = 0;
     if (b.offset() > 0x1FFFD) break;
   }
+  // The part is one track without a track table of its own.
+  state.TrackOffset[0] = 0;
+}
+
+void PrepareExportState(ConversionState& state, const EditorPart& part) {
+  state.TrackCount = 1;
+  const auto& pitches = part.EditorPitches[std::size_t(CurrentPartOf(part))];
+  int lo = 0, hi = 0;
+  for (int i = 0, n = NoteCountOf(part); i < n; ++i) {
+    const int p = pitches[std::size_t(i)];
+    if (p < 2) continue;
+    if (lo == 0 || p < lo) lo = p;
+    if (p > hi) hi = p;
+  }
+  state.MinPitch[0] = lo;
+  state.MaxPitch[0] = hi;
 }
 
 void WriteEditorPart(const ConversionState& state, const ExportSettings& settings, const MelodyStream& in,
@@ -85,7 +110,7 @@ void WriteEditorPart(const ConversionState& state, const ExportSettings& setting
       const int code = CodeFor(n);
       n -= kLengthCodeTicks[code];
       out.Put(uint8_t(code));
-      out.Put(uint8_t(!first ? 1 : p == 0 ? 0 : ClampPitch(p + settings.KeyShift)));
+      out.Put(uint8_t(!first ? 1 : p == 0 ? 0 : std::clamp<long>(long(p) + settings.KeyShift, 2, 127)));
       first = false;
       full = out.length() > 0x1FFFD;
       n = fitter.RoundRemainder(n, remainderRule);

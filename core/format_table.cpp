@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "formats/wam.h"
+#include "formats/xpmail_dat.h"
+
 namespace tonbo {
 namespace {
 
@@ -43,7 +46,12 @@ const FormatInfo kFormats[] = {
      .editorSourceType = 6,
      .playerSourceType = 6,
      .targetKind = 6},
-    {.key = "wam", .displayName = "WAMﾌｧｲﾙ(*.wam)", .extensions = {".wam"}, .editorSourceType = 7, .playerSourceType = 7},
+    {.key = "wam",
+     .displayName = "WAMﾌｧｲﾙ(*.wam)",
+     .extensions = {".wam"},
+     .editorSourceType = 7,
+     .playerSourceType = 7,
+     .reader = ReadWam},
     {.key = "mld",
      .displayName = "iﾒﾛﾃﾞｨｰﾌｧｲﾙ(*.mld)",
      .extensions = {".mld"},
@@ -72,7 +80,8 @@ const FormatInfo kFormats[] = {
      .displayName = "X-PmailDX/X-BANDAIﾌｧｲﾙ(*.dat)",
      .extensions = {".dat"},
      .editorSourceType = 11,
-     .playerSourceType = 10},
+     .playerSourceType = 10,
+     .reader = ReadDat},
 };
 
 bool Matches(const FormatInfo& f, std::string_view ext) {

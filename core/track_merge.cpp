@@ -9,21 +9,27 @@
 namespace tonbo {
 namespace {
 
-constexpr int64_t kFinished = 0x7FFFFF;
-
-// Writes into the output but never past the input's length.
+// Writes whole items into the output, never past the input's length: the
+// merged line lives in a buffer the size of the stream it came from.
 struct BoundedOut {
   MelodyStream& out;
   std::size_t limit;
+  bool Fits(std::size_t n) const { return out.length() + n <= limit; }
   void Put(uint8_t b) {
-    if (out.length() < limit) out.Put(b);
+    if (Fits(1)) out.Put(b);
   }
-  void PutItem(uint8_t code, int64_t ticks) {
-    Put(code);
-    const auto d = uint16_t(std::min<int64_t>(ticks, 65535));
-    Put(uint8_t(d >> 8));
-    Put(uint8_t(d));
+  bool PutItem(uint8_t code, uint16_t ticks) {
+    if (!Fits(3)) return false;
+    out.Put(code);
+    out.Put16(ticks);
+    return true;
   }
+};
+
+struct Source {
+  std::size_t pos = 0;  // the track's next item
+  int64_t time = 0;     // ticks from the start at which that item begins
+  bool finished = false;
 };
 
 }  // namespace
@@ -36,9 +42,8 @@ void MergeTracks(ConversionState& s, const MelodyStream& inStream, MelodyStream&
   if (s.TrackCount > kTrackTables) s.TrackCount = kTrackTables;
   const int tracks = std::max(0, s.TrackCount);
 
-  std::array<std::size_t, kTrackTables> pos{};
-  std::array<int64_t, kTrackTables> time{};
-  for (int t = 0; t < tracks; ++t) pos[t] = std::size_t(std::max(0, s.TrackOffset[t]));
+  std::array<Source, kTrackTables> src{};
+  for (int t = 0; t < tracks; ++t) src[t].pos = std::size_t(std::max(0, s.TrackOffset[t]));
 
   outStream.Clear();
   BoundedOut out{outStream, in.size()};
@@ -46,8 +51,20 @@ void MergeTracks(ConversionState& s, const MelodyStream& inStream, MelodyStream&
   out.Put(inStream.At(1));
 
   const int64_t sixteenth = s.QuarterTicks / 4;
-  int cur = 0, current = 0;
-  int64_t segmentStart = 0, pendingRest = 0;
+  int cur = 0;      // the sounding pitch, 0 for none
+  int current = 0;  // the track it comes from
+  int64_t segmentStart = 0;
+  int64_t pendingRest = 0;
+
+  // Rest time longer than one item is written as several items, so the
+  // merged line keeps its timing.
+  auto flushRest = [&] {
+    while (pendingRest > 0) {
+      const auto r = uint16_t(std::min<int64_t>(pendingRest, 65535));
+      if (!out.PutItem(0, r)) return;
+      pendingRest -= r;
+    }
+  };
 
   auto close = [&](int v, int64_t T, int64_t b) {
     segmentStart = T;
@@ -56,45 +73,50 @@ void MergeTracks(ConversionState& s, const MelodyStream& inStream, MelodyStream&
       return;
     }
     FoldPitch(s, 0, v);
-    if (pendingRest > 0) {
-      out.PutItem(0, pendingRest);
-      pendingRest = 0;
-    }
-    out.PutItem(uint8_t(v), b);
+    flushRest();
+    // A note longer than one item sounds for 65535 ticks; the rest of its
+    // time becomes rest before the next note.
+    const auto d = uint16_t(std::min<int64_t>(b, 65535));
+    out.PutItem(uint8_t(v), d);
+    pendingRest += b - d;
   };
 
   while (tracks > 0 && int64_t(outStream.length()) < int64_t(in.size()) - 3) {
-    int a = 0;
-    for (int t = 1; t < tracks; ++t)
-      if (time[t] < time[a]) a = t;
-    if (time[a] == kFinished) break;
-    const int64_t T = time[a];
+    // The track whose next item starts first; the lowest-numbered among equals.
+    int a = -1;
+    for (int t = 0; t < tracks; ++t)
+      if (!src[t].finished && (a < 0 || src[t].time < src[a].time)) a = t;
+    if (a < 0) break;  // every track is finished
+    const int64_t T = src[a].time;
     const int64_t b = T - segmentStart;
 
-    StreamItem it = ItemAt(in, pos[a]);
+    // Control items are not carried into the merged line.
+    StreamItem it = ItemAt(in, src[a].pos);
     while (it.kind == ItemKind::Control) it = NextItem(in, it);
-    pos[a] = it.offset;
+    src[a].pos = it.offset;
 
     if (it.kind == ItemKind::TrackEnd || it.kind == ItemKind::End) {
-      time[a] = kFinished;
-      if (a == current) close(cur, T, b);
+      src[a].finished = true;
+      if (a == current) close(cur, T, b);  // the line keeps its pitch
       continue;
     }
-    time[a] += it.duration;
-    pos[a] = it.next();
+    src[a].time += it.duration;
+    src[a].pos = it.next();
     const int P = it.Pitch();
-    const bool takes = P > s.LowNoteCut && (s.HighNotePriority == 1 ? (P > cur || a == current || b >= sixteenth)
-                                                                     : (a <= current || cur == 0 || b >= sixteenth));
-    if (takes) {
+    const bool takesOver =
+        P > s.LowNoteCut && (s.HighNotePriority == 1 ? (P > cur || a == current || b >= sixteenth)
+                                                     : (a <= current || cur == 0 || b >= sixteenth));
+    if (takesOver) {
       close(cur, T, b);
       current = a;
       cur = P;
     } else if (P <= s.LowNoteCut && a == current) {
+      // A rest or a cut note in the sounding track ends its note.
       close(cur, T, b);
       cur = 0;
     }
   }
-  if (pendingRest > 0) out.PutItem(0, pendingRest);
+  flushRest();
 }
 
 }  // namespace tonbo
