@@ -1,6 +1,7 @@
 #include "core/editor_part.h"
 
 #include <algorithm>
+#include <array>
 
 #include "core/byte_reader.h"
 #include "core/length_fitting.h"
@@ -12,15 +13,24 @@ namespace {
 
 int CodeTicks(int code) { return code >= 1 && code <= 13 ? kLengthCodeTicks[code] : 30; }
 
-// The greedy length code for n: the triplets only at their exact values.
-int CodeFor(long n) {
-  if (n == 160) return 11;
-  if (n == 80) return 12;
-  if (n == 40) return 13;
-  for (int code = 1; code <= 10; ++code)
-    if (kLengthCodeTicks[code] <= n) return code;
-  return 10;
+// The greedy length code for n: the triplets only at their exact values,
+// otherwise the longest of codes 1..10 that does not exceed n.
+constexpr std::array<uint8_t, 960> CodeTable() {
+  std::array<uint8_t, 960> t{};
+  for (int n = 0; n < 960; ++n) {
+    int code = 10;
+    for (int c = 1; c <= 10; ++c)
+      if (kLengthCodeTicks[std::size_t(c)] <= n) {
+        code = c;
+        break;
+      }
+    t[std::size_t(n)] = uint8_t(n == 160 ? 11 : n == 80 ? 12 : n == 40 ? 13 : code);
+  }
+  return t;
 }
+constexpr auto kCodeFor = CodeTable();
+
+int CodeFor(long n) { return n >= 960 ? 1 : kCodeFor[std::size_t(n)]; }
 
 int CurrentPartOf(const EditorPart& part) {
   return part.CurrentPart >= 0 && part.CurrentPart < kPartCount ? part.CurrentPart : 0;
@@ -98,22 +108,27 @@ void WriteEditorPart(const ConversionState& state, const ExportSettings& setting
   const ShortRule remainderRule{.grid = 15};
 
   const auto s = in.view();
-  for (StreamItem it = ItemAt(s, 2); it.kind != ItemKind::End && it.kind != ItemKind::TrackEnd;
-       it = NextItem(s, it)) {
+  for (std::size_t pos = 2;;) {
+    // Items are decoded where they are used rather than copied along.
+    const StreamItem it = ItemAt(s, pos);
+    if (it.kind == ItemKind::End || it.kind == ItemKind::TrackEnd) break;
+    pos = it.next();
     if (!it.IsSound()) continue;
+    const StreamItem next = ItemAt(s, pos);
     const int p = it.Pitch();
-    long n = fitter.FitItem(it, NextItem(s, it));
-    n = fitter.RoundShort(n, p != 0, itemRule);
-    bool first = true;
+    long n = fitter.FitItem(it, next);
+    if (itemRule.IsShort(n)) n = fitter.RoundShort(n, p != 0, itemRule);
+    // The first pair carries the pitch (0 for a rest), the others tie.
+    uint8_t pitch = p == 0 ? 0 : uint8_t(std::clamp<long>(long(p) + settings.KeyShift, 2, 127));
     bool full = false;
     while (n >= 15 && !full) {
       const int code = CodeFor(n);
-      n -= kLengthCodeTicks[code];
+      n -= kLengthCodeTicks[std::size_t(code)];
       out.Put(uint8_t(code));
-      out.Put(uint8_t(!first ? 1 : p == 0 ? 0 : std::clamp<long>(long(p) + settings.KeyShift, 2, 127)));
-      first = false;
+      out.Put(pitch);
+      pitch = 1;
       full = out.length() > 0x1FFFD;
-      n = fitter.RoundRemainder(n, remainderRule);
+      if (remainderRule.IsShort(n)) n = fitter.RoundRemainder(n, remainderRule);
     }
     if (full) break;
   }

@@ -7,9 +7,15 @@ LengthFitter::LengthFitter(const ConversionState& state, FittingGrid grid) : g_(
   if (d_ < 1) d_ = 1;  // a degenerate time base must not divide by zero
   h_ = d_ / 2;
   if (g_.grid < 1) g_.grid = 1;
+  sameUnits_ = d_ == g_.unitsPerWhole;
 }
 
 long LengthFitter::TimeBase(uint32_t d) {
+  if (sameUnits_) {  // d x U is always a multiple of D = U: nothing to carry
+    const long n = long(d) - c_.borrow;
+    c_.borrow = 0;
+    return n;
+  }
   const long t = long(d) * g_.unitsPerWhole;
   long n;
   if (t % d_ == 0) {
@@ -25,6 +31,7 @@ long LengthFitter::TimeBase(uint32_t d) {
 }
 
 long LengthFitter::LookAhead(const StreamItem& next) const {
+  if (sameUnits_ && c_.carry == 0) return next.kind == ItemKind::Rest ? long(next.duration) : g_.grid;
   if (next.kind == ItemKind::Rest) {
     const long e = long(next.duration) * g_.unitsPerWhole;
     return e / d_ + (e % d_ + c_.carry + h_) / d_;

@@ -78,6 +78,9 @@ class LengthFitter {
   FittingGrid g_;
   long d_;  // ticks per whole note of the source (at least 1)
   long h_;  // half of d_
+  // The source counts in the fitted units (960 ticks to the whole note and
+  // a writer in 960ths, the usual case): the time base is the identity.
+  bool sameUnits_ = false;
   FittingCarry c_;
 };
 

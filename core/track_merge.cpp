@@ -26,11 +26,9 @@ struct BoundedOut {
   }
 };
 
-struct Source {
-  std::size_t pos = 0;  // the track's next item
-  int64_t time = 0;     // ticks from the start at which that item begins
-  bool finished = false;
-};
+// The time of a finished track: beyond any time a stream can reach
+// (at most 43690 items of 65535 ticks), so it is never the earliest.
+constexpr int64_t kFinished = INT64_MAX;
 
 }  // namespace
 
@@ -42,8 +40,11 @@ void MergeTracks(ConversionState& s, const MelodyStream& inStream, MelodyStream&
   if (s.TrackCount > kTrackTables) s.TrackCount = kTrackTables;
   const int tracks = std::max(0, s.TrackCount);
 
-  std::array<Source, kTrackTables> src{};
-  for (int t = 0; t < tracks; ++t) src[t].pos = std::size_t(std::max(0, s.TrackOffset[t]));
+  // Per track: the stream position of its next item and the tick at which
+  // that item begins.
+  std::array<std::size_t, kTrackTables> pos{};
+  std::array<int64_t, kTrackTables> time{};
+  for (int t = 0; t < tracks; ++t) pos[t] = std::size_t(std::max(0, s.TrackOffset[t]));
 
   outStream.Clear();
   BoundedOut out{outStream, in.size()};
@@ -83,25 +84,26 @@ void MergeTracks(ConversionState& s, const MelodyStream& inStream, MelodyStream&
 
   while (tracks > 0 && int64_t(outStream.length()) < int64_t(in.size()) - 3) {
     // The track whose next item starts first; the lowest-numbered among equals.
-    int a = -1;
-    for (int t = 0; t < tracks; ++t)
-      if (!src[t].finished && (a < 0 || src[t].time < src[a].time)) a = t;
-    if (a < 0) break;  // every track is finished
-    const int64_t T = src[a].time;
+    int a = 0;
+    int64_t T = time[0];
+    for (int t = 1; t < tracks; ++t)
+      if (time[t] < T) T = time[t], a = t;
+    if (T == kFinished) break;  // every track is finished
     const int64_t b = T - segmentStart;
 
     // Control items are not carried into the merged line.
-    StreamItem it = ItemAt(in, src[a].pos);
-    while (it.kind == ItemKind::Control) it = NextItem(in, it);
-    src[a].pos = it.offset;
+    std::size_t p = pos[a];
+    StreamItem it = ItemAt(in, p);
+    while (it.kind == ItemKind::Control) it = ItemAt(in, p += 2);
 
     if (it.kind == ItemKind::TrackEnd || it.kind == ItemKind::End) {
-      src[a].finished = true;
+      time[a] = kFinished;
+      pos[a] = p;
       if (a == current) close(cur, T, b);  // the line keeps its pitch
       continue;
     }
-    src[a].time += it.duration;
-    src[a].pos = it.next();
+    time[a] += it.duration;
+    pos[a] = p + 3;
     const int P = it.Pitch();
     const bool takesOver =
         P > s.LowNoteCut && (s.HighNotePriority == 1 ? (P > cur || a == current || b >= sixteenth)

@@ -54,7 +54,7 @@ void ReadWam(ConversionState& state, std::span<const uint8_t> in, MelodyStream& 
   std::size_t x = 0;
   while (x < in.size()) {
     r.Seek(x);
-    if (r.LooksAt("AsMe")) {
+    if (r.Peek() == 'A' && r.LooksAt("AsMe")) {
       x = ReadHeader(b, r, x, tempoRead);
       continue;
     }

@@ -186,8 +186,8 @@ TEST_F(EditorConverter, OctaveFittingMovesTowardsTheEditorsRange) {
 }
 
 TEST_F(EditorConverter, APartTakesAtMost2048Pairs) {
-  Bytes dat{0x04};
-  dat.insert(dat.end(), 3000, 0x08);  // 3000 eighth notes, C of 72
+  Bytes dat(3001, 0x08);  // 3000 eighth notes, C of 72
+  dat[0] = 0x04;
   const std::string p = dir.Write("long.dat", dat);
   ASSERT_TRUE(conv.ConvertMelody(p, std::nullopt, 11, 20));
   EXPECT_EQ(conv.output().size(), 1u + 2 * 3000);  // the writer wrote them all

@@ -21,11 +21,8 @@ struct Piece {
 // A WAM file: header, title of `chars` characters, tempo code, the note and
 // octave/length arrays and the three sums.
 Bytes Wam(const std::string& title, int chars, int tempo, const std::vector<Piece>& pieces) {
-  const std::string magic = "AsMeloDataFile";
-  Bytes f(magic.begin(), magic.end());
-  f.insert(f.end(), {0, 0, uint8_t(chars), uint8_t(chars >> 8)});
-  f.insert(f.end(), title.begin(), title.end());
-  f.push_back(uint8_t(tempo));
+  const std::string head = std::string("AsMeloDataFile\0\0", 16) + char(chars) + char(chars >> 8) + title + char(tempo);
+  Bytes f(head.begin(), head.end());
   Bytes notes(64, 0), lengths(64, 0);
   for (std::size_t i = 0; i < pieces.size() && i < 64; ++i) {
     notes[i] = uint8_t(pieces[i].note);
@@ -35,7 +32,9 @@ Bytes Wam(const std::string& title, int chars, int tempo, const std::vector<Piec
   f.insert(f.end(), lengths.begin(), lengths.end());
   uint8_t a = 0, b = 0;
   for (int i = 0; i < 64; ++i) a = uint8_t(a + notes[std::size_t(i)]), b = uint8_t(b + lengths[std::size_t(i)]);
-  f.insert(f.end(), {a, b, uint8_t(a + b)});
+  f.push_back(a);
+  f.push_back(b);
+  f.push_back(uint8_t(a + b));
   return f;
 }
 

@@ -153,8 +153,8 @@ TEST(ReadDat, DetailSettingsCutNotesIntoRests) {
 }
 
 TEST(ReadDat, StopsWhenTheStreamIsFull) {
-  Bytes in{0x04};
-  in.insert(in.end(), 50000, 0x08);
+  Bytes in(50001, 0x08);
+  in[0] = 0x04;
   ConversionState st;
   MelodyStream s;
   ReadDat(st, in, s);
