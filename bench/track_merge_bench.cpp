@@ -46,12 +46,14 @@ void BM_MergeTracks16(benchmark::State& state) {
 }
 BENCHMARK(BM_MergeTracks16);
 
-void BM_WriteEditorPartFull(benchmark::State& state) {
+// A full one-track stream; with `offGrid` every fifth length is 7 ticks
+// long, as in streams read from MIDI files.
+void RunWriteEditorPart(benchmark::State& state, bool offGrid) {
   MelodyStream in;
   in.Put16(120);
   for (int i = 0; in.length() + 3 <= kBufferCapacity; ++i) {
     in.Put(i % 9 == 0 ? 0 : uint8_t(60 + i % 24));
-    in.Put16(uint16_t(kLengths[i % 8] + (i % 5 == 0 ? 7 : 0)));  // some lengths off the grid
+    in.Put16(uint16_t(kLengths[i % 8] + (offGrid && i % 5 == 0 ? 7 : 0)));
   }
   ConversionState st;
   const ExportSettings settings;
@@ -62,7 +64,15 @@ void BM_WriteEditorPartFull(benchmark::State& state) {
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(in.length()));
 }
+
+void BM_WriteEditorPartFull(benchmark::State& state) {
+  RunWriteEditorPart(state, true);
+}
 BENCHMARK(BM_WriteEditorPartFull);
+void BM_WriteEditorPartOnGrid(benchmark::State& state) {
+  RunWriteEditorPart(state, false);
+}
+BENCHMARK(BM_WriteEditorPartOnGrid);
 
 void BM_ReadEditorPartFull(benchmark::State& state) {
   EditorPart part;

@@ -40,7 +40,9 @@ void RunWam(benchmark::State& state, const Bytes& in) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(in.size()));
 }
 
-void BM_ReadWamFile(benchmark::State& state) { RunWam(state, WamFile()); }
+void BM_ReadWamFile(benchmark::State& state) {
+  RunWam(state, WamFile());
+}
 BENCHMARK(BM_ReadWamFile);
 
 // 128 KiB without a header: the scan for one.

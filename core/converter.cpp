@@ -167,8 +167,9 @@ ConvertResult Converter::ConvertMelody(const std::string& input, const std::opti
     if (!part_) return {false, "no editor part to convert"};
     FixedBuffer serialised(kBufferCapacity);
     const std::size_t n = SerialiseEditorPart(*part_, serialised);
-    // The input is the counted 2n + 1 bytes; the reader never looks past
-    // them at anything but zeros and the closing 0xFF, which read alike.
+    // The input is the counted 2n + 1 bytes. The closing 0xFF and the zeros
+    // after it are left out: the reader's look-ahead for a tie past the last
+    // pair finds none either way.
     input_.assign(serialised.view().begin(), serialised.view().begin() + long(n));
     ReloadInput = false;
     // The title found when the document was opened survives the reset.

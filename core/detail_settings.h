@@ -17,14 +17,14 @@ namespace tonbo {
 namespace detail_ids {
 inline constexpr int kOk = 1;
 inline constexpr int kCancel = 2;
-inline constexpr int kShortNoteCut = 106;     // edit
-inline constexpr int kLowNoteCut = 111;       // edit
-inline constexpr int kReset = 141;            // push button
-inline constexpr int kShortNoteArrows = 161;  // vertical scroll bar
-inline constexpr int kLowNoteArrows = 167;    // vertical scroll bar
-inline constexpr int kJoinShortRests = 181;   // check box
-inline constexpr int kNoSubSixteenth = 182;   // check box, enabled by 181
-inline constexpr int kHighNotePriority = 183; // check box
+inline constexpr int kShortNoteCut = 106;      // edit
+inline constexpr int kLowNoteCut = 111;        // edit
+inline constexpr int kReset = 141;             // push button
+inline constexpr int kShortNoteArrows = 161;   // vertical scroll bar
+inline constexpr int kLowNoteArrows = 167;     // vertical scroll bar
+inline constexpr int kJoinShortRests = 181;    // check box
+inline constexpr int kNoSubSixteenth = 182;    // check box, enabled by 181
+inline constexpr int kHighNotePriority = 183;  // check box
 }  // namespace detail_ids
 
 class DetailSettingsModel {

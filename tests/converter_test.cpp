@@ -1,6 +1,8 @@
 // The converter: type detection of both programs, reading and reusing the
 // input, the editor part as input and output, failures at the edges.
 // Inputs are X-PmailDX bytes, WAM files and the editor's own part.
+#include "core/converter.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -11,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "core/converter.h"
 #include "core/editor_part.h"
 #include "core/stream_items.h"
 
@@ -51,14 +52,20 @@ Bytes ReadFile(const std::string& p) {
   return Bytes(std::istreambuf_iterator<char>(f), {});
 }
 
-Bytes View(std::span<const uint8_t> s) { return Bytes(s.begin(), s.end()); }
+Bytes View(std::span<const uint8_t> s) {
+  return Bytes(s.begin(), s.end());
+}
 
 struct Note {
   int pitch;
   uint32_t ticks;
 };
-bool operator==(const Note& a, const Note& b) { return a.pitch == b.pitch && a.ticks == b.ticks; }
-void PrintTo(const Note& n, std::ostream* os) { *os << "{" << n.pitch << ", " << n.ticks << "}"; }
+bool operator==(const Note& a, const Note& b) {
+  return a.pitch == b.pitch && a.ticks == b.ticks;
+}
+void PrintTo(const Note& n, std::ostream* os) {
+  *os << "{" << n.pitch << ", " << n.ticks << "}";
+}
 
 std::vector<Note> Notes(const MelodyStream& s) {
   std::vector<Note> out;
@@ -88,11 +95,10 @@ TEST(SourceTypeFromPath, TheTablesOfBothPrograms) {
     int editor, player;
   };
   const Case cases[] = {
-      {"a.als", 1, 1},   {"a.cmd", 2, 2},    {"a.pmd", 3, 3},  {"a.mml", 4, 4},  {"a.mmlc", 4, 4},
-      {"a.mid", 5, 5},   {"a.rmi", 5, 5},    {"a.mmd", 6, 6},  {"a.mel", 6, 6},  {"a.sml", 6, 6},
-      {"a.wam", 7, 7},   {"a.mld", 8, 8},    {"a.smd", 9, 9},  {"a.smz", 10, 9}, {"a.dat", 11, 10},
-      {"a.txt", 0, 8},   {"a.m3u", -1, -1},  {"a.xyz", 0, 0},  {"noext", 0, 0},  {"A.MID", 5, 5},
-      {"b.Dat", 11, 10}, {"song.mid.SMZ", 10, 9}, {"a.MmLc", 4, 4},
+      {"a.als", 1, 1}, {"a.cmd", 2, 2},  {"a.pmd", 3, 3},   {"a.mml", 4, 4},         {"a.mmlc", 4, 4},  {"a.mid", 5, 5},
+      {"a.rmi", 5, 5}, {"a.mmd", 6, 6},  {"a.mel", 6, 6},   {"a.sml", 6, 6},         {"a.wam", 7, 7},   {"a.mld", 8, 8},
+      {"a.smd", 9, 9}, {"a.smz", 10, 9}, {"a.dat", 11, 10}, {"a.txt", 0, 8},         {"a.m3u", -1, -1}, {"a.xyz", 0, 0},
+      {"noext", 0, 0}, {"A.MID", 5, 5},  {"b.Dat", 11, 10}, {"song.mid.SMZ", 10, 9}, {"a.MmLc", 4, 4},
   };
   const Converter editor(Program::Editor), player(Program::Player);
   for (const Case& c : cases) {
@@ -136,7 +142,9 @@ TEST(SourceTypeFromPath, ThePlayerReadsTextFilesAsItsSettingSays) {
 // --- Opening into the editor ---------------------------------------------
 
 struct EditorFixture : ::testing::Test {
-  EditorFixture() { conv.AttachEditorPart(&part, [this] { ++refreshes; }); }
+  EditorFixture() {
+    conv.AttachEditorPart(&part, [this] { ++refreshes; });
+  }
   std::vector<std::pair<int, int>> Entries() const {
     std::vector<std::pair<int, int>> e;
     for (int i = 0; i < part.PartNoteCount[0]; ++i)

@@ -1,8 +1,9 @@
 // The conversion detail settings dialog and the pseudo-chord menu command.
+#include "core/detail_settings.h"
+
 #include <gtest/gtest.h>
 
 #include "core/conversion_state.h"
-#include "core/detail_settings.h"
 
 namespace tonbo {
 namespace {

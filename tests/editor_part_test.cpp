@@ -1,5 +1,7 @@
 // The editor's part and the melody stream: reading the serialised part,
 // fitting a stream to the length codes, and the way back and forth.
+#include "core/editor_part.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,7 +9,6 @@
 
 #include "core/buffer.h"
 #include "core/conversion_state.h"
-#include "core/editor_part.h"
 #include "core/stream_items.h"
 
 namespace tonbo {
@@ -18,15 +19,23 @@ using Bytes = std::vector<uint8_t>;
 struct Entry {
   int code, pitch;
 };
-bool operator==(const Entry& a, const Entry& b) { return a.code == b.code && a.pitch == b.pitch; }
-void PrintTo(const Entry& e, std::ostream* os) { *os << "(" << e.code << ", " << e.pitch << ")"; }
+bool operator==(const Entry& a, const Entry& b) {
+  return a.code == b.code && a.pitch == b.pitch;
+}
+void PrintTo(const Entry& e, std::ostream* os) {
+  *os << "(" << e.code << ", " << e.pitch << ")";
+}
 
 struct Sound {
   int pitch;
   uint32_t ticks;
 };
-bool operator==(const Sound& a, const Sound& b) { return a.pitch == b.pitch && a.ticks == b.ticks; }
-void PrintTo(const Sound& s, std::ostream* os) { *os << "{" << s.pitch << ", " << s.ticks << "}"; }
+bool operator==(const Sound& a, const Sound& b) {
+  return a.pitch == b.pitch && a.ticks == b.ticks;
+}
+void PrintTo(const Sound& s, std::ostream* os) {
+  *os << "{" << s.pitch << ", " << s.ticks << "}";
+}
 
 // The serialised part: tempo byte, pairs, and the closing 0xFF past the
 // counted length.
@@ -94,10 +103,20 @@ TEST(ReadEditorPart, TiesAndContinuationsExtendTheItemBefore) {
       {"a tie at the start continues the initial rest", {{7, 1}, {5, 72}}, {{0, 120}, {72, 240}}},
       {"code 9 and an unknown code count 30", {{9, 60}, {0, 62}, {14, 64}}, {{60, 30}, {62, 30}, {64, 30}}},
       {"a pitch of 128 and above continues the note", {{5, 60}, {5, 200}, {5, 0}}, {{60, 240}, {60, 240}, {0, 240}}},
-      {"every length code", {{1, 60}, {2, 60}, {3, 60}, {4, 60}, {5, 60}, {6, 60}, {7, 60}, {8, 60}, {10, 60},
-                              {11, 60}, {12, 60}, {13, 60}},
-       {{60, 960}, {60, 720}, {60, 480}, {60, 360}, {60, 240}, {60, 180}, {60, 120}, {60, 60}, {60, 15},
-        {60, 160}, {60, 80}, {60, 40}}},
+      {"every length code",
+       {{1, 60}, {2, 60}, {3, 60}, {4, 60}, {5, 60}, {6, 60}, {7, 60}, {8, 60}, {10, 60}, {11, 60}, {12, 60}, {13, 60}},
+       {{60, 960},
+        {60, 720},
+        {60, 480},
+        {60, 360},
+        {60, 240},
+        {60, 180},
+        {60, 120},
+        {60, 60},
+        {60, 15},
+        {60, 160},
+        {60, 80},
+        {60, 40}}},
   };
   for (const Case& c : cases) {
     ConversionState st;
@@ -258,10 +277,10 @@ TEST(WriteEditorPart, StopsWhenTheOutputIsFull) {
 
 TEST(EditorPartRoundTrip, SingleCodesComeBackAndTieChainsAreResplit) {
   const std::vector<Entry> entries{{5, 72}, {7, 74}, {8, 76}, {11, 77}, {11, 79}, {11, 81}, {3, 0},
-                                   {4, 72}, {7, 1},  {1, 60}, {6, 62}, {12, 64}, {13, 65}};
+                                   {4, 72}, {7, 1},  {1, 60}, {6, 62},  {12, 64}, {13, 65}};
   // The dotted quarter tied to an eighth comes back as a half note.
-  const std::vector<Entry> expected{{5, 72}, {7, 74}, {8, 76}, {11, 77}, {11, 79}, {11, 81}, {3, 0},
-                                    {3, 72}, {1, 60}, {6, 62}, {12, 64}, {13, 65}};
+  const std::vector<Entry> expected{{5, 72}, {7, 74}, {8, 76}, {11, 77}, {11, 79}, {11, 81},
+                                    {3, 0},  {3, 72}, {1, 60}, {6, 62},  {12, 64}, {13, 65}};
   ConversionState st;
   MelodyStream s;
   ReadEditorPart(st, Serialised(96, entries), s);

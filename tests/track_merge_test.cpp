@@ -1,4 +1,6 @@
 // Pseudo-chords: the tracks of a stream merged into one line.
+#include "core/track_merge.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,7 +9,6 @@
 #include "core/buffer.h"
 #include "core/conversion_state.h"
 #include "core/stream_items.h"
-#include "core/track_merge.h"
 
 namespace tonbo {
 namespace {
@@ -53,8 +54,12 @@ std::vector<Item> Line(const MelodyStream& s) {
   return line;
 }
 
-bool operator==(const Item& a, const Item& b) { return a.code == b.code && a.value == b.value; }
-void PrintTo(const Item& i, std::ostream* os) { *os << "{" << i.code << ", " << i.value << "}"; }
+bool operator==(const Item& a, const Item& b) {
+  return a.code == b.code && a.value == b.value;
+}
+void PrintTo(const Item& i, std::ostream* os) {
+  *os << "{" << i.code << ", " << i.value << "}";
+}
 
 std::vector<Item> Merge(ConversionState& st, const std::vector<std::vector<Item>>& tracks) {
   MelodyStream in = Build(st, tracks);

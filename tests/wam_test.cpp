@@ -1,4 +1,6 @@
 // The WAM reader: header, title, tempo code and the two 64-byte arrays.
+#include "formats/wam.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,7 +9,6 @@
 #include "core/buffer.h"
 #include "core/conversion_state.h"
 #include "core/stream_items.h"
-#include "formats/wam.h"
 
 namespace tonbo {
 namespace {
@@ -42,8 +43,12 @@ struct Sound {
   int pitch;
   uint32_t ticks;
 };
-bool operator==(const Sound& a, const Sound& b) { return a.pitch == b.pitch && a.ticks == b.ticks; }
-void PrintTo(const Sound& s, std::ostream* os) { *os << "{" << s.pitch << ", " << s.ticks << "}"; }
+bool operator==(const Sound& a, const Sound& b) {
+  return a.pitch == b.pitch && a.ticks == b.ticks;
+}
+void PrintTo(const Sound& s, std::ostream* os) {
+  *os << "{" << s.pitch << ", " << s.ticks << "}";
+}
 
 std::vector<Sound> Sounds(const MelodyStream& s) {
   std::vector<Sound> out;
@@ -87,15 +92,14 @@ TEST(ReadWam, NotesOctavesLengthsAndAccidentals) {
       {{0x21, 0x28}, {85, 960}},  // C sharp
       {{0x22, 0x28}, {83, 960}},  // C flat
       {{0x23, 0x14}, {72, 240}},  // other low nibbles are natural
-      {{0x30, 0x12}, {74, 120}},  {{0x40, 0x13}, {76, 180}}, {{0x50, 0x15}, {77, 360}},
-      {{0x60, 0x16}, {79, 480}},  {{0x70, 0x17}, {81, 720}}, {{0x80, 0x11}, {83, 60}},
-      {{0x20, 0x19}, {72, 80}},   {{0x20, 0x1A}, {72, 160}}, {{0x20, 0x10}, {72, 30}},
-      {{0x20, 0x1F}, {72, 30}},   {{0x20, 0x44}, {108, 240}},
-      {{0x90, 0x14}, {72, 240}},  // an unknown name reads as C
-      {{0x01, 0x14}, {73, 240}},  // name 0 reads as C, low nibble 1 still sharp
-      {{0x20, 0x04}, {60, 240}},  // octave 0
+      {{0x30, 0x12}, {74, 120}},  {{0x40, 0x13}, {76, 180}},  {{0x50, 0x15}, {77, 360}},
+      {{0x60, 0x16}, {79, 480}},  {{0x70, 0x17}, {81, 720}},  {{0x80, 0x11}, {83, 60}},
+      {{0x20, 0x19}, {72, 80}},   {{0x20, 0x1A}, {72, 160}},  {{0x20, 0x10}, {72, 30}},
+      {{0x20, 0x1F}, {72, 30}},   {{0x20, 0x44}, {108, 240}}, {{0x90, 0x14}, {72, 240}},  // an unknown name reads as C
+      {{0x01, 0x14}, {73, 240}},   // name 0 reads as C, low nibble 1 still sharp
+      {{0x20, 0x04}, {60, 240}},   // octave 0
       {{0x20, 0xF4}, {127, 240}},  // clamped
-      {{0x10, 0x35}, {0, 360}},   // a rest of its length, whatever its octave
+      {{0x10, 0x35}, {0, 360}},    // a rest of its length, whatever its octave
       {{0x1F, 0x14}, {0, 240}},
   };
   for (const Case& c : cases) {

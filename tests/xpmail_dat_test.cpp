@@ -1,5 +1,7 @@
 // The X-PmailDX/X-BANDAI reader, and how the converter tells its base64
 // text from the bytes themselves.
+#include "formats/xpmail_dat.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -12,7 +14,6 @@
 #include "core/conversion_state.h"
 #include "core/converter.h"
 #include "core/stream_items.h"
-#include "formats/xpmail_dat.h"
 
 namespace tonbo {
 namespace {
@@ -23,8 +24,12 @@ struct Sound {
   int pitch;
   uint32_t ticks;
 };
-bool operator==(const Sound& a, const Sound& b) { return a.pitch == b.pitch && a.ticks == b.ticks; }
-void PrintTo(const Sound& s, std::ostream* os) { *os << "{" << s.pitch << ", " << s.ticks << "}"; }
+bool operator==(const Sound& a, const Sound& b) {
+  return a.pitch == b.pitch && a.ticks == b.ticks;
+}
+void PrintTo(const Sound& s, std::ostream* os) {
+  *os << "{" << s.pitch << ", " << s.ticks << "}";
+}
 
 std::vector<Sound> Sounds(const MelodyStream& s) {
   std::vector<Sound> out;
@@ -56,8 +61,8 @@ TEST(ReadDat, ThreeQuarterNotes) {
 }
 
 TEST(ReadDat, TempoCodes) {
-  for (auto [code, tempo] : {std::pair{0, 60}, {1, 70}, {2, 80}, {3, 100}, {4, 120}, {5, 160}, {6, 120}, {0x41, 120},
-                             {0xFF, 120}}) {
+  for (auto [code, tempo] :
+       {std::pair{0, 60}, {1, 70}, {2, 80}, {3, 100}, {4, 120}, {5, 160}, {6, 120}, {0x41, 120}, {0xFF, 120}}) {
     ConversionState st;
     MelodyStream s;
     ReadDat(st, Bytes{uint8_t(code), 0x01}, s);
@@ -108,7 +113,7 @@ TEST(ReadDat, NotePitches) {
     int byte, pitch;
   };
   const Case cases[] = {
-      {0x01, 60}, {0x02, 62}, {0x03, 64}, {0x04, 65}, {0x05, 67}, {0x06, 69}, {0x07, 71},
+      {0x01, 60}, {0x02, 62}, {0x03, 64}, {0x04, 65}, {0x05, 67},  {0x06, 69},  {0x07, 71},
       {0x08, 72}, {0x41, 61}, {0x47, 72}, {0x15, 95}, {0x3F, 127}, {0x7F, 127},  // 167 and 168 clamped
   };
   for (const Case& c : cases) {
@@ -196,8 +201,8 @@ TEST(DatRecognition, Base64TextIsDecodedFirst) {
   };
   const Case cases[] = {
       {std::string("\x04\x84\x01\x03\x45", 5), three, 120},  // the bytes themselves
-      {"BIQBA0U=", three, 120},                             // the same as base64
-      {"BIQB\r\nA0U", three, 120},                          // line breaks and no "=" are fine
+      {"BIQBA0U=", three, 120},                              // the same as base64
+      {"BIQB\r\nA0U", three, 120},                           // line breaks and no "=" are fine
       {"AgE=", {{60, 120}}, 80},
       {"AIAB", {{60, 960}}, 60},
       {"Ca", {{116, 120}}, 120},  // 'C' starts no base64: read raw, "a" is k = 33 raised
