@@ -59,8 +59,9 @@ int Converter::SourceTypeFromPath(const std::string& path) const {
 ConvertResult Converter::LoadInput(const std::string& path) {
   input_.clear();
   if (IsClipboardPath(path)) {
+    // An empty text is still text: it reads as an empty melody.
     auto text = clipboard_ ? clipboard_->ReadClipboardText() : std::nullopt;
-    if (!text || text->empty()) return {false, "the clipboard holds no text"};
+    if (!text) return {false, "the clipboard holds no text"};
     input_ = std::move(*text);
     return {};
   }
@@ -139,7 +140,7 @@ void Converter::FillEditorPart() {
   WriteEditorPart(state, settings, *stream_, buffer);
   output_.assign(buffer.view().begin(), buffer.view().end());
   if (!part_) return;
-  const int p = part_->CurrentPart;
+  const int p = part_->CurrentPart >= 0 && part_->CurrentPart < kPartCount ? part_->CurrentPart : 0;
   int j = 0;
   for (; j < kPartCapacity && std::size_t(2 * j + 1) < buffer.length(); ++j) {
     part_->EditorLengths[p][j] = buffer.At(std::size_t(2 * j + 1));
@@ -153,7 +154,7 @@ void Converter::FillEditorPart() {
 ConvertResult Converter::WriteTarget(int targetKind, const std::optional<std::string>& output) {
   if (targetKind == kTargetEditorPart) {
     FillEditorPart();
-    return {};
+    return Store(output);  // opening passes no output path
   }
   WriteStream(targetKind, state, settings, *stream_, output_);
   return Store(output);
@@ -165,12 +166,14 @@ ConvertResult Converter::ReadInput(const std::string& input, int sourceType) {
     if (!part_) return {false, "no editor part to convert"};
     FixedBuffer serialised(kBufferCapacity);
     const std::size_t n = SerialiseEditorPart(*part_, serialised);
-    // The 0xFF lies just past the counted length; the bytes after it are zero.
-    input_.assign(kBufferCapacity, 0);
-    std::copy(serialised.view().begin(), serialised.view().end(), input_.begin());
+    // The input is the counted 2n + 1 bytes. The closing 0xFF and the zeros
+    // after it are left out: the reader's look-ahead for a tie past the last
+    // pair finds none either way.
+    input_.assign(serialised.view().begin(), serialised.view().begin() + long(n));
     ReloadInput = false;
+    // The title found when the document was opened survives the reset.
     const FixedText title = state.Title;
-    ReadEditorPart(state, std::span<const uint8_t>(input_.data(), n), *stream_);
+    ReadEditorPart(state, input_, *stream_);
     state.Title = title;
   } else {
     if (ReloadInput) {

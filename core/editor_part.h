@@ -31,8 +31,17 @@ struct EditorPart {
 // Returns the counted length 2n + 1.
 std::size_t SerialiseEditorPart(const EditorPart& part, FixedBuffer& out);
 
+// SourceType 20: the serialised part as one track, ties joined to the item
+// before them. TrackCount stays 1 and TrackOffset at its reset value.
 void ReadEditorPart(ConversionState& state, std::span<const uint8_t> in, MelodyStream& out);
+// TargetKind 20: the first track fitted to the length codes, pitches moved
+// by ExportSettings.KeyShift; the tempo byte, then (code, pitch) pairs.
 void WriteEditorPart(const ConversionState& state, const ExportSettings& settings, const MelodyStream& in,
                      OutputBuffer& out);
+
+// The state an export from the part starts from, for its settings dialog:
+// one track whose range is the lowest and highest pitch of 2 or more in the
+// part (0 and 0 when it holds none).
+void PrepareExportState(ConversionState& state, const EditorPart& part);
 
 }  // namespace tonbo

@@ -5,6 +5,8 @@
 
 #include "formats/mozio.h"
 #include "formats/mozio_dialog.h"
+#include "formats/wam.h"
+#include "formats/xpmail_dat.h"
 
 namespace tonbo {
 namespace {
@@ -51,7 +53,12 @@ const FormatInfo kFormats[] = {
      .writer = WriteMozio,
      .dialog = OpenMozioDialog,
      .writtenExtensions = 3},
-    {.key = "wam", .displayName = "WAMﾌｧｲﾙ(*.wam)", .extensions = {".wam"}, .editorSourceType = 7, .playerSourceType = 7},
+    {.key = "wam",
+     .displayName = "AsMelo用ﾒﾛﾃﾞｨｰﾌｧｲﾙ(*.wam)",
+     .extensions = {".wam"},
+     .editorSourceType = 7,
+     .playerSourceType = 7,
+     .reader = ReadWam},
     {.key = "mld",
      .displayName = "iﾒﾛﾃﾞｨｰﾌｧｲﾙ(*.mld)",
      .extensions = {".mld"},
@@ -80,7 +87,8 @@ const FormatInfo kFormats[] = {
      .displayName = "X-PmailDX/X-BANDAIﾌｧｲﾙ(*.dat)",
      .extensions = {".dat"},
      .editorSourceType = 11,
-     .playerSourceType = 10},
+     .playerSourceType = 10,
+     .reader = ReadDat},
 };
 
 bool Matches(const FormatInfo& f, std::string_view ext) {

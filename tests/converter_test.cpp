@@ -1,0 +1,351 @@
+// The converter: type detection of both programs, reading and reusing the
+// input, the editor part as input and output, failures at the edges.
+// Inputs are X-PmailDX bytes, WAM files and the editor's own part.
+#include "core/converter.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/editor_part.h"
+#include "core/stream_items.h"
+
+namespace tonbo {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+// Tempo 120 and three quarter notes 60, 64, 68.
+const Bytes kDat{0x04, 0x84, 0x01, 0x03, 0x45};
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string t = (fs::temp_directory_path() / "tonbo-converter-XXXXXX").string();
+    if (!mkdtemp(t.data())) throw std::runtime_error("mkdtemp");
+    path_ = t;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+  std::string Write(const std::string& name, const Bytes& bytes) const {
+    const std::string p = *this / name;
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+    return p;
+  }
+
+ private:
+  fs::path path_;
+};
+
+Bytes ReadFile(const std::string& p) {
+  std::ifstream f(p, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(f), {});
+}
+
+Bytes View(std::span<const uint8_t> s) {
+  return Bytes(s.begin(), s.end());
+}
+
+struct Note {
+  int pitch;
+  uint32_t ticks;
+};
+bool operator==(const Note& a, const Note& b) {
+  return a.pitch == b.pitch && a.ticks == b.ticks;
+}
+void PrintTo(const Note& n, std::ostream* os) {
+  *os << "{" << n.pitch << ", " << n.ticks << "}";
+}
+
+std::vector<Note> Notes(const MelodyStream& s) {
+  std::vector<Note> out;
+  ForEachItem(s.view(), [&](int, const StreamItem& it) { out.push_back({it.code, it.duration}); });
+  return out;
+}
+
+class FakeClipboard : public ClipboardTextSource {
+ public:
+  explicit FakeClipboard(std::optional<Bytes> text) : text_(std::move(text)) {}
+  std::optional<Bytes> ReadClipboardText() override {
+    ++reads;
+    return text_;
+  }
+  int reads = 0;
+
+ private:
+  std::optional<Bytes> text_;
+};
+
+// --- Type detection ------------------------------------------------------
+
+TEST(SourceTypeFromPath, TheTablesOfBothPrograms) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    int editor, player;
+  };
+  const Case cases[] = {
+      {"a.als", 1, 1}, {"a.cmd", 2, 2},  {"a.pmd", 3, 3},   {"a.mml", 4, 4},         {"a.mmlc", 4, 4},  {"a.mid", 5, 5},
+      {"a.rmi", 5, 5}, {"a.mmd", 6, 6},  {"a.mel", 6, 6},   {"a.sml", 6, 6},         {"a.wam", 7, 7},   {"a.mld", 8, 8},
+      {"a.smd", 9, 9}, {"a.smz", 10, 9}, {"a.dat", 11, 10}, {"a.txt", 0, 8},         {"a.m3u", -1, -1}, {"a.xyz", 0, 0},
+      {"noext", 0, 0}, {"A.MID", 5, 5},  {"b.Dat", 11, 10}, {"song.mid.SMZ", 10, 9}, {"a.MmLc", 4, 4},
+  };
+  const Converter editor(Program::Editor), player(Program::Player);
+  for (const Case& c : cases) {
+    const std::string p = dir.Write(c.name, {1});
+    EXPECT_EQ(editor.SourceTypeFromPath(p), c.editor) << c.name;
+    EXPECT_EQ(player.SourceTypeFromPath(p), c.player) << c.name;
+  }
+}
+
+TEST(SourceTypeFromPath, FoldersAndMissingPathsAreMinusTwo) {
+  TempDir dir;
+  fs::create_directory(dir / "folder.mid");
+  const Converter editor(Program::Editor), player(Program::Player);
+  for (const std::string& p : {dir / "folder.mid", dir / "missing.mid", dir / "clip.txt"}) {
+    EXPECT_EQ(editor.SourceTypeFromPath(p), -2) << p;
+    EXPECT_EQ(player.SourceTypeFromPath(p), -2) << p;
+  }
+}
+
+TEST(SourceTypeFromPath, TheClipboardIsATextFileThatNeedNotExist) {
+  ASSERT_FALSE(fs::exists("clip.txt"));
+  const Converter editor(Program::Editor), player(Program::Player);
+  for (const char* p : {"clip.txt", "CLIP.TXT", "Clip.Txt"}) {
+    EXPECT_EQ(editor.SourceTypeFromPath(p), 0) << p;
+    EXPECT_EQ(player.SourceTypeFromPath(p), 8) << p;  // "txtfileas" 3 by default
+  }
+}
+
+TEST(SourceTypeFromPath, ThePlayerReadsTextFilesAsItsSettingSays) {
+  TempDir dir;
+  const std::string p = dir.Write("melody.TXT", {1});
+  Converter player(Program::Player);
+  for (auto [setting, type] : {std::pair{1, 2}, {2, 4}, {3, 8}, {0, 0}, {4, 0}, {-1, 0}}) {
+    player.TxtFileAs = setting;
+    EXPECT_EQ(player.SourceTypeFromPath(p), type) << setting;
+    EXPECT_EQ(player.SourceTypeFromPath("clip.txt"), type) << setting;
+  }
+  EXPECT_EQ(Converter(Program::Editor).SourceTypeFromPath(p), 0);
+}
+
+// --- Opening into the editor ---------------------------------------------
+
+struct EditorFixture : ::testing::Test {
+  EditorFixture() {
+    conv.AttachEditorPart(&part, [this] { ++refreshes; });
+  }
+  std::vector<std::pair<int, int>> Entries() const {
+    std::vector<std::pair<int, int>> e;
+    for (int i = 0; i < part.PartNoteCount[0]; ++i)
+      e.emplace_back(part.EditorLengths[0][std::size_t(i)], part.EditorPitches[0][std::size_t(i)]);
+    return e;
+  }
+  void SetPart(int tempo, const std::vector<std::pair<int, int>>& entries) {
+    part.EditorTempo = tempo;
+    part.PartNoteCount[0] = int(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      part.EditorLengths[0][i] = uint16_t(entries[i].first);
+      part.EditorPitches[0][i] = uint16_t(entries[i].second);
+    }
+  }
+
+  TempDir dir;
+  EditorPart part;
+  Converter conv{Program::Editor};
+  int refreshes = 0;
+};
+
+using EditorConverter = EditorFixture;
+
+TEST_F(EditorConverter, OpensAFileIntoThePartAnOctaveHigher) {
+  const std::string p = dir.Write("a.dat", kDat);
+  part.EditorTempo = 77;
+  ASSERT_TRUE(conv.ConvertMelody(p, std::nullopt, conv.SourceTypeFromPath(p), 20));
+  EXPECT_FALSE(conv.ReloadInput);
+  EXPECT_EQ(conv.settings.KeyShift, 12);  // 60..68 moves up once, at n = 0
+  const std::vector<std::pair<int, int>> expected{{5, 72}, {5, 76}, {5, 80}};
+  EXPECT_EQ(Entries(), expected);
+  EXPECT_EQ(part.EditorTempo, 120);
+  EXPECT_EQ(refreshes, 1);
+}
+
+TEST_F(EditorConverter, OctaveFittingMovesTowardsTheEditorsRange) {
+  struct Case {
+    int lo, hi, shift;
+  };
+  for (const Case& c : {Case{40, 70, 36}, Case{90, 110, -12}, Case{60, 100, 0}}) {
+    SetPart(120, {{5, c.lo}, {5, c.hi}});
+    ASSERT_TRUE(conv.ConvertMelody("", std::nullopt, 20, 20));
+    EXPECT_EQ(conv.settings.KeyShift, c.shift) << c.lo << ".." << c.hi;
+    const std::vector<std::pair<int, int>> expected{{5, c.lo + c.shift}, {5, c.hi + c.shift}};
+    EXPECT_EQ(Entries(), expected);
+  }
+}
+
+TEST_F(EditorConverter, APartTakesAtMost2048Pairs) {
+  Bytes dat(3001, 0x08);  // 3000 eighth notes, C of 72
+  dat[0] = 0x04;
+  const std::string p = dir.Write("long.dat", dat);
+  ASSERT_TRUE(conv.ConvertMelody(p, std::nullopt, 11, 20));
+  EXPECT_EQ(conv.output().size(), 1u + 2 * 3000);  // the writer wrote them all
+  EXPECT_EQ(part.PartNoteCount[0], 2048);
+  EXPECT_EQ(part.EditorLengths[0][2047], 7);
+  EXPECT_EQ(part.EditorPitches[0][2047], 72);
+}
+
+TEST_F(EditorConverter, ReloadInputZeroUsesTheInputReadBefore) {
+  const std::string p = dir.Write("a.dat", kDat);
+  ASSERT_TRUE(conv.ConvertMelody(p, std::nullopt, 11, 20));
+  const auto first = Entries();
+  dir.Write("a.dat", {0x04, 0x80, 0x10});  // a different melody now
+  ASSERT_TRUE(conv.ConvertMelody(p, std::nullopt, 11, 20));
+  EXPECT_EQ(Entries(), first);
+  fs::remove(p);
+  ASSERT_TRUE(conv.ConvertMelody(p, std::nullopt, 11, 20));
+  EXPECT_EQ(Entries(), first);
+  EXPECT_EQ(View(conv.input()), kDat);
+
+  dir.Write("a.dat", {0x04, 0x80, 0x10});
+  conv.ReloadInput = true;
+  ASSERT_TRUE(conv.ConvertMelody(p, std::nullopt, 11, 20));
+  // Read afresh: a whole D of 86, already in the editor's range.
+  const std::vector<std::pair<int, int>> fresh{{1, 86}};
+  EXPECT_EQ(Entries(), fresh);
+}
+
+TEST_F(EditorConverter, TransferProhibitedSmzSetsTheFlagInTheEditorOnly) {
+  const std::string p = dir.Write("a.smz", {1, 2, 3});
+  ASSERT_TRUE(conv.ConvertMelody(p, std::nullopt, 10, 20));
+  EXPECT_EQ(conv.state.TransferProhibited, 1);
+  Converter player(Program::Player);
+  ASSERT_TRUE(player.ConvertForPlayer(p, std::nullopt, player.SourceTypeFromPath(p), 5));
+  EXPECT_EQ(player.state.TransferProhibited, 0);
+}
+
+// --- Saving and exporting from the part ----------------------------------
+
+TEST_F(EditorConverter, ThePartAsInputKeepsTheTitle) {
+  conv.state.Title.Assign(std::string_view("song"));
+  conv.state.Tempo = 90;
+  conv.ReloadInput = true;
+  SetPart(150, {{5, 72}, {7, 1}, {5, 0}});
+  const std::string out = dir / "out.mml";
+  ASSERT_TRUE(conv.ConvertMelody("", out, 20, 4));
+  EXPECT_EQ(conv.state.Title.view(), "song");
+  EXPECT_EQ(conv.state.Tempo, 150);  // the part was read: the reset ran
+  EXPECT_FALSE(conv.ReloadInput);
+  // The serialised part is the input: tempo and pairs, 2n + 1 bytes.
+  const Bytes serialised{150, 5, 72, 7, 1, 5, 0};
+  EXPECT_EQ(View(conv.input()), serialised);
+  const std::vector<Note> notes{{72, 360}, {0, 240}};
+  EXPECT_EQ(Notes(conv.stream()), notes);
+  EXPECT_TRUE(fs::exists(out));
+}
+
+TEST_F(EditorConverter, AnUnwritableOutputFailsAndLeavesTheOldFile) {
+  SetPart(120, {{5, 72}});
+  // A name too long for its temporary sibling to be created beside it.
+  const std::string name(250, 'n');
+  const std::string out = dir.Write(name, {'k', 'e', 'e', 'p'});
+  ConvertResult r = conv.ConvertMelody("", out, 20, 5);
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.error.find("cannot write"), std::string::npos) << r.error;
+  EXPECT_EQ(ReadFile(out), (Bytes{'k', 'e', 'e', 'p'}));
+
+  EXPECT_FALSE(conv.ConvertMelody("", dir / "no/such/folder.mid", 20, 5).ok);
+}
+
+TEST_F(EditorConverter, WithoutAPartThereIsNothingToSave) {
+  Converter bare(Program::Editor);
+  EXPECT_FALSE(bare.ConvertMelody("", std::nullopt, 20, 4).ok);
+}
+
+// --- Failures and the clipboard ------------------------------------------
+
+TEST(Converter, UnreadableInputFailsAndKeepsReloadInput) {
+  TempDir dir;
+  const std::string empty = dir.Write("empty.dat", {});
+  const std::string ok = dir.Write("ok.dat", kDat);
+  for (Program prog : {Program::Editor, Program::Player}) {
+    auto convert = [prog](Converter& conv, const std::string& p) {
+      return prog == Program::Editor ? conv.ConvertMelody(p, std::nullopt, 11, 20)
+                                     : conv.ConvertForPlayer(p, std::nullopt, 10, 5);
+    };
+    for (const std::string& p : {dir / "missing.dat", empty, dir / ""}) {
+      Converter conv(prog);
+      ASSERT_TRUE(convert(conv, ok));
+      conv.ReloadInput = true;
+      const ConvertResult r = convert(conv, p);
+      EXPECT_FALSE(r.ok) << p;
+      EXPECT_NE(r.error.find("cannot read"), std::string::npos) << r.error;
+      EXPECT_TRUE(conv.ReloadInput);
+      EXPECT_TRUE(conv.input().empty());  // the old input is released
+    }
+  }
+}
+
+TEST(Converter, TheClipboardTextIsReadAsClipTxt) {
+  FakeClipboard clip(kDat);
+  Converter player(Program::Player);
+  player.SetClipboard(&clip);
+  TempDir dir;
+  ASSERT_TRUE(player.ConvertForPlayer("CLIP.TXT", dir / "out.mid", 10, 5));
+  EXPECT_EQ(clip.reads, 1);
+  const std::vector<Note> notes{{60, 240}, {64, 240}, {68, 240}};
+  EXPECT_EQ(Notes(player.stream()), notes);
+
+  // A second load without ReloadInput writes the same stream again.
+  ASSERT_TRUE(player.ConvertForPlayer("CLIP.TXT", dir / "out.mid", 10, 5));
+  EXPECT_EQ(clip.reads, 1);
+  EXPECT_EQ(Notes(player.stream()), notes);
+}
+
+TEST(Converter, NoTextOnTheClipboardFailsAndEmptyTextIsAnEmptyMelody) {
+  FakeClipboard none(std::nullopt), empty(Bytes{});
+  Converter player(Program::Player);
+  player.SetClipboard(&none);
+  EXPECT_FALSE(player.ConvertForPlayer("clip.txt", std::nullopt, 10, 5).ok);
+  EXPECT_TRUE(player.ReloadInput);
+  Converter unattached(Program::Player);
+  EXPECT_FALSE(unattached.ConvertForPlayer("clip.txt", std::nullopt, 10, 5).ok);
+
+  player.SetClipboard(&empty);
+  ASSERT_TRUE(player.ConvertForPlayer("clip.txt", std::nullopt, 10, 5));
+  EXPECT_TRUE(Notes(player.stream()).empty());
+  EXPECT_EQ(player.stream().Tempo(), 120);
+}
+
+TEST(Converter, ThePlayerPassesAMidiFileThroughByteForByte) {
+  TempDir dir;
+  const Bytes midi{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 0xFF, 0x00, 0x7F, 'x'};
+  const std::string in = dir.Write("a.mid", midi);
+  const std::string out = dir / "tmp.mid";
+  Converter player(Program::Player);
+  ASSERT_TRUE(player.ConvertForPlayer(in, out, player.SourceTypeFromPath(in), 5));
+  EXPECT_EQ(ReadFile(out), midi);
+}
+
+TEST(Converter, ThePlayerWritesTheLastStreamAgainWithoutReading) {
+  TempDir dir;
+  Converter player(Program::Player);
+  ASSERT_TRUE(player.ConvertForPlayer(dir.Write("a.dat", kDat), std::nullopt, 10, 5));
+  const Bytes stream = View(player.stream().view());
+  // Not read again, not even the reader is run: the missing path and the
+  // other type do not matter.
+  ASSERT_TRUE(player.ConvertForPlayer(dir / "missing.wam", std::nullopt, 7, 5));
+  EXPECT_EQ(View(player.stream().view()), stream);
+}
+
+}  // namespace
+}  // namespace tonbo
