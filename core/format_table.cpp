@@ -2,6 +2,10 @@
 
 #include <string>
 
+#include "formats/imelody_dialog.h"
+#include "formats/imelody_reader.h"
+#include "formats/imelody_writer.h"
+
 namespace tonbo {
 namespace {
 
@@ -49,11 +53,16 @@ const FormatInfo kFormats[] = {
      .extensions = {".mld"},
      .editorSourceType = 8,
      .playerSourceType = 8,
-     .targetKind = 8},
+     .targetKind = 8,
+     .reader = ReadMld,
+     .writer = WriteMld,
+     .dialog = OpenMldDialog},
     {.key = "mld-mail",
      .displayName = "iﾒﾛﾃﾞｨｰﾒｰﾙ貼付用ﾃｷｽﾄ(*.txt)",
      .extensions = {},
      .targetKind = 8,
+     .writer = WriteMld,
+     .dialog = OpenMldDialog,
      .mailText = true,
      .outputExtension = ".txt"},
     {.key = "smd",
