@@ -9,21 +9,26 @@ namespace tonbo {
 namespace {
 
 constexpr std::array<std::string_view, 6> kInstrumentEntries{
-    "B1(\x83s\x83" "A\x83m\x95\x97)",  // B1(ピアノ風)
-    "C1(\x93S\x8B\xD5\x95\x97)",  // C1(鉄琴風)
+    "B1(\x83s\x83"
+    "A\x83m\x95\x97)",                         // B1(ピアノ風)
+    "C1(\x93S\x8B\xD5\x95\x97)",               // C1(鉄琴風)
     "A1(\x83I\x83\x8B\x83K\x83\x93\x95\x97)",  // A1(オルガン風)
-    "B2(\x83M\x83^\x81[\x95\x97)",  // B2(ギター風)
-    "C2(\x96\xD8\x8B\xD5\x95\x97)",  // C2(木琴風)
-    "A2(\x83\x8A\x81[\x83h\x95\x97)",  // A2(リード風)
+    "B2(\x83M\x83^\x81[\x95\x97)",             // B2(ギター風)
+    "C2(\x96\xD8\x8B\xD5\x95\x97)",            // C2(木琴風)
+    "A2(\x83\x8A\x81[\x83h\x95\x97)",          // A2(リード風)
 };
 
 constexpr int kTempoMin = 30;
 constexpr int kTempoMax = 250;
 constexpr int kParts = 4;
 
-bool IsLeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+bool IsLeadByte(uint8_t b) {
+  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
 
-char Fold(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
+char Fold(char c) {
+  return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+}
 
 // The combo box's exact-string search ignores the case of single-byte
 // letters; the second byte of a double-byte character is compared as it is.
@@ -71,24 +76,41 @@ class MldDialogModel final : public ExportDialogModel {
 
   std::string Field(int id) const override {
     switch (id) {
-      case 101: return title_;
-      case 102: return tempo_;
-      case 103: return std::to_string(key_);
-      case 104: return noteLimit_;
-      case kMldInstrumentCombo: return instrument_;
-      case 201: return std::to_string(range_.lo + key_);
-      case 202: return std::to_string(range_.hi + key_);
-      default: return {};
+      case 101:
+        return title_;
+      case 102:
+        return tempo_;
+      case 103:
+        return std::to_string(key_);
+      case 104:
+        return noteLimit_;
+      case kMldInstrumentCombo:
+        return instrument_;
+      case 201:
+        return std::to_string(range_.lo + key_);
+      case 202:
+        return std::to_string(range_.hi + key_);
+      default:
+        return {};
     }
   }
 
   void SetField(int id, std::string_view text) override {
     switch (id) {
-      case 101: title_ = text; break;
-      case 102: tempo_ = text; break;
-      case 104: noteLimit_ = text; break;
-      case kMldInstrumentCombo: instrument_ = text; break;
-      default: break;  // the key and the range are not editable
+      case 101:
+        title_ = text;
+        break;
+      case 102:
+        tempo_ = text;
+        break;
+      case 104:
+        noteLimit_ = text;
+        break;
+      case kMldInstrumentCombo:
+        instrument_ = text;
+        break;
+      default:
+        break;  // the key and the range are not editable
     }
   }
 
@@ -113,9 +135,14 @@ class MldDialogModel final : public ExportDialogModel {
         tempo_ = std::to_string(v);
         break;
       }
-      case 152: key_ = KeyArrow(key_, arrow, ctrl); break;
-      case 153: noteLimit_ = std::to_string(NoteLimitArrow(FieldUnsigned(noteLimit_), arrow, 32)); break;
-      default: break;
+      case 152:
+        key_ = KeyArrow(key_, arrow, ctrl);
+        break;
+      case 153:
+        noteLimit_ = std::to_string(NoteLimitArrow(FieldUnsigned(noteLimit_), arrow, 32));
+        break;
+      default:
+        break;
     }
   }
 
@@ -150,7 +177,9 @@ class MldDialogModel final : public ExportDialogModel {
 
 }  // namespace
 
-std::span<const std::string_view> MldInstrumentEntries() { return kInstrumentEntries; }
+std::span<const std::string_view> MldInstrumentEntries() {
+  return kInstrumentEntries;
+}
 
 std::unique_ptr<ExportDialogModel> OpenMldDialog(const ConversionState& state, const ExportSettings& settings,
                                                  unsigned& rememberedNoteLimit) {

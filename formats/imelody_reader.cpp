@@ -10,20 +10,26 @@
 namespace tonbo {
 namespace {
 
-constexpr int kIdle = -1;          // no note pending: after an end or cue event
-constexpr int kNoChannel = 255;    // before any "melo": no channel is read
+constexpr int kIdle = -1;           // no note pending: after an end or cue event
+constexpr int kNoChannel = 255;     // before any "melo": no channel is read
 constexpr int kStartChannel = 255;  // the last taken channel at a track start
 constexpr std::size_t kStreamBound = 0x1FFF8;
 
 // The General MIDI program of the handset's own instruments 1..6.
 int GeneralMidiProgram(int x) {
   switch (x) {
-    case 2: return 8;
-    case 3: return 16;
-    case 4: return 24;
-    case 5: return 15;
-    case 6: return 74;
-    default: return 1;
+    case 2:
+      return 8;
+    case 3:
+      return 16;
+    case 4:
+      return 24;
+    case 5:
+      return 15;
+    case 6:
+      return 74;
+    default:
+      return 1;
   }
 }
 
@@ -62,10 +68,10 @@ class MldReader {
 
   // The track being read.
   bool inside_ = false;
-  int pitch_ = 0;         // P: 0 rest, kIdle, or the sounding pitch
-  int64_t elapsed_ = 0;   // D
-  int64_t gateSum_ = 0;   // E
-  int64_t gate_ = 0;      // G
+  int pitch_ = 0;        // P: 0 rest, kIdle, or the sounding pitch
+  int64_t elapsed_ = 0;  // D
+  int64_t gateSum_ = 0;  // E
+  int64_t gate_ = 0;     // G
   int lastChannel_ = kStartChannel;
   int program_ = 0, bank_ = 0, volume_ = 0;
   bool firstNote_ = false;

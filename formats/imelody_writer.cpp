@@ -124,10 +124,14 @@ void MldWriter::Finish() {
 
 int MldWriter::ControlSize(const StreamItem& it) const {
   switch (it.code) {
-    case 0xFA: return it.value >= 64 ? 8 : 4;
-    case 0xFB: return 4;
-    case 0xFC: return 8;
-    default: return 0;
+    case 0xFA:
+      return it.value >= 64 ? 8 : 4;
+    case 0xFB:
+      return 4;
+    case 0xFC:
+      return 8;
+    default:
+      return 0;
   }
 }
 
@@ -235,8 +239,7 @@ void MldWriter::Run(std::span<const uint8_t> s) {
 
 }  // namespace
 
-void WriteMld(const ConversionState& state, const ExportSettings& settings, const MelodyStream& in,
-              OutputBuffer& out) {
+void WriteMld(const ConversionState& state, const ExportSettings& settings, const MelodyStream& in, OutputBuffer& out) {
   MldWriter writer(state, settings, out);
   writer.Run(in.view());
 }

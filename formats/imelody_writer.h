@@ -10,7 +10,6 @@
 
 namespace tonbo {
 
-void WriteMld(const ConversionState& state, const ExportSettings& settings, const MelodyStream& in,
-              OutputBuffer& out);
+void WriteMld(const ConversionState& state, const ExportSettings& settings, const MelodyStream& in, OutputBuffer& out);
 
 }  // namespace tonbo

@@ -1,8 +1,8 @@
 // The MLD file settings dialog model: opening values, the octave fit over
 // up to four parts, the arrows, the instrument combo and OK.
-#include <gtest/gtest.h>
-
 #include "formats/imelody_dialog.h"
+
+#include <gtest/gtest.h>
 
 namespace tonbo {
 namespace {
@@ -61,7 +61,7 @@ TEST(MldDialog, OctaveFitOverUpToFourParts) {
       {{{60, 71}}, 0, 0, 60, 71},
       {{{40, 50}}, 0, 24, 64, 74},
       {{{100, 120}}, 0, -24, 76, 96},
-      {{{60, 62}, {0, 0}, {50, 100}}, 0, 0, 50, 100},  // a track without notes adds no range
+      {{{60, 62}, {0, 0}, {50, 100}}, 0, 0, 50, 100},                       // a track without notes adds no range
       {{{60, 62}, {61, 63}, {62, 64}, {63, 65}, {20, 127}}, 0, 0, 60, 65},  // a fifth track is not a part
       {{{60, 62}, {20, 127}}, 2, 0, 60, 62},                                // pseudo-chords: the first only
   };
@@ -107,9 +107,8 @@ TEST(MldDialog, TempoArrowsStepTheTypedValueWithin30To250) {
     Arrow arrow;
     const char* shown;
   } cases[] = {
-      {"249", Arrow::Up, "250"}, {"250", Arrow::Up, "250"},   {"31", Arrow::Down, "30"},
-      {"30", Arrow::Down, "30"}, {"500", Arrow::Other, "250"}, {"abc", Arrow::Up, "31"},
-      {"120", Arrow::Down, "119"},
+      {"249", Arrow::Up, "250"},    {"250", Arrow::Up, "250"}, {"31", Arrow::Down, "30"},   {"30", Arrow::Down, "30"},
+      {"500", Arrow::Other, "250"}, {"abc", Arrow::Up, "31"},  {"120", Arrow::Down, "119"},
   };
   for (const Case& c : cases) {
     Dialog d;
@@ -148,7 +147,9 @@ TEST(MldDialog, InstrumentFromTheComboText) {
       {std::string(entries[2]), 3},
       {std::string(entries[5]), 6},
       {"a1(\x83I\x83\x8B\x83K\x83\x93\x95\x97)", 3},  // the list search ignores the case of letters
-      {"B1(\x83S\x83" "A\x83m\x95\x97)", 0},         // but not of a double-byte character's second byte
+      {"B1(\x83S\x83"
+       "A\x83m\x95\x97)",
+       0},  // but not of a double-byte character's second byte
       {"0", 1},
       {"100", 101},
       {" 7", 8},

@@ -1,8 +1,9 @@
 // The i-melody reader: header chunks, the two reading modes, gates and
 // merged notes, instrument items, tempo and timebase, bounds.
+#include "formats/imelody_reader.h"
+
 #include <gtest/gtest.h>
 
-#include "formats/imelody_reader.h"
 #include "tests/imelody_fixtures.h"
 
 namespace tonbo {
@@ -17,7 +18,9 @@ struct Read {
   Bytes bytes() const { return StreamBytes(stream); }
 };
 
-Bytes OneTrack(const Bytes& events) { return MldFile(1, {}, {events}); }
+Bytes OneTrack(const Bytes& events) {
+  return MldFile(1, {}, {events});
+}
 
 TEST(ReadMld, EmptyInputGivesOnlyTheTempo) {
   Read r({});
@@ -74,9 +77,17 @@ TEST(ReadMld, TimebaseFromTheFirstTempoEvent) {
 
 TEST(ReadMld, OneTrackFileGivesOneStreamTrackPerChannel) {
   Read r(OneTrack(Cat({NoteEv(0, 0, 15, 40), NoteEv(48, 2, 20, 40), NoteEv(48, 0, 17, 40), EndEv(48)})));
-  const Bytes expected = Cat({{0x00, 0x78}, Item(60, 41), Rest(55), Item(62, 41), Rest(7), kEndTrack,
+  const Bytes expected = Cat({{0x00, 0x78},
+                              Item(60, 41),
+                              Rest(55),
+                              Item(62, 41),
+                              Rest(7),
+                              kEndTrack,
                               Rest(144),  // channel 1 has no note: one rest as long as the chunk
-                              kEndTrack, Rest(48), Item(65, 41), Rest(55)});
+                              kEndTrack,
+                              Rest(48),
+                              Item(65, 41),
+                              Rest(55)});
   EXPECT_EQ(r.bytes(), expected);
   EXPECT_EQ(r.state.TrackCount, 3);
   EXPECT_EQ(r.state.NoteCount[0], 2);
@@ -142,8 +153,8 @@ TEST(ReadMld, InstrumentBankAndVolumeItems) {
       {Meta(0, 0xE0, 0x02), Cat({Ctl(0xFA, 2), Ctl(0xFC, 16)})},
       {Meta(0, 0xE0, 0x05), Cat({Ctl(0xFA, 5), Ctl(0xFC, 74)})},
       {Meta(0, 0xE2, 0x0A), Ctl(0xFB, 20)},
-      {Meta(0, 0xE1, 0x02), {}},          // a bank alone writes nothing
-      {Meta(0, 0xE0, 0x41), {}},          // channel 1 is not read in channel 0's pass
+      {Meta(0, 0xE1, 0x02), {}},  // a bank alone writes nothing
+      {Meta(0, 0xE0, 0x41), {}},  // channel 1 is not read in channel 0's pass
   };
   for (const Case& c : cases) {
     // The items go before the rest that precedes the note.
@@ -160,8 +171,9 @@ TEST(ReadMld, MultiTrackTakesInstrumentsOfEveryChannel) {
 TEST(ReadMld, HeaderChunks) {
   Bytes title(300, 'a');
   title[0] = 'T';
-  Read r(MldFile(1, Cat({Chunk("titl", title), Chunk("copy", Text(std::string_view("me\0and", 6))), Chunk("vers", Text("0100"))}),
-                 {EndEv(0)}));
+  Read r(MldFile(
+      1, Cat({Chunk("titl", title), Chunk("copy", Text(std::string_view("me\0and", 6))), Chunk("vers", Text("0100"))}),
+      {EndEv(0)}));
   EXPECT_EQ(r.state.Title.view(), "T" + std::string(254, 'a'));
   EXPECT_EQ(r.state.Author.view(), "me");
 }
@@ -186,10 +198,10 @@ TEST(ReadMld, CueEventEndsTheSoundingNote) {
 
 TEST(ReadMld, SkippedEventsOnlyAddTime) {
   const Bytes skipped = Cat({
-      Meta(10, 0xD0, 2),                           // a cue with another argument
-      {5, 0xFF, 0xF0, 0x12, 0x02, 'a', 'b'},       // only the low length byte counts
-      {5, 0xFF, 0xF5, 0x00, 0x00},                 // two argument bytes
-      Meta(4, 0xB0, 7),                            // one argument byte
+      Meta(10, 0xD0, 2),                      // a cue with another argument
+      {5, 0xFF, 0xF0, 0x12, 0x02, 'a', 'b'},  // only the low length byte counts
+      {5, 0xFF, 0xF5, 0x00, 0x00},            // two argument bytes
+      Meta(4, 0xB0, 7),                       // one argument byte
   });
   Read r(OneTrack(Cat({NoteEv(0, 0, 15, 10), skipped, NoteEv(0, 0, 17, 24), EndEv(24)})));
   EXPECT_EQ(r.bytes(), Cat({{0x00, 0x78}, Item(60, 11), Rest(13), Item(62, 24)}));

@@ -1,6 +1,8 @@
 // The i-melody writer: header, track chunks with their channels, tokens and
 // gates, key clamping, instrument and control events, the length fitting,
 // limits; the round trip through the reader and the mail option.
+#include "formats/imelody_writer.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +14,6 @@
 #include "core/format_table.h"
 #include "formats/imelody_dialog.h"
 #include "formats/imelody_reader.h"
-#include "formats/imelody_writer.h"
 #include "tests/imelody_fixtures.h"
 
 namespace tonbo {
@@ -26,26 +27,38 @@ Bytes Write(const Bytes& stream, const ConversionState& state = {}, const Export
   return Bytes(out.view().begin(), out.view().end());
 }
 
-Bytes Tok(int delta, int noteByte, int gate) { return {uint8_t(delta), uint8_t(noteByte), uint8_t(gate)}; }
+Bytes Tok(int delta, int noteByte, int gate) {
+  return {uint8_t(delta), uint8_t(noteByte), uint8_t(gate)};
+}
 
 // The file the writer makes from the title, the "sorc" byte and the events
 // of each track chunk after its tempo event.
 Bytes Expected(std::string_view title, int sorc, int tempo, std::initializer_list<Bytes> tracks) {
-  Bytes body = Cat({Be16(unsigned(title.size() + 26)), {0x01, 0x01, uint8_t(tracks.size())}, Text("titl"),
-                    Be16(unsigned(title.size())), Text(title), Text("sorc"), Be16(1), {uint8_t(sorc)}, Text("vers"),
-                    Be16(4), Text("0100")});
+  Bytes body = Cat({Be16(unsigned(title.size() + 26)),
+                    {0x01, 0x01, uint8_t(tracks.size())},
+                    Text("titl"),
+                    Be16(unsigned(title.size())),
+                    Text(title),
+                    Text("sorc"),
+                    Be16(1),
+                    {uint8_t(sorc)},
+                    Text("vers"),
+                    Be16(4),
+                    Text("0100")});
   for (const Bytes& t : tracks) body = Cat({body, Trac(Cat({Meta(0, 0xC3, tempo), t}))});
   return Cat({Text("melo"), Be32(unsigned(body.size())), body});
 }
-Bytes Expected(std::initializer_list<Bytes> tracks) { return Expected("", 2, 120, tracks); }
+Bytes Expected(std::initializer_list<Bytes> tracks) {
+  return Expected("", 2, 120, tracks);
+}
 
 const Bytes kTempo{0x00, 0x78};
 
 TEST(WriteMld, EmptyStreamGivesTheFiftyTwoByteFile) {
   const Bytes out = Write(kTempo);
-  const Bytes expected{'m', 'e', 'l', 'o', 0, 0, 0, 44, 0, 26, 1, 1, 1, 't', 'i', 't', 'l', 0, 0,
-                       's', 'o', 'r', 'c', 0, 1, 2, 'v', 'e', 'r', 's', 0, 4, '0', '1', '0', '0',
-                       't', 'r', 'a', 'c', 0, 0, 0, 8, 0x00, 0xFF, 0xC3, 0x78, 0x00, 0xFF, 0xDF, 0x00};
+  const Bytes expected{'m', 'e', 'l', 'o', 0,   0, 0, 44, 0,    26,   1,    1,    1,    't',  'i',  't', 'l', 0,
+                       0,   's', 'o', 'r', 'c', 0, 1, 2,  'v',  'e',  'r',  's',  0,    4,    '0',  '1', '0', '0',
+                       't', 'r', 'a', 'c', 0,   0, 0, 8,  0x00, 0xFF, 0xC3, 0x78, 0x00, 0xFF, 0xDF, 0x00};
   EXPECT_EQ(out, expected);
   EXPECT_EQ(out.size(), 52u);
 }
@@ -69,16 +82,16 @@ TEST(WriteMld, TokenLengthsAndGates) {
     Bytes events;
   } cases[] = {
       {Item(60, 240), Cat({Tok(0, 15, 47), EndEv(48)})},
-      {Item(60, 1200), Cat({Tok(0, 15, 193), Tok(192, 15, 47), EndEv(48)})},   // joined by the gate
-      {Item(60, 160), Cat({Tok(0, 15, 25), Tok(24, 15, 7), EndEv(8)})},        // quarter triplet
-      {Item(60, 320), Cat({Tok(0, 15, 49), Tok(48, 15, 15), EndEv(16)})},      // 64 = 48 + 16
-      {Item(60, 100), Cat({Tok(0, 15, 13), Tok(12, 15, 7), EndEv(8)})},        // 20 = 12 + 8
-      {Item(60, 1000), Cat({Tok(0, 15, 193), Tok(192, 15, 7), EndEv(8)})},     // 200 = 192 + 8
+      {Item(60, 1200), Cat({Tok(0, 15, 193), Tok(192, 15, 47), EndEv(48)})},  // joined by the gate
+      {Item(60, 160), Cat({Tok(0, 15, 25), Tok(24, 15, 7), EndEv(8)})},       // quarter triplet
+      {Item(60, 320), Cat({Tok(0, 15, 49), Tok(48, 15, 15), EndEv(16)})},     // 64 = 48 + 16
+      {Item(60, 100), Cat({Tok(0, 15, 13), Tok(12, 15, 7), EndEv(8)})},       // 20 = 12 + 8
+      {Item(60, 1000), Cat({Tok(0, 15, 193), Tok(192, 15, 7), EndEv(8)})},    // 200 = 192 + 8
       {Item(60, 720), Cat({Tok(0, 15, 143), EndEv(144)})},
       {Item(60, 25), Cat({Tok(0, 15, 4), EndEv(5)})},
       {Item(60, 10), Cat({Tok(0, 15, 1), EndEv(2)})},
-      {Item(60, 5), Cat({Tok(0, 15, 1), EndEv(1)})},                           // a 1-tick token keeps gate 1
-      {Item(60, 2), EndEv(0)},                                                 // nothing left on the grid
+      {Item(60, 5), Cat({Tok(0, 15, 1), EndEv(1)})},  // a 1-tick token keeps gate 1
+      {Item(60, 2), EndEv(0)},                        // nothing left on the grid
       {Rest(1200), Cat({Tok(0, 0, 0), Tok(192, 0, 0), EndEv(48)})},
       {Cat({Item(60, 240), Rest(240), Item(62, 120)}),
        Cat({Tok(0, 15, 47), Tok(48, 0, 0), Tok(48, 17, 23), EndEv(24)})},
@@ -90,8 +103,8 @@ TEST(WriteMld, KeysAreClampedPerPart) {
   struct Case {
     int pitch, keyShift, key, key4;
   } cases[] = {
-      {60, 0, 15, 15}, {120, 0, 63, 62}, {108, 0, 63, 62}, {107, 0, 62, 62}, {30, 0, 1, 1},
-      {60, 50, 63, 62}, {60, -20, 1, 1},  {0x90, 0, 63, 62},  // a pitch byte above 127 reads as 127
+      {60, 0, 15, 15}, {120, 0, 63, 62}, {108, 0, 63, 62}, {107, 0, 62, 62},
+      {30, 0, 1, 1},   {60, 50, 63, 62}, {60, -20, 1, 1},  {0x90, 0, 63, 62},  // a pitch byte above 127 reads as 127
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pitch);
@@ -291,13 +304,12 @@ TEST(WriteMld, RoundTripKeepsNotesLengthsInstrumentsBanksAndVolumes) {
     const char* name;
     Bytes stream;
   } cases[] = {
-      {"one track",
-       Cat({kTempo, Ctl(0xFA, 2), Ctl(0xFC, 16), Item(60, 48), Rest(24), Item(62, 72), Item(65, 25), Rest(200),
-            Item(64, 240)})},
-      {"four tracks",
-       Cat({kTempo, Ctl(0xFA, 69), Ctl(0xFC, 1), Ctl(0xFB, 20), Item(60, 48), Rest(24), Item(62, 72), Item(64, 240),
-            kEndTrack, Ctl(0xFC, 3), Ctl(0xFB, 40), Item(67, 96), Item(64, 12), kEndTrack, Ctl(0xFC, 100),
-            Item(48, 36), Rest(12), Item(50, 8), kEndTrack, Ctl(0xFA, 4), Ctl(0xFC, 15), Item(70, 144)})},
+      {"one track", Cat({kTempo, Ctl(0xFA, 2), Ctl(0xFC, 16), Item(60, 48), Rest(24), Item(62, 72), Item(65, 25),
+                         Rest(200), Item(64, 240)})},
+      {"four tracks", Cat({kTempo,       Ctl(0xFA, 69), Ctl(0xFC, 1),   Ctl(0xFB, 20), Item(60, 48),  Rest(24),
+                           Item(62, 72), Item(64, 240), kEndTrack,      Ctl(0xFC, 3),  Ctl(0xFB, 40), Item(67, 96),
+                           Item(64, 12), kEndTrack,     Ctl(0xFC, 100), Item(48, 36),  Rest(12),      Item(50, 8),
+                           kEndTrack,    Ctl(0xFA, 4),  Ctl(0xFC, 15),  Item(70, 144)})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
