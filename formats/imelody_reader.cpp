@@ -43,6 +43,7 @@ class MldReader {
  private:
   std::size_t End() const { return r_.size(); }
   std::size_t StepAt(std::size_t x);
+  std::size_t NoteRun(std::size_t x);
   std::size_t Melo(std::size_t x);
   std::size_t TextChunk(std::size_t x, FixedText& text);
   std::size_t Sorc(std::size_t x);
@@ -98,9 +99,28 @@ void MldReader::Run() {
       }
       break;
     }
+    if (inside_) {
+      x = NoteRun(x);
+      if (stop_ || x >= End()) continue;
+    }
     x = StepAt(x);
   }
   b_.Finish(k_);
+}
+
+// The bulk of a track: note events whose delta byte cannot start a tag.
+std::size_t MldReader::NoteRun(std::size_t x) {
+  const std::span<const uint8_t> in = r_.input();
+  while (x + 3 <= in.size()) {
+    const uint8_t delta = in[x];
+    const uint8_t s = in[x + 1];
+    if (delta == 'm' || delta == 't' || delta == 'c' || delta == 's' || s == 0xFF) break;
+    elapsed_ += delta;
+    Note(s, in[x + 2]);
+    x += 3;
+    if (stop_) break;
+  }
+  return x;
 }
 
 std::size_t MldReader::StepAt(std::size_t x) {
@@ -303,7 +323,7 @@ void MldReader::Close(int q) {
     b_.PutControl(0xFB, uint8_t((volume_ - 1) * 2));
     volume_ = 0;
   }
-  b_.FlushRest();
+  if (b_.pendingRest() > 0) b_.FlushRest();
   // A gate shorter than the time to the next note leaves a rest after it.
   int64_t length = elapsed_, rest = 0;
   if (elapsed_ - 2 > gateSum_) {
