@@ -173,7 +173,7 @@ bool MldWriter::PutSound(const StreamItem& it, const StreamItem& next) {
   if (n == 0) return true;
   if (part_ == 1) mainCut_ += n;
   elapsed_ += n;
-  n = fitter_.RoundShort(n, p != 0, short_);
+  if (join_) n = fitter_.RoundShort(n, p != 0, short_);  // no length is short otherwise
   if (n == 0) return true;
   const auto noteByte = uint8_t((p == 0 ? 0 : Key(p)) + channelBase_);
   while (n > 0) {
@@ -190,7 +190,7 @@ bool MldWriter::PutSound(const StreamItem& it, const StreamItem& next) {
     n -= t;
     ++count_;
     if ((limit != 0 && count_ >= limit) || out_.length() > kTokenBound) break;
-    n = fitter_.RoundRemainder(n, short_);
+    if (join_) n = fitter_.RoundRemainder(n, short_);
   }
   return out_.length() <= kTokenBound;
 }
