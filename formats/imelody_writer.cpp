@@ -61,7 +61,7 @@ class MldWriter {
   long count_ = 0;      // length tokens written in this part
   long elapsed_ = 0;    // fitted length of this part so far
   long lastToken_ = 0;  // G: the delta of the next event
-  long mainCut_ = 0;    // length of part 1 when the note limit cut it
+  long mainCut_ = 0;    // length of the first part when the note limit cut it
 };
 
 void MldWriter::PutEvent(uint8_t type, int arg) {

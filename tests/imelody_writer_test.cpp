@@ -140,7 +140,7 @@ TEST(WriteMld, ChosenInstrumentStartsEveryChunkAndHidesTheStreamItems) {
 TEST(WriteMld, StreamControlItemsBecomeChannelEvents) {
   struct Case {
     Bytes items;
-    Bytes events;  // in part 2 (channel 1)
+    Bytes events;  // in the second track chunk (channel 1)
   } cases[] = {
       {Cat({Ctl(0xFA, 5), Ctl(0xFC, 8)}), Meta(0, 0xE0, 64 + 5)},  // the General MIDI item is not written
       {Cat({Ctl(0xFA, 70), Ctl(0xFC, 1)}), Cat({Meta(0, 0xE0, 64 + 6), Meta(0, 0xE1, 64 + 1)})},
@@ -214,10 +214,10 @@ TEST(WriteMld, NoteLimitAndTheCutOfLaterParts) {
     Bytes part1;
     Bytes events1, events2;
   } cases[] = {
-      // Part 1 cut after 3 tokens: part 2 writes nothing that starts at or after 144.
+      // The first part cut after 3 tokens: the second writes nothing that starts at or after 144.
       {Cat({quarter, quarter, quarter, quarter}), Cat({Tok(0, 15, 47), Tok(48, 15, 47), Tok(48, 15, 47), EndEv(48)}),
        Cat({halfTokens, EndEv(96)})},
-      // Exactly 3 tokens set no cut: part 2 stops only at its own limit.
+      // Exactly 3 tokens set no cut: the second part stops only at its own limit.
       {Cat({quarter, quarter, quarter}), Cat({Tok(0, 15, 47), Tok(48, 15, 47), Tok(48, 15, 47), EndEv(48)}),
        Cat({halfTokens, Tok(96, 81, 95), EndEv(96)})},
       // The limit drops the rest of a note split into tokens.
