@@ -8,6 +8,10 @@
 #include "formats/wam.h"
 #include "formats/xpmail_dat.h"
 
+#include "formats/imelody_dialog.h"
+#include "formats/imelody_reader.h"
+#include "formats/imelody_writer.h"
+
 namespace tonbo {
 namespace {
 
@@ -64,11 +68,16 @@ const FormatInfo kFormats[] = {
      .extensions = {".mld"},
      .editorSourceType = 8,
      .playerSourceType = 8,
-     .targetKind = 8},
+     .targetKind = 8,
+     .reader = ReadMld,
+     .writer = WriteMld,
+     .dialog = OpenMldDialog},
     {.key = "mld-mail",
      .displayName = "iﾒﾛﾃﾞｨｰﾒｰﾙ貼付用ﾃｷｽﾄ(*.txt)",
      .extensions = {},
      .targetKind = 8,
+     .writer = WriteMld,
+     .dialog = OpenMldDialog,
      .mailText = true,
      .outputExtension = ".txt"},
     {.key = "smd",
