@@ -17,6 +17,7 @@ struct ConvertArgs {
   std::vector<std::string> paths;
   std::string to;
   std::string outDir;
+  bool viaEditor = false;
   ReadOptions read;
   ExportOptions exp;
 };
@@ -49,6 +50,16 @@ int ConvertOne(const ConvertArgs& a, const FormatInfo& format, const std::string
     c->state.SilentTrack = 1;
     if (!ReadMelody(*c, in, &sourceType)) return kExitFailure;
     r = c->ConvertForPlayer(in, path, sourceType, kTargetMidi);
+  } else if (a.viaEditor) {
+    // Open into the editor's part, then export the part as the editor does:
+    // the state prepared from the part, the title kept from the opening.
+    auto part = std::make_unique<EditorPart>();
+    c->AttachEditorPart(part.get());
+    if (!ReadMelody(*c, in, &sourceType)) return kExitFailure;
+    c->WriteOutput(std::nullopt, kTargetEditorPart);
+    PrepareExportState(c->state, *part);
+    PrepareExport(*c, format, a.exp);
+    r = c->ConvertMelody(in, path, kSourceEditorPart, format.targetKind);
   } else {
     if (!ReadMelody(*c, in, &sourceType)) return kExitFailure;
     PrepareExport(*c, format, a.exp);
@@ -124,6 +135,10 @@ int RunConvert(const ConvertArgs& a) {
     Complain("writing to standard output needs --to FORMAT");
     return kExitUsage;
   }
+  if (a.viaEditor && a.read.player) {
+    Complain("--via-editor and --player exclude each other");
+    return kExitUsage;
+  }
   if (batch) return ConvertBatch(a, *format);
   return ConvertOne(a, *format, a.paths[0], out);
 }
@@ -136,6 +151,7 @@ void AddConvertCommand(CLI::App& app, int& status) {
   cmd->add_option("paths", args->paths, "IN OUT, or several inputs with -o DIR")->required();
   cmd->add_option("--to", args->to, "output format (see tonbo formats); default: OUT's extension");
   cmd->add_option("-o,--output-dir", args->outDir, "convert every input into this folder");
+  cmd->add_flag("--via-editor", args->viaEditor, "open into the editor's part and export it from there");
   AddReadOptions(*cmd, args->read);
   AddExportOptions(*cmd, args->exp);
   cmd->callback([args, &status] { status = RunConvert(*args); });
