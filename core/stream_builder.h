@@ -52,6 +52,10 @@ class StreamBuilder {
   void Finish(int trackCount);
 
  private:
+  // Items are written whole or not at all: a full stream never ends in a
+  // cut-off item, and long rests stop splitting once nothing more fits.
+  bool Fits(std::size_t n) const { return out_.capacity() - out_.length() >= n; }
+
   ConversionState& state_;
   MelodyStream& out_;
   uint64_t pendingRest_ = 0;
