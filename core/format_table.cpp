@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "core/mml_reader.h"
+#include "core/mml_writer.h"
+
 namespace tonbo {
 namespace {
 
@@ -30,7 +33,9 @@ const FormatInfo kFormats[] = {
      .extensions = {".mml", ".mmlc"},
      .editorSourceType = 4,
      .playerSourceType = 4,
-     .targetKind = 4},
+     .targetKind = 4,
+     .reader = ReadMml,
+     .writer = WriteMml},
     {.key = "mid",
      .displayName = "MIDIﾌｧｲﾙ(*.mid;*.rmi)",
      .extensions = {".mid", ".rmi"},
