@@ -10,6 +10,11 @@ LengthFitter::LengthFitter(const ConversionState& state, FittingGrid grid) : g_(
 }
 
 long LengthFitter::TimeBase(uint32_t d) {
+  if (d_ == g_.unitsPerWhole) {  // source ticks are fitted units: exact, no division
+    const long n = long(d) - c_.borrow;
+    c_.borrow = 0;
+    return n;
+  }
   const long t = long(d) * g_.unitsPerWhole;
   long n;
   if (t % d_ == 0) {

@@ -33,7 +33,7 @@ void StreamBuilder::NoteLeadingRest(bool firstTrack) {
     state_.LeadingRest = pendingRest_ > 0x7FFFFFFF ? 0x7FFFFFFF : int(pendingRest_);
 }
 
-void StreamBuilder::PutNoteSplit(int pitch, uint64_t duration) {
+void StreamBuilder::PutLongNote(int pitch, uint64_t duration) {
   while (duration > 65535) {
     if (!Fits(3)) return;
     out_.Put(uint8_t(pitch));
