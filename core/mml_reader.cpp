@@ -58,6 +58,88 @@ int GmProgramForMld(int m) {
   return m < 128 ? 1 : m - 128;
 }
 
+// Which bytes can continue a note, so that the common case (none) costs
+// one look-up.
+enum : uint8_t { kModifierByte = 1, kNumberByte = 2, kLengthTail = 4, kChordByte = 8 };
+constexpr uint8_t kNoteByte = kModifierByte | kNumberByte | kLengthTail | kChordByte;  // a note may go on
+struct ByteClasses {
+  std::array<uint8_t, 256> c{};
+  constexpr ByteClasses() {
+    for (int b : {int('#'), int('+'), int('-'), int('>'), int('<'), 0x81}) c[std::size_t(b)] |= kModifierByte;
+    for (int b = '0'; b <= '9'; ++b) c[std::size_t(b)] |= kNumberByte;
+    for (int b : {int('-'), int('+'), 0x82, 0x91}) c[std::size_t(b)] |= kNumberByte;
+    for (int b : {int('.'), int('*'), int('&'), int('^'), 0x81}) c[std::size_t(b)] |= kLengthTail;
+    c[std::size_t('=')] |= kChordByte;
+  }
+};
+constexpr ByteClasses kByteClasses;
+inline bool HasClass(int c, uint8_t cls) { return c >= 0 && (kByteClasses.c[std::size_t(c)] & cls) != 0; }
+
+// 960 div n, from a table for the usual note values: a division is the
+// slowest step of reading a note.
+struct WholeDivisions {
+  std::array<uint16_t, 193> q{};
+  constexpr WholeDivisions() {
+    for (int n = 1; n < 193; ++n) q[std::size_t(n)] = uint16_t(960 / n);
+  }
+};
+constexpr WholeDivisions kWholeDiv;
+inline int64_t WholeDiv(int64_t n) { return n < 193 ? kWholeDiv.q[std::size_t(n)] : 960 / int32_t(n); }
+
+// ParseMmlNumber, advancing the cursor past what it read.
+[[gnu::always_inline]] inline int64_t ReadNumber(ByteReader& r, int64_t min, int64_t max) {
+  if (!HasClass(r.Peek(), kNumberByte)) return std::clamp<int64_t>(0, min, max);
+  bool negative = false;
+  if (r.Peek() == '-' || r.Peek() == '+') negative = r.Next() == '-';
+  int64_t v = 0;
+  for (;;) {
+    const int c = r.Peek();
+    int digit;
+    if (c >= '0' && c <= '9') {
+      digit = c - '0';
+      r.Skip(1);
+    } else if (c == kFullDigitLead && r.Peek(1) >= 0x4F && r.Peek(1) <= 0x58) {
+      digit = r.Peek(1) - 0x4F;
+      r.Skip(2);
+    } else if (c == 0x91 && r.LooksAt(kWholeKanji)) {
+      digit = 1;
+      r.Skip(2);
+    } else {
+      break;
+    }
+    v = std::min(v * 10 + digit, kNumberCeiling);
+  }
+  if (negative) v = -v;
+  return std::clamp(v, min, max);
+}
+
+// ParseMmlLength, advancing the cursor past what it read.
+[[gnu::always_inline]] inline int64_t ReadLength(ByteReader& r, int64_t fallback) {
+  int64_t total = 0;
+  for (;;) {
+    const std::size_t start = r.pos();
+    const int64_t n = ReadNumber(r, 1, 32767);
+    int64_t ticks = r.pos() != start ? WholeDiv(n) : fallback;
+    const int c = r.Peek();
+    if (!HasClass(c, kLengthTail)) return std::min(total + ticks, kLengthCeiling);
+    if (c == '.') {
+      ticks = ticks * 3 / 2;
+      r.Skip(1);
+    } else if (c == 0x81 && r.LooksAt(kFullDot)) {
+      ticks = ticks * 3 / 2;
+      r.Skip(2);
+    }
+    if (r.Peek() == '*') {
+      r.Skip(1);
+      ticks = std::min(ticks * ReadNumber(r, 1, 127), kLengthCeiling);
+    }
+    total = std::min(total + ticks, kLengthCeiling);
+    if (r.Peek() != '&' && r.Peek() != '^') break;
+    r.Skip(1);
+  }
+  return total;
+}
+
 struct TrackState {
   int octave = 6;
   int64_t defaultLength = 240;
@@ -68,91 +150,111 @@ struct TrackState {
   int gate = 0;          // 0 none, else 1..8
 };
 
+// The hot path keeps the cursor in a local of Run() and passes it by
+// reference only to functions inlined into it, so that it stays in
+// registers; the rare paths take it by value and hand it back.
+#define TONBO_HOT [[gnu::always_inline]] inline
+
 class MmlReader {
  public:
-  MmlReader(ConversionState& state, std::span<const uint8_t> in, MelodyStream& out)
-      : state_(state), r_(in), b_(state, out) {}
+  MmlReader(ConversionState& state, MelodyStream& out) : state_(state), b_(state, out) {}
 
-  void Run() {
-    while (!r_.AtEnd() && !stop_) Step();
+  void Run(ByteReader r) {
+    while (!r.AtEnd() && !stop_) {
+      if (r.Peek() <= ' ') {
+        r.Skip(1);  // spaces, line ends and control bytes are never commands
+        continue;
+      }
+      Step(r);
+    }
     b_.Finish(track_);
   }
 
  private:
-  int64_t Number(int64_t min, int64_t max) {
-    const MmlParsed v = ParseMmlNumber(r_, min, max);
-    r_.Skip(v.consumed);
-    return v.value;
-  }
-  MmlParsed Length(int64_t fallback) {
-    const MmlParsed v = ParseMmlLength(r_, fallback);
-    r_.Skip(v.consumed);
-    return v;
-  }
-
-  void Step() {
-    const int c = r_.Peek();
-    if (c == '/' && r_.Peek(1) == '*') {
-      r_.Skip(2);
-      while (!r_.AtEnd() && r_.Peek() != 0 && !r_.LooksAt("*/")) r_.Skip(1);
-      if (r_.LooksAt("*/")) r_.Skip(2);
+  TONBO_HOT void Step(ByteReader& r) {
+    const int c = r.Peek();
+    if (unsigned(Fold(c) - 'A') < 26) return Command(r, c);  // the usual case first
+    if (c == '/' && (r.Peek(1) == '*' || r.Peek(1) == '/')) {
+      r = Comment(r);
       return;
     }
-    if ((c == '/' && r_.Peek(1) == '/') || c == ';') {
-      // The line feed itself is left to be skipped as an unknown byte.
-      while (!r_.AtEnd() && r_.Peek() != '\n' && r_.Peek() != 0) r_.Skip(1);
+    if (c == ';') {
+      r = Comment(r);
       return;
     }
-    if (c == '\'') return QuotedString();
-    if (c == '{') return OpenBrace();
+    if (c == '\'') {
+      r = QuotedString(r);
+      return;
+    }
+    if (c == '{') {
+      r.Skip(1);
+      OpenBrace();
+      return;
+    }
     if (c == '}') {
       inBraces_ = false;
-      r_.Skip(1);
+      r.Skip(1);
       return;
     }
     if (c == '>') {
-      r_.Skip(1);
+      r.Skip(1);
       t_.octave = std::min(t_.octave + 1, 10);
       return;
     }
     if (c == '<') {
-      r_.Skip(1);
+      r.Skip(1);
       t_.octave = std::max(t_.octave - 1, 0);
       return;
     }
-    if (c == '@') return ProgramCommand();
-    if (c < 0x80) return Command(c);
-    return DoubleByte(c);
+    if (c == '@') {
+      r = ProgramCommand(r);
+      return;
+    }
+    if (c < 0x80) return Command(r, c);
+    return DoubleByte(r, c);
+  }
+
+  // "/* ... */" to its end (or a zero byte); "//" and ";" to the line end,
+  // leaving the line feed to be skipped as an unknown byte.
+  static ByteReader Comment(ByteReader r) {
+    if (r.LooksAt("/*")) {
+      r.Skip(2);
+      while (!r.AtEnd() && r.Peek() != 0 && !r.LooksAt("*/")) r.Skip(1);
+      if (r.LooksAt("*/")) r.Skip(2);
+      return r;
+    }
+    while (!r.AtEnd() && r.Peek() != '\n' && r.Peek() != 0) r.Skip(1);
+    return r;
   }
 
   // Letters, taken without regard to case.
-  void Command(int c) {
-    r_.Skip(1);
+  TONBO_HOT void Command(ByteReader& r, int c) {
+    r.Skip(1);
     switch (Fold(c)) {
       case 'O':
-        t_.octave = int(Number(0, 10));
+        t_.octave = int(ReadNumber(r, 0, 10));
         break;
       case 'T':
-        b_.SetTempo(int(Number(4, 1024)));
+        b_.SetTempo(int(ReadNumber(r, 4, 1024)));
         break;
       case 'L':
-        t_.defaultLength = Length(t_.defaultLength).value;
+        t_.defaultLength = ReadLength(r, t_.defaultLength);
         break;
       case 'R':
-        Emit(0, Length(t_.defaultLength).value);
+        Emit(0, ReadLength(r, t_.defaultLength));
         break;
       case 'K':
-        t_.key = int(Number(-128, 127));
+        t_.key = int(ReadNumber(r, -128, 127));
         if (!inBraces_) globalKey_ = t_.key;
         break;
       case 'V':
-        t_.velocity = int(Number(0, 127));
+        t_.velocity = int(ReadNumber(r, 0, 127));
         break;
       case 'Q':
-        t_.gate = int(Number(1, 8));
+        t_.gate = int(ReadNumber(r, 1, 8));
         break;
       case 'N':
-        Note(int(Number(0, 127)));
+        Note(r, ReadNumber(r, 0, 127));
         break;
       case 'A':
       case 'B':
@@ -161,58 +263,59 @@ class MmlReader {
       case 'E':
       case 'F':
       case 'G':
-        Note(LetterPitch(kLetterOffsets[Fold(c) - 'A']));
+        Note(r, LetterPitch(kLetterOffsets[Fold(c) - 'A']));
         break;
       default:
         break;  // unknown bytes are skipped
     }
   }
 
-  void DoubleByte(int c) {
+  void DoubleByte(ByteReader& r, int c) {
     for (const auto& name : kJapaneseNames) {
-      if (r_.LooksAt(name.bytes)) {
-        r_.Skip(name.bytes.size());
-        Note(LetterPitch(name.offset));
+      if (r.LooksAt(name.bytes)) {
+        r.Skip(name.bytes.size());
+        Note(r, LetterPitch(name.offset));
         return;
       }
     }
-    if (r_.LooksAt(kRestKanji) || r_.LooksAt(kWhiteCircle) || r_.LooksAt(kBlackCircle)) {
-      r_.Skip(2);
-      Emit(0, Length(t_.defaultLength).value);
+    if (r.LooksAt(kRestKanji) || r.LooksAt(kWhiteCircle) || r.LooksAt(kBlackCircle)) {
+      r.Skip(2);
+      Emit(0, ReadLength(r, t_.defaultLength));
       return;
     }
-    r_.Skip(IsLeadByte(c) ? 2 : 1);  // any other double-byte character is skipped whole
+    r.Skip(IsLeadByte(c) ? 2 : 1);  // any other double-byte character is skipped whole
   }
 
-  void ProgramCommand() {
-    r_.Skip(1);
-    if (Fold(r_.Peek()) == 'M' && Fold(r_.Peek(1)) == 'L' && Fold(r_.Peek(2)) == 'D') {
-      r_.Skip(3);
-      t_.mldProgram = int(Number(0, 255));
+  ByteReader ProgramCommand(ByteReader r) {
+    r.Skip(1);
+    if (Fold(r.Peek()) == 'M' && Fold(r.Peek(1)) == 'L' && Fold(r.Peek(2)) == 'D') {
+      r.Skip(3);
+      t_.mldProgram = int(ReadNumber(r, 0, 255));
       t_.program = -1;
     } else {
-      t_.program = int(Number(0, 127));
+      t_.program = int(ReadNumber(r, 0, 127));
       t_.mldProgram = -1;
     }
+    return r;
   }
 
   // The first non-empty quoted string is the title; "\'" and "\\" escape.
-  void QuotedString() {
-    r_.Skip(1);
+  ByteReader QuotedString(ByteReader r) {
+    r.Skip(1);
     const bool take = state_.Title.empty();
     std::array<uint8_t, 255> text{};
     std::size_t n = 0;
-    while (!r_.AtEnd()) {
-      int c = r_.Next();
+    while (!r.AtEnd()) {
+      int c = r.Next();
       if (c == '\'') break;
-      if (c == '\\' && (r_.Peek() == '\'' || r_.Peek() == '\\')) c = r_.Next();
+      if (c == '\\' && (r.Peek() == '\'' || r.Peek() == '\\')) c = r.Next();
       if (take && n < text.size()) text[n++] = uint8_t(c);
     }
     if (take) state_.Title.Assign(std::span<const uint8_t>(text.data(), n));
+    return r;
   }
 
   void OpenBrace() {
-    r_.Skip(1);
     inBraces_ = true;
     if (b_.offset() <= 2) return;  // nothing written yet: this is still the first track
     b_.FlushRest();
@@ -233,58 +336,87 @@ class MmlReader {
   int LetterPitch(int offset) const { return int(int8_t(t_.octave * 12 + offset)); }
 
   // "#", "+", "-", ">", "<" and their full-width forms after a note.
-  void Modifiers(int64_t& p) {
+  TONBO_HOT static void Modifiers(ByteReader& r, int64_t& p) {
     for (;;) {
-      const int c = r_.Peek();
+      const int c = r.Peek();
+      if (!HasClass(c, kModifierByte)) return;
       if (c == '#' || c == '+') {
         ++p;
-        r_.Skip(1);
+        r.Skip(1);
       } else if (c == '-') {
         --p;
-        r_.Skip(1);
+        r.Skip(1);
       } else if (c == '>') {
         p += 12;
-        r_.Skip(1);
+        r.Skip(1);
       } else if (c == '<') {
         p -= 12;
-        r_.Skip(1);
-      } else if (r_.LooksAt(kFullSharp)) {
+        r.Skip(1);
+      } else if (c == 0x81 && r.LooksAt(kFullSharp)) {
         ++p;
-        r_.Skip(2);
-      } else if (r_.LooksAt(kWhiteUp) || r_.LooksAt(kBlackUp)) {
+        r.Skip(2);
+      } else if (c == 0x81 && (r.LooksAt(kWhiteUp) || r.LooksAt(kBlackUp))) {
         p += 12;
-        r_.Skip(2);
-      } else if (r_.LooksAt(kWhiteDown) || r_.LooksAt(kBlackDown)) {
+        r.Skip(2);
+      } else if (c == 0x81 && (r.LooksAt(kWhiteDown) || r.LooksAt(kBlackDown))) {
         p -= 12;
-        r_.Skip(2);
+        r.Skip(2);
       } else {
         return;
       }
     }
   }
 
-  void Note(int64_t p) {
+  // The plain forms "c" and "c8" (nothing after them that a note could
+  // take) are read at once; anything else goes the general way.
+  TONBO_HOT bool PlainLength(ByteReader& r, int64_t& d) const {
+    int c = r.Peek();
+    if (!HasClass(c, kNoteByte)) {
+      d = t_.defaultLength;
+      return true;
+    }
+    if (c < '0' || c > '9') return false;
+    ByteReader q = r;
+    int64_t n = 0;
+    do {
+      n = std::min(n * 10 + (c - '0'), kNumberCeiling);
+      q.Skip(1);
+      c = q.Peek();
+    } while (c >= '0' && c <= '9');
+    if (HasClass(c, kNoteByte)) return false;
+    d = WholeDiv(std::clamp<int64_t>(n, 1, 32767));
+    r = q;
+    return true;
+  }
+
+  TONBO_HOT void Note(ByteReader& r, int64_t p) {
     p += t_.key;
     int64_t d = -1;
+    if (PlainLength(r, d)) return Keep(p, 0, d);
     for (;;) {
-      Modifiers(p);
+      Modifiers(r, p);
       if (d >= 0) break;
-      const MmlParsed len = Length(t_.defaultLength);
-      d = len.value;
-      if (len.consumed == 0) break;
+      const std::size_t start = r.pos();
+      d = ReadLength(r, t_.defaultLength);
+      if (r.pos() == start) break;
     }
     // A chord sounds as its highest note; later chord notes take the
     // first note's length.
     int64_t top = 0;
-    while (r_.Peek() == '=') {
-      const int next = r_.Peek(1);
-      r_.Skip(1);
+    while (r.Peek() == '=') {
+      const int next = r.Peek(1);
+      r.Skip(1);
       if (!IsNoteLetter(next)) break;
-      r_.Skip(1);
+      r.Skip(1);
       top = std::max(top, p);
       p = LetterPitch(kLetterOffsets[Fold(next) - 'A']) + t_.key;
-      Modifiers(p);
+      Modifiers(r, p);
     }
+    Keep(p, top, d);
+  }
+
+  // The cut by pitch and length, then the note (a chord as its top) or rest.
+  TONBO_HOT void Keep(int64_t p, int64_t top, int64_t d) {
     if (p > state_.LowNoteCut && d > state_.ShortNoteCut) {
       p = std::clamp<int64_t>(std::max(p, top), 2, 127);
       FoldPitch(state_, track_ - 1, int(p));
@@ -316,7 +448,7 @@ class MmlReader {
       b_.PutControl(0xFB, uint8_t(t_.velocity));
       t_.velocity = -1;
     }
-    b_.FlushRest();
+    if (b_.pendingRest() > 0) b_.FlushRest();
     if (t_.gate > 0 && t_.gate < 8) {
       // The cut-off part of a gated note is rest before the next note.
       const int64_t cut = (8 - t_.gate) * d / 8;
@@ -328,7 +460,6 @@ class MmlReader {
   }
 
   ConversionState& state_;
-  ByteReader r_;
   StreamBuilder b_;
   TrackState t_;
   int globalKey_ = 0;
@@ -338,63 +469,24 @@ class MmlReader {
   bool stop_ = false;
 };
 
+#undef TONBO_HOT
+
 }  // namespace
 
 MmlParsed ParseMmlNumber(const ByteReader& text, int64_t min, int64_t max) {
   ByteReader r = text;
-  bool negative = false;
-  if (r.Peek() == '-' || r.Peek() == '+') negative = r.Next() == '-';
-  int64_t v = 0;
-  for (;;) {
-    const int c = r.Peek();
-    int digit;
-    if (c >= '0' && c <= '9') {
-      digit = c - '0';
-      r.Skip(1);
-    } else if (c == kFullDigitLead && r.Peek(1) >= 0x4F && r.Peek(1) <= 0x58) {
-      digit = r.Peek(1) - 0x4F;
-      r.Skip(2);
-    } else if (r.LooksAt(kWholeKanji)) {
-      digit = 1;
-      r.Skip(2);
-    } else {
-      break;
-    }
-    v = std::min(v * 10 + digit, kNumberCeiling);
-  }
-  if (negative) v = -v;
-  return {std::clamp(v, min, max), r.pos() - text.pos()};
+  const int64_t v = ReadNumber(r, min, max);
+  return {v, r.pos() - text.pos()};
 }
 
 MmlParsed ParseMmlLength(const ByteReader& text, int64_t fallback) {
   ByteReader r = text;
-  int64_t total = 0;
-  for (;;) {
-    const MmlParsed n = ParseMmlNumber(r, 1, 32767);
-    r.Skip(n.consumed);
-    int64_t ticks = n.consumed > 0 ? 960 / n.value : fallback;
-    if (r.Peek() == '.') {
-      ticks = ticks * 3 / 2;
-      r.Skip(1);
-    } else if (r.LooksAt(kFullDot)) {
-      ticks = ticks * 3 / 2;
-      r.Skip(2);
-    }
-    if (r.Peek() == '*') {
-      r.Skip(1);
-      const MmlParsed m = ParseMmlNumber(r, 1, 127);
-      r.Skip(m.consumed);
-      ticks = std::min(ticks * m.value, kLengthCeiling);
-    }
-    total = std::min(total + ticks, kLengthCeiling);
-    if (r.Peek() != '&' && r.Peek() != '^') break;
-    r.Skip(1);
-  }
-  return {total, r.pos() - text.pos()};
+  const int64_t v = ReadLength(r, fallback);
+  return {v, r.pos() - text.pos()};
 }
 
 void ReadMml(ConversionState& state, std::span<const uint8_t> in, MelodyStream& out) {
-  MmlReader(state, in, out).Run();
+  MmlReader(state, out).Run(ByteReader(in));
 }
 
 }  // namespace tonbo

@@ -1,6 +1,7 @@
 #include "core/mml_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <string_view>
 
@@ -20,28 +21,46 @@ struct LengthToken {
   std::string_view text;  // 960 div the ticks (two thirds of them, and ".", when divisible by 9)
 };
 
-// The greedy choice of the next length token for n ticks (n > 0).
-LengthToken TokenFor(long n) {
-  if (n >= 960) return {960, "1"};
-  if (n >= 720) return {720, "2."};
-  if (n >= 480) return {480, "2"};
-  if (n >= 360) return {360, "4."};
-  if (n >= 240) return {240, "4"};
-  if (n >= 180) return {180, "8."};
-  if (n >= 160 && n % 20 == 0) return {160, "6"};
-  if (n >= 120) return {120, "8"};
-  if (n == 100) return {60, "16"};  // 60 + 40 rather than 90 + 5 + 5
-  if (n >= 90) return {90, "16."};
-  if (n >= 80 && n % 20 == 0) return {80, "12"};
-  if (n >= 60) return {60, "16"};
-  if (n >= 45) return {45, "32."};
-  if (n >= 40 && n % 20 == 0) return {40, "24"};
-  if (n >= 30) return {30, "32"};
-  if (n >= 20 && n % 20 == 0) return {20, "48"};
-  if (n >= 15) return {15, "64"};
-  if (n >= 5) return {5, "192"};
-  return {1, "960"};
+constexpr LengthToken kTokens[] = {
+    {960, "1"},  {720, "2."}, {480, "2"}, {360, "4."}, {240, "4"}, {180, "8."}, {160, "6"},
+    {120, "8"},  {90, "16."}, {80, "12"}, {60, "16"},  {45, "32."}, {40, "24"}, {30, "32"},
+    {20, "48"},  {15, "64"},  {5, "192"}, {1, "960"},
+};
+
+// The greedy choice of the next length token for n ticks (n > 0), as an
+// index into kTokens.
+constexpr int TokenIndexFor(long n) {
+  if (n >= 960) return 0;
+  if (n >= 720) return 1;
+  if (n >= 480) return 2;
+  if (n >= 360) return 3;
+  if (n >= 240) return 4;
+  if (n >= 180) return 5;
+  if (n >= 160 && n % 20 == 0) return 6;
+  if (n >= 120) return 7;
+  if (n == 100) return 10;  // 60 + 40 rather than 90 + 5 + 5
+  if (n >= 90) return 8;
+  if (n >= 80 && n % 20 == 0) return 9;
+  if (n >= 60) return 10;
+  if (n >= 45) return 11;
+  if (n >= 40 && n % 20 == 0) return 12;
+  if (n >= 30) return 13;
+  if (n >= 20 && n % 20 == 0) return 14;
+  if (n >= 15) return 15;
+  if (n >= 5) return 16;
+  return 17;
 }
+
+// The choice for every n below a whole note, looked up rather than tested.
+struct TokenTable {
+  std::array<uint8_t, 960> index{};
+  constexpr TokenTable() {
+    for (int n = 0; n < 960; ++n) index[std::size_t(n)] = uint8_t(TokenIndexFor(n));
+  }
+};
+constexpr TokenTable kTokenTable;
+
+const LengthToken& TokenFor(long n) { return kTokens[n >= 960 ? 0 : kTokenTable.index[std::size_t(n)]]; }
 
 constexpr std::string_view kNoteNames[12] = {"c", "c#", "d", "d#", "e", "f", "f#", "g", "g#", "a", "a#", "b"};
 
@@ -68,7 +87,10 @@ class MmlWriter {
     if (!state_.Title.empty()) TitleLine();
     lineStart_ = Pos();
 
-    for (StreamItem it = ItemAt(in_, 2); it.kind != ItemKind::End; it = NextItem(in_, it)) {
+    StreamItem next = ItemAt(in_, 2);
+    while (next.kind != ItemKind::End) {
+      const StreamItem it = next;
+      next = NextItem(in_, it);
       if (it.kind == ItemKind::TrackEnd) {
         if (Pos() > kCloseAt) break;
         NewTrack();
@@ -79,7 +101,7 @@ class MmlWriter {
         Number(it.value);
         if (Pos() > kCloseAt) break;  // a run of controls must not pass the close either
       } else {
-        SoundItem(it);
+        SoundItem(it, next);
         if (Pos() > kCloseAt) break;
       }
     }
@@ -117,9 +139,9 @@ class MmlWriter {
     lineStart_ = Pos();
   }
 
-  void SoundItem(const StreamItem& it) {
+  void SoundItem(const StreamItem& it, const StreamItem& next) {
     const int p = it.Pitch();
-    long n = fitter_.FitItem(it, NextItem(in_, it), join_);
+    long n = fitter_.FitItem(it, next, join_);
     if (join_) n = fitter_.RoundShort(n, p != 0, rule_);
     if (n > 0) WriteLength(p, n);
     if (Pos() - lineStart_ > kMaxLine) {
@@ -152,7 +174,7 @@ class MmlWriter {
       return;
     }
     while (n > 0) {
-      const LengthToken t = TokenFor(n);
+      const LengthToken& t = TokenFor(n);
       Text(t.text);
       n -= t.ticks;
       if (join_) n = fitter_.RoundRemainder(n, rule_);

@@ -18,21 +18,29 @@ std::span<const uint8_t> Bytes(std::string_view s) { return {reinterpret_cast<co
 // The stream as text: "T<tempo>" then "pitch:ticks" notes, "r:ticks" rests,
 // "fc<v>"-style controls and "|" between tracks.
 std::string Describe(const MelodyStream& s) {
-  std::string d = "T" + std::to_string(s.Tempo());
+  std::string d = "T";
+  d += std::to_string(s.Tempo());
   for (StreamItem it = ItemAt(s.view(), 2); it.kind != ItemKind::End; it = NextItem(s.view(), it)) {
     switch (it.kind) {
       case ItemKind::TrackEnd:
         d += " |";
         break;
       case ItemKind::Rest:
-        d += " r:" + std::to_string(it.duration);
+        d += " r:";
+        d += std::to_string(it.duration);
         break;
       case ItemKind::Note:
-        d += " " + std::to_string(it.code) + ":" + std::to_string(it.duration);
+        d += ' ';
+        d += std::to_string(it.code);
+        d += ':';
+        d += std::to_string(it.duration);
         break;
       case ItemKind::Control: {
         static const char* hex = "0123456789abcdef";
-        d += std::string(" ") + hex[it.code >> 4] + hex[it.code & 15] + std::to_string(it.value);
+        d += ' ';
+        d += hex[it.code >> 4];
+        d += hex[it.code & 15];
+        d += std::to_string(it.value);
         break;
       }
       case ItemKind::End:
