@@ -347,10 +347,14 @@ TEST(ReadMml, RepeatedLengthFactorsDoNotOverflow) {
   EXPECT_EQ(ItemAt(s.view(), kBufferCapacity - 3).kind, ItemKind::Rest);
 }
 
+std::string Example(const char* name) {
+  std::ifstream f(std::string(TONBO_SOURCE_DIR) + "/examples/" + name, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
 TEST(ReadMml, ReadsTheDemoDocument) {
-  std::ifstream f(std::string(TONBO_SOURCE_DIR) + "/examples/demo.mml", std::ios::binary);
-  ASSERT_TRUE(f);
-  const std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  const std::string text = Example("demo.mml");
+  ASSERT_FALSE(text.empty());
   ConversionState state;
   MelodyStream s;
   ReadMml(state, Bytes(text), s);
@@ -362,6 +366,39 @@ TEST(ReadMml, ReadsTheDemoDocument) {
             "T132 76:240 79:120 72:240 76:120 74:360 72:60 74:60 76:480"
             " 77:240 81:120 84:240 81:120 79:360 76:60 77:60 79:480"
             " 76:240 72:120 74:240 71:120 72:720 r:240");
+}
+
+TEST(ReadMml, ReadsTheTwoTrackExample) {
+  const std::string text = Example("two_tracks.mml");
+  ASSERT_FALSE(text.empty());
+  ConversionState state;
+  MelodyStream s;
+  ReadMml(state, Bytes(text), s);
+  EXPECT_EQ(state.Title.view(), "Morning Canal");
+  EXPECT_EQ(state.Tempo, 108);
+  EXPECT_EQ(state.TrackCount, 2);
+  // Both voices last six bars of 4/4 and open with their program and velocity.
+  uint32_t ticks[2] = {};
+  ForEachItem(s.view(), [&](int track, const StreamItem& it) { ticks[track] += it.duration; });
+  EXPECT_EQ(ticks[0], 6u * 960);
+  EXPECT_EQ(ticks[1], 6u * 960);
+  EXPECT_EQ(Describe(s).substr(0, 26), "T108 fc73 fb110 76:240 79:");
+  EXPECT_EQ(ItemAt(s.view(), std::size_t(state.TrackOffset[1])).code, 0xFC);
+  EXPECT_EQ(state.MinPitch[1], 36);  // the bass closes on a low c
+  EXPECT_EQ(state.MaxPitch[0], 84);
+}
+
+TEST(ReadMml, ReadsTheJapaneseNamesExample) {
+  const std::string text = Example("japanese_names.mml");
+  ASSERT_FALSE(text.empty());
+  ConversionState state;
+  MelodyStream s;
+  ReadMml(state, Bytes(text), s);
+  EXPECT_EQ(state.Title.view(), "\x82\xC6\x82\xF1\x82\xDA\x82\xCC\x8E\x55\x95\xE0");  // とんぼの散歩
+  EXPECT_EQ(state.Tempo, 100);
+  EXPECT_EQ(Describe(s),
+            "T100 72:240 74:120 76:120 79:240 76:120 74:120 72:240 76:120 79:120 81:480"
+            " 79:240 76:120 72:120 74:360 r:120 77:240 76:120 74:120 71:240 r:240 72:480 r:480");
 }
 
 }  // namespace
