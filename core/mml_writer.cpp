@@ -141,8 +141,13 @@ class MmlWriter {
 
   void SoundItem(const StreamItem& it, const StreamItem& next) {
     const int p = it.Pitch();
-    long n = fitter_.FitItem(it, next, join_);
-    if (join_) n = fitter_.RoundShort(n, p != 0, rule_);
+    long n;
+    if (join_) {
+      n = fitter_.FitItem(it, next);
+      n = fitter_.RoundShort(n, p != 0, rule_);
+    } else {
+      n = fitter_.TimeBase(it.duration);  // the time base alone, with its carry
+    }
     if (n > 0) WriteLength(p, n);
     if (Pos() - lineStart_ > kMaxLine) {
       Text("\r\n");
