@@ -11,7 +11,7 @@ void FixedBuffer::SetLength(std::size_t n) {
   length_ = n;
 }
 
-bool FixedBuffer::PutText(std::string_view s) {
+bool FixedBuffer::PutTextPartly(std::string_view s) {
   for (char c : s)
     if (!Put(uint8_t(c))) return false;
   return true;

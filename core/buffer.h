@@ -36,7 +36,13 @@ class FixedBuffer {
   }
   bool Put16(uint16_t v) { return Put(uint8_t(v >> 8)) && Put(uint8_t(v & 0xFF)); }
   bool Put32(uint32_t v) { return Put16(uint16_t(v >> 16)) && Put16(uint16_t(v & 0xFFFF)); }
-  bool PutText(std::string_view s);
+  bool PutText(std::string_view s) {
+    if (s.size() > bytes_.size() - length_) return PutTextPartly(s);
+    uint8_t* d = bytes_.data() + length_;  // short texts: a plain copy, inline
+    for (char c : s) *d++ = uint8_t(c);
+    length_ += s.size();
+    return true;
+  }
   bool PutBytes(std::span<const uint8_t> b);
   // Overwrites an already written byte; positions outside the length are ignored.
   void Set(std::size_t pos, uint8_t b) {
@@ -49,6 +55,8 @@ class FixedBuffer {
   void Assign(std::span<const uint8_t> b);
 
  private:
+  bool PutTextPartly(std::string_view s);  // what fits of s; false when cut
+
   std::vector<uint8_t> bytes_;
   std::size_t length_ = 0;
 };

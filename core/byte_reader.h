@@ -18,7 +18,8 @@ class ByteReader {
 
   std::size_t pos() const { return pos_; }
   std::size_t size() const { return in_.size(); }
-  std::size_t remaining() const { return pos_ < in_.size() ? in_.size() - pos_ : 0; }
+  // pos() never passes size(): every move below is clamped to the end.
+  std::size_t remaining() const { return in_.size() - pos_; }
   bool AtEnd() const { return pos_ >= in_.size(); }
 
   // The byte at pos() + ahead, or kEndOfInput.

@@ -34,10 +34,4 @@ void ResetConversionState(ConversionState& s) {
   s.TrackOffset.fill(0);
 }
 
-void FoldPitch(ConversionState& s, int track, int pitch) {
-  if (track < 0 || track >= kTrackTables) return;
-  if (s.MinPitch[track] == 0 || pitch < s.MinPitch[track]) s.MinPitch[track] = pitch;
-  if (s.MaxPitch[track] == 0 || pitch > s.MaxPitch[track]) s.MaxPitch[track] = pitch;
-}
-
 }  // namespace tonbo

@@ -74,7 +74,13 @@ struct ExportSettings {
 
 // Folds a kept pitch into the track's MinPitch/MaxPitch (0 counts as unset).
 // Tracks from 16 on are not recorded.
-void FoldPitch(ConversionState& state, int track, int pitch);
+inline void FoldPitch(ConversionState& state, int track, int pitch) {
+  if (track < 0 || track >= kTrackTables) return;
+  int& lo = state.MinPitch[std::size_t(track)];
+  int& hi = state.MaxPitch[std::size_t(track)];
+  if (lo == 0 || pitch < lo) lo = pitch;
+  if (hi == 0 || pitch > hi) hi = pitch;
+}
 
 // The detail-setting cut: a note is kept when its pitch is above LowNoteCut
 // and its duration above ShortNoteCut.

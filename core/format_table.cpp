@@ -12,6 +12,9 @@
 #include "formats/imelody_reader.h"
 #include "formats/imelody_writer.h"
 
+#include "core/mml_reader.h"
+#include "core/mml_writer.h"
+
 namespace tonbo {
 namespace {
 
@@ -40,7 +43,9 @@ const FormatInfo kFormats[] = {
      .extensions = {".mml", ".mmlc"},
      .editorSourceType = 4,
      .playerSourceType = 4,
-     .targetKind = 4},
+     .targetKind = 4,
+     .reader = ReadMml,
+     .writer = WriteMml},
     {.key = "mid",
      .displayName = "MIDIﾌｧｲﾙ(*.mid;*.rmi)",
      .extensions = {".mid", ".rmi"},

@@ -16,15 +16,16 @@ void StreamBuilder::SetTempo(int t) {
 
 void StreamBuilder::FlushRest() {
   while (pendingRest_ > 65535) {
+    if (!Fits(3)) break;
     out_.Put(0);
     out_.Put16(0xFFFF);
     pendingRest_ -= 65535;
   }
-  if (pendingRest_ > 0) {
+  if (pendingRest_ > 0 && pendingRest_ <= 65535 && Fits(3)) {
     out_.Put(0);
     out_.Put16(uint16_t(pendingRest_));
-    pendingRest_ = 0;
   }
+  pendingRest_ = 0;
 }
 
 void StreamBuilder::NoteLeadingRest(bool firstTrack) {
@@ -32,23 +33,27 @@ void StreamBuilder::NoteLeadingRest(bool firstTrack) {
     state_.LeadingRest = pendingRest_ > 0x7FFFFFFF ? 0x7FFFFFFF : int(pendingRest_);
 }
 
-void StreamBuilder::PutNoteSplit(int pitch, uint64_t duration) {
+void StreamBuilder::PutLongNote(int pitch, uint64_t duration) {
   while (duration > 65535) {
+    if (!Fits(3)) return;
     out_.Put(uint8_t(pitch));
     out_.Put16(0xFFFF);
     duration -= 65535;
     pitch = 0;
   }
+  if (!Fits(3)) return;
   out_.Put(uint8_t(pitch));
   out_.Put16(uint16_t(duration));
 }
 
 void StreamBuilder::PutNoteCapped(int pitch, uint64_t duration) {
+  if (!Fits(3)) return;
   out_.Put(uint8_t(pitch));
   out_.Put16(duration > 65535 ? 0xFFFF : uint16_t(duration));
 }
 
 void StreamBuilder::PutControl(uint8_t code, uint8_t value) {
+  if (!Fits(2)) return;
   out_.Put(code);
   out_.Put(value);
 }

@@ -38,7 +38,14 @@ class StreamBuilder {
 
   // A note item; durations above 65535 either continue as rest time
   // (split) or are capped, as the reader's format says.
-  void PutNoteSplit(int pitch, uint64_t duration);
+  void PutNoteSplit(int pitch, uint64_t duration) {
+    if (duration <= 65535 && Fits(3)) {  // the usual case, inline
+      out_.Put(uint8_t(pitch));
+      out_.Put16(uint16_t(duration));
+      return;
+    }
+    PutLongNote(pitch, duration);
+  }
   void PutNoteCapped(int pitch, uint64_t duration);
   void PutControl(uint8_t code, uint8_t value);
   void PutByte(uint8_t b) { out_.Put(b); }
@@ -52,6 +59,12 @@ class StreamBuilder {
   void Finish(int trackCount);
 
  private:
+  void PutLongNote(int pitch, uint64_t duration);
+
+  // Items are written whole or not at all: a full stream never ends in a
+  // cut-off item, and long rests stop splitting once nothing more fits.
+  bool Fits(std::size_t n) const { return out_.capacity() - out_.length() >= n; }
+
   ConversionState& state_;
   MelodyStream& out_;
   uint64_t pendingRest_ = 0;
