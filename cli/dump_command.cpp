@@ -118,17 +118,22 @@ int RunDump(const DumpArgs& a) {
   return kExitOk;
 }
 
-// Total ticks of each track's notes and rests.
-std::vector<uint64_t> TrackTicks(std::span<const uint8_t> stream) {
-  std::vector<uint64_t> ticks(1, 0);
+struct TrackSummary {
+  uint64_t ticks = 0;  // notes and rests
+  int notes = 0;
+};
+
+std::vector<TrackSummary> SummariseTracks(std::span<const uint8_t> stream) {
+  std::vector<TrackSummary> tracks(1);
   for (StreamItem it = ItemAt(stream, 2); it.kind != ItemKind::End; it = NextItem(stream, it)) {
     if (it.kind == ItemKind::TrackEnd) {
-      if (it.next() < stream.size()) ticks.push_back(0);
+      if (it.next() < stream.size()) tracks.emplace_back();
     } else if (it.IsSound()) {
-      ticks.back() += it.duration;
+      tracks.back().ticks += it.duration;
+      tracks.back().notes += it.kind == ItemKind::Note;
     }
   }
-  return ticks;
+  return tracks;
 }
 
 std::string PitchName(int p) {
@@ -148,7 +153,7 @@ int RunInfo(const std::string& path, const ReadOptions& read) {
   if (!ReadMelody(*c, path, &sourceType)) return kExitFailure;
   const ConversionState& s = c->state;
   const FormatInfo* f = read.player ? FormatByPlayerSource(sourceType) : FormatByEditorSource(sourceType);
-  const auto ticks = TrackTicks(c->stream().view());
+  const auto tracks = SummariseTracks(c->stream().view());
   const uint16_t tempo = c->stream().Tempo();
   // Stream tempo counts quarter notes of QuarterTicks ticks per minute.
   auto seconds = [&](uint64_t t) {
@@ -160,18 +165,15 @@ int RunInfo(const std::string& path, const ReadOptions& read) {
   std::printf("author:    %s\n", s.Author.empty() ? "(none)" : Cp932ToUtf8(s.Author.view()).c_str());
   std::printf("transfer:  %s\n", s.TransferProhibited ? "prohibited" : "allowed");
   std::printf("tempo:     %d\n", s.Tempo);
-  std::printf("tracks:    %zu\n", ticks.size());
+  std::printf("tracks:    %zu\n", tracks.size());
   uint64_t longest = 0;
-  for (std::size_t t = 0; t < ticks.size(); ++t) {
-    longest = std::max(longest, ticks[t]);
+  for (std::size_t t = 0; t < tracks.size(); ++t) {
+    longest = std::max(longest, tracks[t].ticks);
     std::string range = "no notes";
     if (t < std::size_t(kTrackTables) && s.MinPitch[t] > 0)
       range = PitchName(s.MinPitch[t]) + " .. " + PitchName(s.MaxPitch[t]);
-    if (t < std::size_t(kTrackTables))
-      std::printf("  track %zu: %s, %d notes, %s\n", t + 1, range.c_str(), s.NoteCount[t],
-                  Duration(seconds(ticks[t])).c_str());
-    else
-      std::printf("  track %zu: %s\n", t + 1, Duration(seconds(ticks[t])).c_str());
+    std::printf("  track %zu: %s, %d notes, %s\n", t + 1, range.c_str(), tracks[t].notes,
+                Duration(seconds(tracks[t].ticks)).c_str());
   }
   std::printf("length:    %s\n", Duration(seconds(longest)).c_str());
   return kExitOk;
