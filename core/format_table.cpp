@@ -2,6 +2,11 @@
 
 #include <string>
 
+#include "formats/als.h"
+#include "formats/als_dialog.h"
+#include "formats/chara_melody.h"
+#include "formats/cmd_dialog.h"
+
 namespace tonbo {
 namespace {
 
@@ -12,13 +17,19 @@ const FormatInfo kFormats[] = {
      .extensions = {".als"},
      .editorSourceType = 1,
      .playerSourceType = 1,
-     .targetKind = 1},
+     .targetKind = 1,
+     .reader = ReadAls,
+     .writer = WriteAls,
+     .dialog = OpenAlsDialog},
     {.key = "cmd",
      .displayName = "きゃらﾒﾛﾃﾞｨｰﾌｧｲﾙ(*.cmd)",
      .extensions = {".cmd"},
      .editorSourceType = 2,
      .playerSourceType = 2,
-     .targetKind = 2},
+     .targetKind = 2,
+     .reader = ReadCmd,
+     .writer = WriteCmd,
+     .dialog = OpenCmdDialog},
     {.key = "pmd",
      .displayName = "623P用ﾊﾟﾅﾒﾛﾃﾞｨｰﾌｧｲﾙ(*.pmd)",
      .extensions = {".pmd"},
