@@ -10,6 +10,11 @@ LengthFitter::LengthFitter(const ConversionState& state, FittingGrid grid) : g_(
 }
 
 long LengthFitter::TimeBase(uint32_t d) {
+  if (d_ == g_.unitsPerWhole) {  // the source counts in fitted units: nothing to carry
+    const long n = long(d) - c_.borrow;
+    c_.borrow = 0;
+    return n;
+  }
   const long t = long(d) * g_.unitsPerWhole;
   long n;
   if (t % d_ == 0) {
@@ -41,7 +46,11 @@ bool LengthFitter::TripletEven(long x) const {
 
 long LengthFitter::Fit(long n, long next, bool restFollows, bool partEnds) {
   const long G = g_.grid;
-  if (n % G != 0 && !TripletEven(n) && (restFollows || partEnds)) {
+  if (!restFollows && !partEnds) {  // case B with nothing to borrow
+    c_.borrow = 0;
+    return n;
+  }
+  if (n % G != 0 && !TripletEven(n)) {
     const long r = G - n % G;
     const bool a2Even = Even(n + next) || (g_.a2TripletClause && next - r == 10 && (n + r) % 60 == 30);
     if (restFollows && r > next) {  // A1: the whole rest joins the note
@@ -56,7 +65,7 @@ long LengthFitter::Fit(long n, long next, bool restFollows, bool partEnds) {
     return n + r;
   }
   if (!Even(next)) next %= G;  // case B
-  if (Even(n + next) && restFollows && next < G) {
+  if (restFollows && next < G && Even(n + next)) {
     c_.borrow = next;
     return n + next;
   }
@@ -69,6 +78,10 @@ long LengthFitter::FitItem(const StreamItem& item, const StreamItem& next, bool 
   if (!fitting) return n;
   const bool restFollows = next.kind == ItemKind::Rest;
   const bool partEnds = next.kind == ItemKind::TrackEnd || next.kind == ItemKind::End;
+  if (!restFollows && !partEnds) {  // a note or a control follows: nothing is borrowed
+    c_.borrow = 0;
+    return n;
+  }
   return Fit(n, LookAhead(next), restFollows, partEnds);
 }
 

@@ -30,8 +30,9 @@ struct ShortRule {
   int except = 0;        // this exact length is not short (0: none)
   bool enabled = true;   // false: no length is short
 
+  // The cheap comparisons go first: most lengths are not short.
   bool IsShort(long x) const {
-    return enabled && x % grid != 0 && x < 2 * grid && (tripletBase == 0 || x % tripletBase != 0) &&
+    return enabled && x != 0 && x < 2 * grid && x % grid != 0 && (tripletBase == 0 || x % tripletBase != 0) &&
            (except == 0 || x != except);
   }
 };

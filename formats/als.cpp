@@ -45,19 +45,19 @@ class AlsWriter {
         short_{.grid = grid_.S, .tripletBase = grid_.B, .except = s.AlsApproxTriplets != 0 ? 0 : 100},
         tieToRest_(s.AlsTieToRest != 0),
         repeats_(s.AlsRestBetweenRepeats != 0),
-        approx_(s.AlsApproxTriplets != 0) {}
+        approx_(s.AlsApproxTriplets != 0) {
+    FillCodes();
+  }
 
   void Write(std::span<const uint8_t> stream);
 
  private:
   bool LimitReached() const { return s_.NoteLimit != 0 && count_ >= long(s_.NoteLimit); }
-  uint8_t PitchByte(int p) const {
-    if (p == 0) return 0;
-    const long long b = (long long)p + s_.KeyShift - 21;
-    return uint8_t(std::clamp<long long>(b, 2, 127));
-  }
   // The length code for n, 0 when n is below a sixty-fourth.
   uint8_t CodeFor(long n) const;
+  // The longest code up to n for n below a whole note, by n / 15 (every
+  // length is a multiple of 15); the compound codes unless ties become rests.
+  void FillCodes();
   // One note or rest; false when the output is full.
   bool WriteItem(const StreamItem& it, const StreamItem& next, std::span<const uint8_t> stream);
 
@@ -68,77 +68,95 @@ class AlsWriter {
   ShortRule short_;
   bool tieToRest_, repeats_, approx_;
   long count_ = 0;           // length codes written
-  long gap_ = 0;             // rest given up before a repeated pitch
   std::size_t lastMark_ = 0;  // where the last block mark went (0: the file's start)
+  std::array<uint8_t, 64> codes_{};
 };
+
+void AlsWriter::FillCodes() {
+  struct Step {
+    int ticks;
+    uint8_t code;
+    bool compound;
+  };
+  static constexpr Step kSteps[] = {{840, 0xD1, true},  {720, 0xC1, false}, {600, 0xCE, true},  {480, 0xC2, false},
+                                    {360, 0xC3, false}, {300, 0xD0, true},  {240, 0xC4, false}, {180, 0xC5, false},
+                                    {120, 0xC6, false}, {60, 0xC9, false},  {30, 0xCB, false},  {15, 0xCC, false}};
+  for (std::size_t i = 1; i < codes_.size(); ++i) {
+    for (const Step& st : kSteps) {
+      if (int(i) * 15 >= st.ticks && !(st.compound && tieToRest_)) {
+        codes_[i] = st.code;
+        break;
+      }
+    }
+  }
+}
 
 uint8_t AlsWriter::CodeFor(long n) const {
   if (!approx_ && n == 80) return 0xC7;
   if (!approx_ && n == 40) return 0xC8;
   if (!tieToRest_ && n == 1080) return 0xCF;
-  struct Step {
-    long ticks;
-    uint8_t code;
-    bool compound;
-  };
-  static constexpr Step kSteps[] = {{960, 0xC0, false}, {840, 0xD1, true},  {720, 0xC1, false}, {600, 0xCE, true},
-                                    {480, 0xC2, false}, {360, 0xC3, false}, {300, 0xD0, true},  {240, 0xC4, false},
-                                    {180, 0xC5, false}, {120, 0xC6, false}, {60, 0xC9, false},  {30, 0xCB, false},
-                                    {15, 0xCC, false}};
-  for (const Step& st : kSteps)
-    if (n >= st.ticks && !(st.compound && tieToRest_)) return st.code;
-  return 0;
+  if (n >= 960) return 0xC0;
+  return n < 15 ? 0 : codes_[n / 15];
 }
 
 bool AlsWriter::WriteItem(const StreamItem& it, const StreamItem& next, std::span<const uint8_t> stream) {
-  const int S = grid_.S;
+  // Locals, not members, inside the loop: every byte written may alias them.
+  const long S = grid_.S;
+  const long limit = s_.NoteLimit;
+  const int keyShift = s_.KeyShift;
+  const bool tieToRest = tieToRest_, repeats = repeats_;
+  auto pitchByte = [keyShift](int p) -> uint8_t {
+    if (p == 0) return 0;
+    return uint8_t(std::clamp<long long>((long long)p + keyShift - 21, 2, 127));
+  };
   int p = it.Pitch();
   long n = fit_.FitItem(it, next);
   if (n == 0) return true;
-  n = fit_.RoundShort(n, p != 0, short_);
-  if (repeats_) {
+  if (short_.IsShort(n)) n = fit_.RoundShort(n, p != 0, short_);
+  long gap = 0;
+  if (repeats) {
     // A note followed by its own pitch gives up a rest at its end; a rest
     // that this note borrowed from does not separate the two.
     StreamItem following = next;
     if (following.kind == ItemKind::Rest && fit_.carry().borrow > 0) following = NextItem(stream, following);
     if (following.kind != ItemKind::End && following.code == p && p > 0 && n >= 2 * S) {
-      gap_ = n / 4 / S * S;
-      if (gap_ == 0) gap_ = S;
-      n -= gap_;
-    } else {
-      gap_ = 0;
+      gap = n / 4 / S * S;
+      if (gap == 0) gap = S;
+      n -= gap;
     }
   }
   if (n == 0) return true;
 
+  long count = count_;
   const std::size_t start = out_.length();
   for (;;) {
     const uint8_t code = CodeFor(n);
     if (code != 0) {
       out_.Put(code);
-      n -= AlsCodeTicks(code);
+      n -= kCodeTicks[code - 0xC0];
     }
-    ++count_;
-    if (LimitReached() || out_.length() > kOutputBound) break;
-    n = fit_.RoundRemainder(n, short_);
-    if (n >= 15 && tieToRest_) {  // the rest of the note becomes rests
-      out_.Put(PitchByte(p));
+    ++count;
+    if ((limit != 0 && count >= limit) || out_.length() > kOutputBound) break;
+    if (short_.IsShort(n)) n = fit_.RoundRemainder(n, short_);
+    if (n >= 15 && tieToRest) {  // the rest of the note becomes rests
+      out_.Put(pitchByte(p));
       p = 0;
     }
-    if (n < S && repeats_ && gap_ > 0) {  // the gap follows as rests
-      out_.Put(PitchByte(p));
+    if (n < S && repeats && gap > 0) {  // the gap follows as rests
+      out_.Put(pitchByte(p));
       p = 0;
-      n = gap_;
-      gap_ = 0;
+      n = gap;
+      gap = 0;
     }
     // Two pitch bytes may have followed the last check; keep room for the
     // final pitch byte and the end byte.
     if (out_.length() > kOutputBound + 1) break;
     if (n < 15) break;  // what is left cannot be written
   }
-  out_.Put(PitchByte(p));
+  count_ = count;
+  out_.Put(pitchByte(p));
   if (out_.length() > kOutputBound) return false;
-  if (!LimitReached() && out_.length() - lastMark_ > kBlockSpan) {
+  if (!(limit != 0 && count >= limit) && out_.length() - lastMark_ > kBlockSpan) {
     out_.Insert(start, kBlockMark);
     lastMark_ = start;
   }
@@ -154,10 +172,11 @@ void AlsWriter::Write(std::span<const uint8_t> stream) {
   out_.Put(0xF1);
   out_.Put(uint8_t(tempo / 2 + 66));
   // Only the first track is written.
-  for (StreamItem it = ItemAt(stream, 2), next; it.IsSound() || it.kind == ItemKind::Control; it = next) {
-    next = NextItem(stream, it);
-    if (!it.IsSound() || LimitReached()) continue;
-    if (!WriteItem(it, next, stream)) break;
+  StreamItem it = ItemAt(stream, 2);
+  while (it.IsSound() || it.kind == ItemKind::Control) {
+    const StreamItem next = NextItem(stream, it);
+    if (it.IsSound() && !LimitReached() && !WriteItem(it, next, stream)) break;
+    it = next;
   }
   out_.Put(0xFF);
 }
@@ -173,6 +192,10 @@ void ReadAls(ConversionState& state, std::span<const uint8_t> in, MelodyStream& 
   bool firstNote = true;
   uint64_t tie = 0;
   int pitch = 0;  // before any note, a pitch byte that keeps the pitch gives a rest
+  // Facts of the track kept in locals while the stream is written.
+  int noteCount = 0, lo = 0, hi = 0;
+  const long lowCut = state.LowNoteCut;
+  const long shortCut = state.ShortNoteCut;
   std::size_t x = 0;
   for (;;) {
     const int c = r.At(x);
@@ -205,7 +228,7 @@ void ReadAls(ConversionState& state, std::span<const uint8_t> in, MelodyStream& 
       if (after == kEndOfInput) break;  // a code without its pitch byte
       const uint64_t d = kCodeTicks[c - 0xC0] + tie;
       tie = 0;
-      ++state.NoteCount[0];
+      ++noteCount;
       if (IsLengthCode(after)) {  // tied to the next code
         tie = d;
         ++x;
@@ -215,9 +238,10 @@ void ReadAls(ConversionState& state, std::span<const uint8_t> in, MelodyStream& 
         pitch = 0;
       else if (after < 0x80)
         pitch = after + 21;
-      if (IsKeptNote(state, pitch, long(d))) {
+      if (pitch > lowCut && long(d) > shortCut) {  // IsKeptNote, with the cuts held in locals
         pitch = ClampPitch(pitch);
-        FoldPitch(state, 0, pitch);
+        lo = lo == 0 || pitch < lo ? pitch : lo;
+        hi = pitch > hi ? pitch : hi;
       } else {
         pitch = 0;
       }
@@ -229,7 +253,7 @@ void ReadAls(ConversionState& state, std::span<const uint8_t> in, MelodyStream& 
           b.NoteLeadingRest(true);
           firstNote = false;
         }
-        b.FlushRest();
+        if (b.pendingRest() > 0) b.FlushRest();
         b.PutNoteCapped(pitch, d);
         x += 2;
       }
@@ -238,6 +262,11 @@ void ReadAls(ConversionState& state, std::span<const uint8_t> in, MelodyStream& 
     }
     if (b.offset() > kStreamBound) break;
     ++x;
+  }
+  state.NoteCount[0] = noteCount;
+  if (lo != 0) {
+    FoldPitch(state, 0, lo);
+    FoldPitch(state, 0, hi);
   }
   b.Finish(1);
 }

@@ -14,6 +14,10 @@ namespace {
 constexpr int kLengthTicks[10] = {960, 60, 120, 180, 240, 360, 480, 720, 80, 160};
 // Semitones above C of the note characters "1".."7".
 constexpr int kSemitones[7] = {0, 2, 4, 5, 7, 9, 11};
+// The note character of each semitone above C, and whether the octave
+// character is raised for it.
+constexpr uint8_t kNoteChars[12] = {'1', '1', '2', '2', '3', '4', '4', '5', '5', '6', '6', '7'};
+constexpr uint8_t kRaised[12] = {0, 1, 0, 1, 0, 0, 1, 0, 1, 0, 1, 0};
 
 constexpr std::size_t kStreamBound = 0x1FFFA;  // the reader stops past this offset
 constexpr std::size_t kOutputBound = 0x1FFFD;  // the writer stops past this length
@@ -43,14 +47,15 @@ bool IsTitleEnd(const ByteReader& r, std::size_t p) {
 bool IsLeadByte(uint8_t c) { return (c >= 0x80 && c <= 0x9F) || c >= 0xE0; }
 
 // The length character for n and its ticks; n is at least a sixteenth.
+// Below a whole note, by n / 60: every length is a multiple of 60.
 std::pair<char, int> LengthFor(long n) {
+  static constexpr std::pair<char, int> kBySixteenths[16] = {
+      {'1', 60},  {'1', 60},  {'2', 120}, {'3', 180}, {'4', 240}, {'4', 240}, {'5', 360}, {'5', 360},
+      {'6', 480}, {'6', 480}, {'6', 480}, {'6', 480}, {'7', 720}, {'7', 720}, {'7', 720}, {'7', 720}};
   if (n == 160) return {'9', 160};
   if (n == 80) return {'8', 80};
-  static constexpr std::pair<char, int> kSteps[] = {{'0', 960}, {'7', 720}, {'6', 480}, {'5', 360},
-                                                    {'4', 240}, {'3', 180}, {'2', 120}};
-  for (const auto& st : kSteps)
-    if (n >= st.second) return st;
-  return {'1', 60};
+  if (n >= 960) return {'0', 960};
+  return kBySixteenths[n / 60];
 }
 
 char TempoDigit(int t) {
@@ -94,6 +99,10 @@ void ReadCmd(ConversionState& state, std::span<const uint8_t> in, MelodyStream& 
   bool firstNote = true;
   uint64_t tie = 0;
   int pitch = 0;  // a tie before any note continues a rest
+  // Facts of the track kept in locals while the stream is written.
+  int noteCount = 0, lo = 0, hi = 0;
+  const long lowCut = state.LowNoteCut;
+  const long shortCut = state.ShortNoteCut;
   const std::size_t size = in.size();
   while (x < size) {
     const int c = r.At(x);
@@ -117,7 +126,7 @@ void ReadCmd(ConversionState& state, std::span<const uint8_t> in, MelodyStream& 
       if (note == kEndOfInput || octave == kEndOfInput) break;  // a token cut off by the end
       const uint64_t d = uint64_t(kLengthTicks[c - '0']) + tie;
       tie = 0;
-      ++state.NoteCount[0];
+      ++noteCount;
       if (note == '0' && octave == '0')
         pitch = 0;
       else if (!(note == '0' && octave == '1'))
@@ -131,9 +140,10 @@ void ReadCmd(ConversionState& state, std::span<const uint8_t> in, MelodyStream& 
         ++x;
         continue;
       }
-      if (IsKeptNote(state, pitch, long(d))) {
+      if (pitch > lowCut && long(d) > shortCut) {  // IsKeptNote, with the cuts held in locals
         pitch = ClampPitch(pitch);
-        FoldPitch(state, 0, pitch);
+        lo = lo == 0 || pitch < lo ? pitch : lo;
+        hi = pitch > hi ? pitch : hi;
       } else {
         pitch = 0;
       }
@@ -144,7 +154,7 @@ void ReadCmd(ConversionState& state, std::span<const uint8_t> in, MelodyStream& 
           b.NoteLeadingRest(true);
           firstNote = false;
         }
-        b.FlushRest();
+        if (b.pendingRest() > 0) b.FlushRest();
         b.PutNoteCapped(pitch, d);
         if (b.offset() > kStreamBound) break;
       }
@@ -152,6 +162,11 @@ void ReadCmd(ConversionState& state, std::span<const uint8_t> in, MelodyStream& 
     } else {
       ++x;
     }
+  }
+  state.NoteCount[0] = noteCount;
+  if (lo != 0) {
+    FoldPitch(state, 0, lo);
+    FoldPitch(state, 0, hi);
   }
   b.Finish(1);
 }
@@ -163,40 +178,40 @@ void WriteCmd(const ConversionState& state, const ExportSettings& settings, cons
   out.PutText(settings.Title.view());
   out.Put(uint8_t(TempoDigit(settings.Tempo > 0 ? settings.Tempo : state.Tempo)));
 
-  // The MOZIO fitting without sixteenth triplets, on one part.
+  // The MOZIO fitting without sixteenth triplets, on one part. Counters
+  // are locals: every byte written may alias anything else.
   LengthFitter fit(state, {.unitsPerWhole = 960, .grid = 60, .tripletBase = 80});
   const ShortRule rule{.grid = 60, .tripletBase = 80};
   const long limit = settings.NoteLimit;
+  const int keyShift = settings.KeyShift;
   long count = 0;
-  auto limitReached = [&] { return limit != 0 && count >= limit; };
   const auto stream = in.view();
-  for (StreamItem it = ItemAt(stream, 2), next; it.IsSound() || it.kind == ItemKind::Control; it = next) {
-    next = NextItem(stream, it);
-    if (!it.IsSound() || limitReached()) continue;
-    int p = it.Pitch();
-    long n = fit.FitItem(it, next);
-    if (n == 0) continue;
-    n = fit.RoundShort(n, p != 0, rule);
-    // Tokens down to a sixteenth; a smaller remainder is dropped.
-    while (n >= 60) {
-      const auto [ch, ticks] = LengthFor(n);
-      out.Put(uint8_t(ch));
-      n -= ticks;
-      if (p >= 2) {
-        const long long L = std::clamp<long long>((long long)p + settings.KeyShift, 60, 107);
-        const int s = int(L % 12);
-        const bool raised = s == 1 || s == 3 || s == 6 || s == 8 || s == 10;
-        out.Put(uint8_t('1' + (s >= 2) + (s >= 4) + (s >= 5) + (s >= 7) + (s >= 9) + (s >= 11)));
-        out.Put(uint8_t(39 + 2 * (L / 12) + (raised ? 1 : 0)));
-        p = 1;  // the further tokens of the note are ties
-      } else {
-        out.PutText(p == 1 ? "01" : "00");
+  StreamItem it = ItemAt(stream, 2);
+  while (it.IsSound() || it.kind == ItemKind::Control) {
+    const StreamItem next = NextItem(stream, it);
+    if (it.IsSound() && !(limit != 0 && count >= limit)) {
+      int p = it.Pitch();
+      long n = fit.FitItem(it, next);
+      if (rule.IsShort(n)) n = fit.RoundShort(n, p != 0, rule);
+      // Tokens down to a sixteenth; a smaller remainder is dropped.
+      while (n >= 60) {
+        const auto [ch, ticks] = LengthFor(n);
+        n -= ticks;
+        if (p >= 2) {
+          const long long L = std::clamp<long long>((long long)p + keyShift, 60, 107);
+          const int s = int(L % 12);
+          out.Put3(uint8_t(ch), kNoteChars[s], uint8_t(39 + 2 * (L / 12) + kRaised[s]));
+          p = 1;  // the further tokens of the note are ties
+        } else {
+          out.Put3(uint8_t(ch), '0', p == 1 ? '1' : '0');
+        }
+        ++count;
+        if ((limit != 0 && count >= limit) || out.length() > kOutputBound) break;
+        if (rule.IsShort(n)) n = fit.RoundRemainder(n, rule);
       }
-      ++count;
-      if (limitReached() || out.length() > kOutputBound) break;
-      n = fit.RoundRemainder(n, rule);
+      if (out.length() > kOutputBound) break;
     }
-    if (out.length() > kOutputBound) break;
+    it = next;
   }
 }
 
