@@ -12,16 +12,18 @@ namespace tonbo {
 namespace {
 
 // 0xC0..0xDF; 0xCA, 0xCD and 0xD2..0xDF are only read, as thirty-seconds.
-constexpr std::array<uint16_t, 32> kCodeTicks = {960, 720, 480, 360, 240, 180, 120, 80, 40, 60, 30,
+constexpr std::array<uint16_t, 32> kCodeTicks = {960, 720, 480, 360, 240,  180, 120, 80, 40, 60, 30,
                                                  30,  15,  30,  600, 1080, 300, 840, 30, 30, 30, 30,
-                                                 30,  30,  30,  30,  30,  30,  30,  30,  30, 30};
+                                                 30,  30,  30,  30,  30,   30,  30,  30, 30, 30};
 
 constexpr std::size_t kStreamBound = 0x1FFFA;  // the reader stops past this offset
 constexpr std::size_t kOutputBound = 0x1FFFC;  // the writer stops an item past this length
 constexpr std::size_t kBlockSpan = 250;        // bytes between block marks, at least
 constexpr uint8_t kBlockMark = 0xA1;
 
-bool IsLengthCode(int b) { return b >= 0xC0 && b <= 0xDF; }
+bool IsLengthCode(int b) {
+  return b >= 0xC0 && b <= 0xDF;
+}
 
 // The ALS values of the shared length fitting.
 struct AlsGrid {
@@ -56,7 +58,8 @@ class AlsWriter {
   // The length code for n, 0 when n is below a sixty-fourth.
   uint8_t CodeFor(long n) const;
   // The longest code up to n for n below a whole note, by n / 15 (every
-  // length is a multiple of 15); the compound codes unless ties become rests.
+  // code's length is a multiple of 15); the compound codes unless ties
+  // become rests.
   void FillCodes();
   // One note or rest; false when the output is full.
   bool WriteItem(const StreamItem& it, const StreamItem& next, std::span<const uint8_t> stream);
@@ -67,7 +70,7 @@ class AlsWriter {
   LengthFitter fit_;
   ShortRule short_;
   bool tieToRest_, repeats_, approx_;
-  long count_ = 0;           // length codes written
+  long count_ = 0;            // length codes written
   std::size_t lastMark_ = 0;  // where the last block mark went (0: the file's start)
   std::array<uint8_t, 64> codes_{};
 };
@@ -183,7 +186,9 @@ void AlsWriter::Write(std::span<const uint8_t> stream) {
 
 }  // namespace
 
-int AlsCodeTicks(uint8_t code) { return IsLengthCode(code) ? kCodeTicks[code - 0xC0] : 0; }
+int AlsCodeTicks(uint8_t code) {
+  return IsLengthCode(code) ? kCodeTicks[code - 0xC0] : 0;
+}
 
 void ReadAls(ConversionState& state, std::span<const uint8_t> in, MelodyStream& out) {
   StreamBuilder b(state, out);
@@ -271,8 +276,7 @@ void ReadAls(ConversionState& state, std::span<const uint8_t> in, MelodyStream& 
   b.Finish(1);
 }
 
-void WriteAls(const ConversionState& state, const ExportSettings& settings, const MelodyStream& in,
-              OutputBuffer& out) {
+void WriteAls(const ConversionState& state, const ExportSettings& settings, const MelodyStream& in, OutputBuffer& out) {
   out.Clear();
   AlsWriter(state, settings, out).Write(in.view());
 }

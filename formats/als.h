@@ -20,7 +20,6 @@ void ReadAls(ConversionState& state, std::span<const uint8_t> in, MelodyStream& 
 
 // The first track of the stream into ALS bytes, with the three handset
 // options of ExportSettings and 0xA1 block marks about every 250 bytes.
-void WriteAls(const ConversionState& state, const ExportSettings& settings, const MelodyStream& in,
-              OutputBuffer& out);
+void WriteAls(const ConversionState& state, const ExportSettings& settings, const MelodyStream& in, OutputBuffer& out);
 
 }  // namespace tonbo

@@ -9,7 +9,9 @@ constexpr int kMinTempo = 60, kMaxTempo = 182;
 constexpr unsigned kMaxNoteLimit = 32767;
 
 // The tempo byte holds half the tempo: only even tempos of 60..182.
-int EvenTempo(long long t) { return int(std::clamp<long long>(t, kMinTempo, kMaxTempo)) & ~1; }
+int EvenTempo(long long t) {
+  return int(std::clamp<long long>(t, kMinTempo, kMaxTempo)) & ~1;
+}
 
 }  // namespace
 

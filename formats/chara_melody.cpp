@@ -23,8 +23,12 @@ constexpr std::size_t kStreamBound = 0x1FFFA;  // the reader stops past this off
 constexpr std::size_t kOutputBound = 0x1FFFD;  // the writer stops past this length
 constexpr std::size_t kTitleLine = 15;         // bytes of the title line, at most
 
-bool IsDigit(int c) { return c >= '0' && c <= '9'; }
-bool IsLineBreak(int c) { return c == '\r' || c == '\n'; }
+bool IsDigit(int c) {
+  return c >= '0' && c <= '9';
+}
+bool IsLineBreak(int c) {
+  return c == '\r' || c == '\n';
+}
 
 // The first position from p on that holds no CR or LF (or the end).
 std::size_t SkipLineBreaks(const ByteReader& r, std::size_t p) {
@@ -44,10 +48,13 @@ bool IsTitleEnd(const ByteReader& r, std::size_t p) {
   return IsLineBreak(c) || (c == '*' && r.At(p + 1) == '6') || (c == ']' && r.At(p + 1) == ']');
 }
 
-bool IsLeadByte(uint8_t c) { return (c >= 0x80 && c <= 0x9F) || c >= 0xE0; }
+bool IsLeadByte(uint8_t c) {
+  return (c >= 0x80 && c <= 0x9F) || c >= 0xE0;
+}
 
 // The length character for n and its ticks; n is at least a sixteenth.
-// Below a whole note, by n / 60: every length is a multiple of 60.
+// Below a whole note, by n / 60: every character's length but the
+// triplets' is a multiple of 60.
 std::pair<char, int> LengthFor(long n) {
   static constexpr std::pair<char, int> kBySixteenths[16] = {
       {'1', 60},  {'1', 60},  {'2', 120}, {'3', 180}, {'4', 240}, {'4', 240}, {'5', 360}, {'5', 360},
@@ -171,8 +178,7 @@ void ReadCmd(ConversionState& state, std::span<const uint8_t> in, MelodyStream& 
   b.Finish(1);
 }
 
-void WriteCmd(const ConversionState& state, const ExportSettings& settings, const MelodyStream& in,
-              OutputBuffer& out) {
+void WriteCmd(const ConversionState& state, const ExportSettings& settings, const MelodyStream& in, OutputBuffer& out) {
   out.Clear();
   WriteTitleLine(state.Title, out);
   out.PutText(settings.Title.view());

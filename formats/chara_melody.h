@@ -21,7 +21,6 @@ void ReadCmd(ConversionState& state, std::span<const uint8_t> in, MelodyStream& 
 
 // The first track of the stream into chara-melody text: the title line from
 // the source's title, then ExportSettings.Title as the header.
-void WriteCmd(const ConversionState& state, const ExportSettings& settings, const MelodyStream& in,
-              OutputBuffer& out);
+void WriteCmd(const ConversionState& state, const ExportSettings& settings, const MelodyStream& in, OutputBuffer& out);
 
 }  // namespace tonbo

@@ -48,10 +48,8 @@ struct RangeCase {
 
 TEST(AlsDialog, FitsTheFirstTrackIntoTheHandsetKeys) {
   const RangeCase cases[] = {
-      {"empty melody", 0, 0, 0, 48, 48, 48},
-      {"low melody raised twice", 48, 60, 0, 24, 72, 84},
-      {"already inside", 62, 107, 0, 0, 62, 107},
-      {"high melody lowered twice", 100, 120, 0, -24, 76, 96},
+      {"empty melody", 0, 0, 0, 48, 48, 48},          {"low melody raised twice", 48, 60, 0, 24, 72, 84},
+      {"already inside", 62, 107, 0, 0, 62, 107},     {"high melody lowered twice", 100, 120, 0, -24, 76, 96},
       {"from the transpose", 62, 70, 12, 12, 74, 82},
   };
   for (const auto& c : cases) {
@@ -107,8 +105,8 @@ TEST(AlsDialog, TempoArrowsStepEvenTemposFromTheField) {
 
 TEST(AlsDialog, NoteLimitArrowsStepBy32Or128WithCtrl) {
   const ArrowCase cases[] = {
-      {"0", Arrow::Up, false, "32"},      {"0", Arrow::Up, true, "128"},       {"100", Arrow::Down, false, "96"},
-      {"100", Arrow::Down, true, "0"},    {"1000", Arrow::Up, false, "1024"},  {"1024", Arrow::Up, true, "1024"},
+      {"0", Arrow::Up, false, "32"},       {"0", Arrow::Up, true, "128"},         {"100", Arrow::Down, false, "96"},
+      {"100", Arrow::Down, true, "0"},     {"1000", Arrow::Up, false, "1024"},    {"1024", Arrow::Up, true, "1024"},
       {"5000", Arrow::Down, false, "992"}, {"5000", Arrow::Other, false, "1024"}, {"0", Arrow::Down, false, "0"},
       {"129", Arrow::Up, true, "256"},
   };

@@ -24,9 +24,15 @@ struct Item {
   Bytes raw = {};
 };
 
-Item Note(int p, int d) { return {p, d}; }
-Item Rest(int d) { return {0, d}; }
-Item Raw(Bytes b) { return {-1, 0, std::move(b)}; }
+Item Note(int p, int d) {
+  return {p, d};
+}
+Item Rest(int d) {
+  return {0, d};
+}
+Item Raw(Bytes b) {
+  return {-1, 0, std::move(b)};
+}
 
 Bytes ItemBytes(const std::vector<Item>& items) {
   Bytes b;
@@ -49,7 +55,9 @@ MelodyStream StreamOf(const std::vector<Item>& items, int tempo = 120) {
   return s;
 }
 
-Bytes Body(const MelodyStream& s) { return Bytes(s.view().begin() + 2, s.view().end()); }
+Bytes Body(const MelodyStream& s) {
+  return Bytes(s.view().begin() + 2, s.view().end());
+}
 
 Bytes Concat(Bytes a, const Bytes& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -114,7 +122,10 @@ const ReadCase kReadCases[] = {
      "",
      {Note(60, 240), Note(60, 120), Note(62, 240)}},
     {"CodeWithoutPitchByteDropped", {0xC4, 0x27, 0xC4}, 120, "", {Note(60, 240)}},
-    {"StartByteAndBlockMarksSkipped", {0xE1, 0xA1, 0x05, 0xE5, 0xC4, 0x27, 0xA1, 0xC6, 0x28}, 120, "",
+    {"StartByteAndBlockMarksSkipped",
+     {0xE1, 0xA1, 0x05, 0xE5, 0xC4, 0x27, 0xA1, 0xC6, 0x28},
+     120,
+     "",
      {Note(60, 240), Note(61, 120)}},
     {"ReadOnlyCodesAreThirtySeconds",
      {0xCA, 0x27, 0xCD, 0x28, 0xD5, 0x29},
@@ -137,8 +148,7 @@ const ReadCase kReadCases[] = {
     {"TitleToEndOfInput", {0xF0, 'a', 'b'}, 120, "ab", {}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, AlsRead, ::testing::ValuesIn(kReadCases),
-                         CaseName<ReadCase>);
+INSTANTIATE_TEST_SUITE_P(Cases, AlsRead, ::testing::ValuesIn(kReadCases), CaseName<ReadCase>);
 
 TEST(AlsReader, KeepsAtMost255TitleBytes) {
   Bytes in = Concat(Concat({0xF0}, Repeat({'x'}, 300)), {0xFD, 0xC4, 0x27});
@@ -226,19 +236,13 @@ const WriteCase kWriteCases[] = {
     {"WholeTiedToQuarterAsRest", {Note(60, 1200), Note(62, 240)}, kTie, {0xC0, 0x27, 0xC4, 0x00, 0xC4, 0x29}},
     {"WholeAndEighth", {Note(60, 1080), Note(62, 240)}, {}, {0xCF, 0x27, 0xC4, 0x29}},
     {"WholeAndEighthAsRest", {Note(60, 1080), Note(62, 240)}, kTie, {0xC0, 0x27, 0xC6, 0x00, 0xC4, 0x29}},
-    {"CompoundCodes",
-     {Note(60, 600), Note(61, 300), Note(62, 840)},
-     {},
-     {0xCE, 0x27, 0xD0, 0x28, 0xD1, 0x29}},
+    {"CompoundCodes", {Note(60, 600), Note(61, 300), Note(62, 840)}, {}, {0xCE, 0x27, 0xD0, 0x28, 0xD1, 0x29}},
     {"NoCompoundCodesWithTieToRest",
      {Note(60, 600), Note(61, 300)},
      kTie,
      {0xC2, 0x27, 0xC6, 0x00, 0xC4, 0x28, 0xC9, 0x00}},
     {"LongNoteTiedToRests", {Note(60, 2400)}, kTie, {0xC0, 0x27, 0xC0, 0x00, 0xC2, 0x00}},
-    {"RepeatedPitchGivesUpRest",
-     {Note(60, 240), Note(60, 240)},
-     kRepeats,
-     {0xC5, 0x27, 0xC9, 0x00, 0xC4, 0x27}},
+    {"RepeatedPitchGivesUpRest", {Note(60, 240), Note(60, 240)}, kRepeats, {0xC5, 0x27, 0xC9, 0x00, 0xC4, 0x27}},
     {"RepeatedPitchWithoutOption", {Note(60, 240), Note(60, 240)}, {}, {0xC4, 0x27, 0xC4, 0x27}},
     {"RestBetweenRepeatsAlreadyThere",
      {Note(60, 240), Rest(240), Note(60, 240)},
@@ -272,7 +276,9 @@ const WriteCase kWriteCases[] = {
      {Note(60, 240), Note(10, 240)},
      [](ConversionState&, ExportSettings& e) { e.KeyShift = -12; },
      {0xC4, 0x1B, 0xC4, 0x02}},
-    {"ControlsSkipped", {Note(60, 240), Raw({0xFB, 0x40}), Raw({0xF5, 0x01}), Note(62, 240)}, {},
+    {"ControlsSkipped",
+     {Note(60, 240), Raw({0xFB, 0x40}), Raw({0xF5, 0x01}), Note(62, 240)},
+     {},
      {0xC4, 0x27, 0xC4, 0x29}},
     {"OnlyTheFirstTrack", {Note(60, 240), Raw({0xFF}), Note(62, 240)}, {}, {0xC4, 0x27}},
     {"NoteLimitCountsCodes",
@@ -289,8 +295,7 @@ const WriteCase kWriteCases[] = {
      {0xC4, 0x27, 0xC6, 0x29}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, AlsWrite, ::testing::ValuesIn(kWriteCases),
-                         CaseName<WriteCase>);
+INSTANTIATE_TEST_SUITE_P(Cases, AlsWrite, ::testing::ValuesIn(kWriteCases), CaseName<WriteCase>);
 
 TEST(AlsWriter, HeaderHoldsTitleAndHalfTheTempo) {
   const auto out = Write({}, [](ConversionState& s, ExportSettings& e) {
@@ -334,8 +339,7 @@ TEST(AlsWriter, OutputLimitKeepsTheEndByte) {
   };
   const Variant variants[] = {
       {"long notes", Note(60, 65535), {}},
-      {"ties as rests and repeat gaps",
-       Note(60, 400),
+      {"ties as rests and repeat gaps", Note(60, 400),
        [](ConversionState& s, ExportSettings& e) {
          s.JoinShortRests = s.NoSubSixteenth = 1;
          e.AlsTieToRest = e.AlsRestBetweenRepeats = 1;
@@ -398,8 +402,7 @@ TEST(AlsRoundTrip, KeepsMelodyAcrossBlockMarks) {
 
 TEST(AlsRoundTrip, OptionsChangeTheNotesAsTheHandsetsNeed) {
   ExpectSameItems(ReadBack(Write({Note(60, 1200), Note(62, 240)}, kTie)), {Note(60, 960), Rest(240), Note(62, 240)});
-  ExpectSameItems(ReadBack(Write({Note(60, 240), Note(60, 240)}, kRepeats)),
-                  {Note(60, 180), Rest(60), Note(60, 240)});
+  ExpectSameItems(ReadBack(Write({Note(60, 240), Note(60, 240)}, kRepeats)), {Note(60, 180), Rest(60), Note(60, 240)});
 }
 
 TEST(AlsFormat, IsRegistered) {

@@ -23,9 +23,15 @@ struct Item {
   Bytes raw = {};
 };
 
-Item Note(int p, int d) { return {p, d}; }
-Item Rest(int d) { return {0, d}; }
-Item Raw(Bytes b) { return {-1, 0, std::move(b)}; }
+Item Note(int p, int d) {
+  return {p, d};
+}
+Item Rest(int d) {
+  return {0, d};
+}
+Item Raw(Bytes b) {
+  return {-1, 0, std::move(b)};
+}
 
 Bytes ItemBytes(const std::vector<Item>& items) {
   Bytes b;
@@ -41,8 +47,12 @@ Bytes ItemBytes(const std::vector<Item>& items) {
   return b;
 }
 
-Bytes Body(const MelodyStream& s) { return Bytes(s.view().begin() + 2, s.view().end()); }
-Bytes Text(std::string_view s) { return Bytes(s.begin(), s.end()); }
+Bytes Body(const MelodyStream& s) {
+  return Bytes(s.view().begin() + 2, s.view().end());
+}
+Bytes Text(std::string_view s) {
+  return Bytes(s.begin(), s.end());
+}
 
 template <typename C>
 std::string CaseName(const ::testing::TestParamInfo<C>& p) {

@@ -34,7 +34,8 @@ TEST(CmdDialog, OpensWithTheHeaderCombo) {
 TEST(CmdDialog, OpensWithTheFirstTableTempoNotBelowTheMelodys) {
   const struct {
     int tempo, speed, shown;
-  } cases[] = {{120, 16, 126}, {126, 16, 126}, {100, 16, 108}, {169, 16, 168}, {10, 16, 60}, {60, 32, 126}, {109, 16, 114}};
+  } cases[] = {{120, 16, 126}, {126, 16, 126}, {100, 16, 108}, {169, 16, 168},
+               {10, 16, 60},   {60, 32, 126},  {109, 16, 114}};
   for (const auto& c : cases) {
     ConversionState s = Melody(60, 72, c.tempo);
     s.Speed = c.speed;
