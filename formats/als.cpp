@@ -57,9 +57,8 @@ class AlsWriter {
   bool LimitReached() const { return s_.NoteLimit != 0 && count_ >= long(s_.NoteLimit); }
   // The length code for n, 0 when n is below a sixty-fourth.
   uint8_t CodeFor(long n) const;
-  // The longest code up to n for n below a whole note, by n / 15 (every
-  // code's length is a multiple of 15); the compound codes unless ties
-  // become rests.
+  // The code for every n up to 1023: the longest up to n, the compound
+  // codes unless ties become rests, the triplet codes unless approximated.
   void FillCodes();
   // One note or rest; false when the output is full.
   bool WriteItem(const StreamItem& it, const StreamItem& next, std::span<const uint8_t> stream);
@@ -72,7 +71,7 @@ class AlsWriter {
   bool tieToRest_, repeats_, approx_;
   long count_ = 0;            // length codes written
   std::size_t lastMark_ = 0;  // where the last block mark went (0: the file's start)
-  std::array<uint8_t, 64> codes_{};
+  std::array<uint8_t, 1024> codes_{};
 };
 
 void AlsWriter::FillCodes() {
@@ -81,25 +80,27 @@ void AlsWriter::FillCodes() {
     uint8_t code;
     bool compound;
   };
-  static constexpr Step kSteps[] = {{840, 0xD1, true},  {720, 0xC1, false}, {600, 0xCE, true},  {480, 0xC2, false},
-                                    {360, 0xC3, false}, {300, 0xD0, true},  {240, 0xC4, false}, {180, 0xC5, false},
-                                    {120, 0xC6, false}, {60, 0xC9, false},  {30, 0xCB, false},  {15, 0xCC, false}};
-  for (std::size_t i = 1; i < codes_.size(); ++i) {
+  static constexpr Step kSteps[] = {{960, 0xC0, false}, {840, 0xD1, true},  {720, 0xC1, false}, {600, 0xCE, true},
+                                    {480, 0xC2, false}, {360, 0xC3, false}, {300, 0xD0, true},  {240, 0xC4, false},
+                                    {180, 0xC5, false}, {120, 0xC6, false}, {60, 0xC9, false},  {30, 0xCB, false},
+                                    {15, 0xCC, false}};
+  for (std::size_t n = 0; n < codes_.size(); ++n) {
     for (const Step& st : kSteps) {
-      if (int(i) * 15 >= st.ticks && !(st.compound && tieToRest_)) {
-        codes_[i] = st.code;
+      if (int(n) >= st.ticks && !(st.compound && tieToRest_)) {
+        codes_[n] = st.code;
         break;
       }
     }
   }
+  if (!approx_) {  // the triplets have codes of their own
+    codes_[80] = 0xC7;
+    codes_[40] = 0xC8;
+  }
 }
 
 uint8_t AlsWriter::CodeFor(long n) const {
-  if (!approx_ && n == 80) return 0xC7;
-  if (!approx_ && n == 40) return 0xC8;
-  if (!tieToRest_ && n == 1080) return 0xCF;
-  if (n >= 960) return 0xC0;
-  return n < 15 ? 0 : codes_[n / 15];
+  if (n >= 0 && n < long(codes_.size())) return codes_[n];
+  return !tieToRest_ && n == 1080 ? 0xCF : n >= 960 ? 0xC0 : 0;
 }
 
 bool AlsWriter::WriteItem(const StreamItem& it, const StreamItem& next, std::span<const uint8_t> stream) {
