@@ -35,6 +35,18 @@ class FixedBuffer {
     return true;
   }
   bool Put16(uint16_t v) { return Put(uint8_t(v >> 8)) && Put(uint8_t(v & 0xFF)); }
+  // Three bytes (a stream item, a text token) with one capacity check; the
+  // same as three Put calls.
+  bool Put3(uint8_t a, uint8_t b, uint8_t c) {
+    const std::size_t n = length_;
+    if (bytes_.size() - n < 3) return Put(a) && Put(b) && Put(c);
+    uint8_t* p = bytes_.data() + n;
+    p[0] = a;
+    p[1] = b;
+    p[2] = c;
+    length_ = n + 3;
+    return true;
+  }
   bool Put32(uint32_t v) { return Put16(uint16_t(v >> 16)) && Put16(uint16_t(v & 0xFFFF)); }
   bool PutText(std::string_view s) {
     if (s.size() > bytes_.size() - length_) return PutTextPartly(s);

@@ -15,6 +15,11 @@
 #include "core/mml_reader.h"
 #include "core/mml_writer.h"
 
+#include "formats/als.h"
+#include "formats/als_dialog.h"
+#include "formats/chara_melody.h"
+#include "formats/cmd_dialog.h"
+
 namespace tonbo {
 namespace {
 
@@ -25,13 +30,19 @@ const FormatInfo kFormats[] = {
      .extensions = {".als"},
      .editorSourceType = 1,
      .playerSourceType = 1,
-     .targetKind = 1},
+     .targetKind = 1,
+     .reader = ReadAls,
+     .writer = WriteAls,
+     .dialog = OpenAlsDialog},
     {.key = "cmd",
      .displayName = "きゃらﾒﾛﾃﾞｨｰﾌｧｲﾙ(*.cmd)",
      .extensions = {".cmd"},
      .editorSourceType = 2,
      .playerSourceType = 2,
-     .targetKind = 2},
+     .targetKind = 2,
+     .reader = ReadCmd,
+     .writer = WriteCmd,
+     .dialog = OpenCmdDialog},
     {.key = "pmd",
      .displayName = "623P用ﾊﾟﾅﾒﾛﾃﾞｨｰﾌｧｲﾙ(*.pmd)",
      .extensions = {".pmd"},
