@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "core/midi_reader.h"
+#include "core/midi_writer.h"
+
 namespace tonbo {
 namespace {
 
@@ -36,7 +39,9 @@ const FormatInfo kFormats[] = {
      .extensions = {".mid", ".rmi"},
      .editorSourceType = 5,
      .playerSourceType = 5,
-     .targetKind = 5},
+     .targetKind = 5,
+     .reader = ReadMidi,
+     .writer = WriteMidi},
     {.key = "mozio",
      .displayName = "MOZIOﾒﾛﾃﾞｨｰﾌｧｲﾙ(*.mmd;*.mel;*.sml)",
      .extensions = {".mmd", ".mel", ".sml"},

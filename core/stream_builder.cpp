@@ -15,16 +15,15 @@ void StreamBuilder::SetTempo(int t) {
 }
 
 void StreamBuilder::FlushRest() {
-  while (pendingRest_ > 65535) {
+  // A full stream takes no more items: what does not fit is dropped at once,
+  // however long the rest (a loop per 65535 ticks could run for ages).
+  while (pendingRest_ > 0 && Fits(3)) {
+    const uint64_t part = pendingRest_ > 65535 ? 65535 : pendingRest_;
     out_.Put(0);
-    out_.Put16(0xFFFF);
-    pendingRest_ -= 65535;
+    out_.Put16(uint16_t(part));
+    pendingRest_ -= part;
   }
-  if (pendingRest_ > 0) {
-    out_.Put(0);
-    out_.Put16(uint16_t(pendingRest_));
-    pendingRest_ = 0;
-  }
+  pendingRest_ = 0;
 }
 
 void StreamBuilder::NoteLeadingRest(bool firstTrack) {
@@ -34,21 +33,25 @@ void StreamBuilder::NoteLeadingRest(bool firstTrack) {
 
 void StreamBuilder::PutNoteSplit(int pitch, uint64_t duration) {
   while (duration > 65535) {
+    if (!Fits(3)) return;
     out_.Put(uint8_t(pitch));
     out_.Put16(0xFFFF);
     duration -= 65535;
     pitch = 0;
   }
+  if (!Fits(3)) return;
   out_.Put(uint8_t(pitch));
   out_.Put16(uint16_t(duration));
 }
 
 void StreamBuilder::PutNoteCapped(int pitch, uint64_t duration) {
+  if (!Fits(3)) return;
   out_.Put(uint8_t(pitch));
   out_.Put16(duration > 65535 ? 0xFFFF : uint16_t(duration));
 }
 
 void StreamBuilder::PutControl(uint8_t code, uint8_t value) {
+  if (!Fits(2)) return;
   out_.Put(code);
   out_.Put(value);
 }
