@@ -79,6 +79,11 @@ class MidiReader {
       return false;
     }
     if (!empty_) {
+      // Only long rest time can fill the stream here; then reading ends.
+      if (!Fits(RestBytes(rest_) + 1)) {
+        stop_ = true;
+        return false;
+      }
       FlushRest();
       builder_.PutByte(0xFF);
       ++q_;
@@ -243,16 +248,19 @@ class MidiReader {
 
   // Closes the segment of g ticks with pitch h: a note when kept, else rest time.
   void Emit() {
-    int pitch = 0;
-    if (h_ > lowCut_ && g_ > uint64_t(shortCut_)) {
-      pitch = ClampPitch(h_);
-      FoldPitch(state_, q_ - 1, pitch);
-    }
-    if (pitch == 0) {
+    if (!(h_ > lowCut_ && g_ > uint64_t(shortCut_))) {
       rest_ += g_;
       g_ = 0;
       return;
     }
+    // A note that no longer fits after its rest ends the reading; the
+    // stream keeps only whole items and the facts of what it holds.
+    if (!Fits((pendingProgram_ != 0 ? 2 : 0) + RestBytes(rest_) + 3)) {
+      stop_ = true;
+      return;
+    }
+    const int pitch = ClampPitch(h_);
+    FoldPitch(state_, q_ - 1, pitch);
     builder_.AddRest(rest_);
     rest_ = 0;
     if (empty_) builder_.NoteLeadingRest(q_ == 1);
@@ -266,6 +274,9 @@ class MidiReader {
     g_ = 0;
     if (out_.length() > kNoteLimit) stop_ = true;
   }
+
+  bool Fits(uint64_t n) const { return out_.capacity() - out_.length() >= n; }
+  static uint64_t RestBytes(uint64_t ticks) { return (ticks + 65534) / 65535 * 3; }
 
   void FlushRest() {
     builder_.AddRest(rest_);

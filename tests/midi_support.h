@@ -33,6 +33,7 @@ struct Smf {
 // track's events end exactly at its chunk's end with an end-of-track event,
 // data bytes are below 0x80 and deltas are at most `maxDeltaBytes` long.
 // With `fullStatus`, running status is an error. Empty string when well formed.
+// Without `out` only the checks are made (the events are not kept).
 inline std::string ParseSmf(std::span<const uint8_t> f, Smf* out, bool fullStatus = true, int maxDeltaBytes = 4) {
   Smf smf;
   auto be = [&](std::size_t p, int n) {
@@ -75,6 +76,7 @@ inline std::string ParseSmf(std::span<const uint8_t> f, Smf* out, bool fullStatu
       if (q >= end) return "event cut off";
       SmfEvent e;
       e.time = time;
+      const bool keep = out != nullptr;
       uint8_t status = f[q];
       if (status < 0x80) {
         if (fullStatus || running == 0) return "running status at " + std::to_string(q);
@@ -89,7 +91,8 @@ inline std::string ParseSmf(std::span<const uint8_t> f, Smf* out, bool fullStatu
         for (int i = 0; i < n; ++i) {
           if (q >= end) return "channel event cut off";
           if (f[q] >= 0x80) return "data byte with high bit at " + std::to_string(q);
-          e.data.push_back(f[q++]);
+          if (keep) e.data.push_back(f[q]);
+          ++q;
         }
       } else if (status == 0xFF || status == 0xF0 || status == 0xF7) {
         if (status == 0xFF) {
@@ -98,16 +101,16 @@ inline std::string ParseSmf(std::span<const uint8_t> f, Smf* out, bool fullStatu
         }
         uint64_t n = 0;
         if (!vlq(n, 4) || n > end - q) return "meta/sysex length bad";
-        e.data.assign(f.begin() + long(q), f.begin() + long(q + n));
+        if (keep) e.data.assign(f.begin() + long(q), f.begin() + long(q + n));
         q += n;
         if (status == 0xFF && e.metaType == 0x2F) ended = true;
       } else {
         return "system status in a file";
       }
-      events.push_back(std::move(e));
+      if (keep) events.push_back(std::move(e));
     }
     if (!ended) return "track without end of track";
-    smf.tracks.push_back(std::move(events));
+    smf.tracks.push_back(std::move(events));  // empty unless kept
     p = end;
   }
   if (int(smf.tracks.size()) != smf.trackCount) return "header's track count differs";
