@@ -31,13 +31,14 @@ std::optional<uint32_t> ReadVlq(ByteReader& r) {
 
 class MidiReader {
  public:
-  MidiReader(ConversionState& state, std::span<const uint8_t> in, MelodyStream& out)
+  MidiReader(ConversionState& state, std::span<const uint8_t> in, MelodyStream& out, bool skipIdlePasses)
       : state_(state),
         out_(out),
         builder_(state, out),
         r_(in),
         shortCut_(std::max(0, state.ShortNoteCut)),
-        lowCut_(std::max(0, state.LowNoteCut)) {}
+        lowCut_(std::max(0, state.LowNoteCut)),
+        skipIdlePasses_(skipIdlePasses) {}
 
   void Run() {
     while (!r_.AtEnd() && !stop_) {
@@ -89,6 +90,7 @@ class MidiReader {
       ++q_;
     }
     g_ = 0, h_ = 0, l_ = 0, t_ = kNone, pendingProgram_ = 0, rest_ = 0, running_ = 0;
+    noteChannels_ = 0;
     empty_ = true;
     chunkPos_ = r_.pos();
     if (q_ <= kTrackTables) builder_.RecordTrackOffset(q_ - 1);
@@ -216,10 +218,28 @@ class MidiReader {
     }
     // Format 0: the track is walked again for each channel up to the
     // highest one seen. The pass only grows, so this ends after 16 passes.
-    if (format_ == 0 && pass_ < highest_ && pass_ < 15 && !stop_) {
-      ++pass_;
-      r_.Seek(chunkPos_);
+    if (format_ == 0 && pass_ < highest_ && !stop_) {
+      int next = pass_ + 1;
+      if (skipIdlePasses_ && CanSkipPasses()) {
+        while (next <= highest_ && !(noteChannels_ >> next & 1)) ++next;
+      }
+      if (next <= highest_) {
+        pass_ = next;
+        r_.Seek(chunkPos_);
+      } else {
+        pass_ = highest_;  // where the passes left out would have ended: later chunks start there
+      }
     }
+  }
+
+  // A pass over a channel without note-ons writes nothing and changes no
+  // fact, so it can be left out, unless it could still add to the tempo list
+  // (no stream track has a note yet) or its track start could meet the
+  // stream's limit.
+  bool CanSkipPasses() const {
+    if (q_ == 1 && empty_ && tempoCount_ < kTempoListSize) return false;
+    const uint64_t startBytes = empty_ ? 0 : RestBytes(rest_) + 1;
+    return out_.length() + startBytes <= kTrackStartLimit;
   }
 
   void NoteOff(int n, int k) {
@@ -232,6 +252,7 @@ class MidiReader {
   }
 
   void NoteOn(int n, int k, int v) {
+    if (v != 0) noteChannels_ |= uint16_t(1u << n);
     const bool channel = (format_ == 1 && n <= t_) || (format_ == 0 && n == pass_);
     const bool priority = k > l_ || state_.HighNotePriority == 0 || g_ > uint64_t(shortCut_);
     if (channel && priority && k > lowCut_ && v != 0) {
@@ -276,7 +297,10 @@ class MidiReader {
   }
 
   bool Fits(uint64_t n) const { return out_.capacity() - out_.length() >= n; }
-  static uint64_t RestBytes(uint64_t ticks) { return (ticks + 65534) / 65535 * 3; }
+  static uint64_t RestBytes(uint64_t ticks) {
+    if (ticks <= 65535) return ticks == 0 ? 0 : 3;  // the common case, without a division
+    return (ticks + 65534) / 65535 * 3;
+  }
 
   void FlushRest() {
     builder_.AddRest(rest_);
@@ -328,10 +352,12 @@ class MidiReader {
   ByteReader r_;
   const int shortCut_;
   const int lowCut_;
+  const bool skipIdlePasses_;
 
   int division_ = kDefaultDivision;
   int format_ = 0;
   int pass_ = 0;
+  uint16_t noteChannels_ = 0;  // channels with note-ons in this walk of the track
   int highest_ = 0;
   std::size_t chunkPos_ = 0;
   int running_ = 0;
@@ -354,7 +380,11 @@ class MidiReader {
 }  // namespace
 
 void ReadMidi(ConversionState& state, std::span<const uint8_t> in, MelodyStream& out) {
-  MidiReader(state, in, out).Run();
+  MidiReader(state, in, out, true).Run();
+}
+
+void ReadMidiEveryPass(ConversionState& state, std::span<const uint8_t> in, MelodyStream& out) {
+  MidiReader(state, in, out, false).Run();
 }
 
 }  // namespace tonbo

@@ -13,4 +13,8 @@ namespace tonbo {
 
 void ReadMidi(ConversionState& state, std::span<const uint8_t> in, MelodyStream& out);
 
+// The same reading with every format-0 pass walked, also those over channels
+// without notes, which ReadMidi leaves out; the tests hold the two equal.
+void ReadMidiEveryPass(ConversionState& state, std::span<const uint8_t> in, MelodyStream& out);
+
 }  // namespace tonbo

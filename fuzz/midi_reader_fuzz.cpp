@@ -1,8 +1,10 @@
 // The MIDI reader on arbitrary bytes. The first byte picks the detail
 // settings and whether the rest is repeated into a long file (to reach the
 // stream's limits and the format-0 passes over big tracks); the rest is the
-// file. The stream must be well formed and agree with the state, and the
-// writer must turn it into a well-formed file.
+// file. The stream must be well formed and agree with the state, equal that
+// of the reading that walks every format-0 pass, and the writer must turn it
+// into a well-formed file.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -68,6 +70,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto stream = std::make_unique<MelodyStream>();
   ReadMidi(*st, file, *stream);
   CheckStream(*stream, *st);
+
+  // Walking every format-0 pass gives the same.
+  auto st2 = std::make_unique<ConversionState>();
+  st2->HighNotePriority = st->HighNotePriority;
+  st2->ShortNoteCut = st->ShortNoteCut;
+  st2->LowNoteCut = st->LowNoteCut;
+  auto stream2 = std::make_unique<MelodyStream>();
+  ReadMidiEveryPass(*st2, file, *stream2);
+  const auto a = stream->view(), b = stream2->view();
+  Check(std::equal(a.begin(), a.end(), b.begin(), b.end()));
+  Check(st->Tempo == st2->Tempo && st->TrackCount == st2->TrackCount && st->Title.view() == st2->Title.view() &&
+        st->Author.view() == st2->Author.view() && st->WholeNoteTicks == st2->WholeNoteTicks &&
+        st->QuarterTicks == st2->QuarterTicks && st->LeadingRest == st2->LeadingRest &&
+        st->MinPitch == st2->MinPitch && st->MaxPitch == st2->MaxPitch && st->TrackOffset == st2->TrackOffset);
 
   auto out = std::make_unique<OutputBuffer>();
   WriteMidi(*st, ExportSettings{}, *stream, *out);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -460,6 +462,62 @@ TEST(MidiReader, FormatZeroPassesEndOnHostileFiles) {
   }
   const auto s = ReadFile(g);
   EXPECT_LE(s->state.TrackCount, 16);
+}
+
+void ExpectSameReading(const ConversionState& a, const MelodyStream& sa, const ConversionState& b,
+                       const MelodyStream& sb) {
+  EXPECT_TRUE(std::equal(sa.view().begin(), sa.view().end(), sb.view().begin(), sb.view().end()));
+  EXPECT_EQ(a.Tempo, b.Tempo);
+  EXPECT_EQ(a.TrackCount, b.TrackCount);
+  EXPECT_EQ(a.Title.view(), b.Title.view());
+  EXPECT_EQ(a.Author.view(), b.Author.view());
+  EXPECT_EQ(a.WholeNoteTicks, b.WholeNoteTicks);
+  EXPECT_EQ(a.QuarterTicks, b.QuarterTicks);
+  EXPECT_EQ(a.LeadingRest, b.LeadingRest);
+  EXPECT_EQ(a.MinPitch, b.MinPitch);
+  EXPECT_EQ(a.MaxPitch, b.MaxPitch);
+  EXPECT_EQ(a.TrackOffset, b.TrackOffset);
+}
+
+// Leaving out the passes over channels without notes changes nothing: not
+// the tempo taken from before the first note, not where the stream's limit
+// ends the reading.
+TEST(MidiReader, IdlePassesLeftOutChangeNothing) {
+  std::vector<Bytes> files;
+  // Notes on channels 3 and 9 only, tempo changes before and among them.
+  files.push_back(MakeSmf(0, 240,
+                          {Track({Tempo(0, 500000), Tempo(100, 400000), On(100, 3, 60), Tempo(50, 300000),
+                                  On(50, 9, 40), Off(240, 3, 60), Off(0, 9, 40), Tempo(0, 200000)})}));
+  // A second track chunk in format 0 is read from the pass the first ended at.
+  files.push_back(MakeSmf(0, 240, {Track({On(0, 1, 60), Off(10, 1, 60)}),
+                                   Track({On(0, 1, 62), Off(10, 1, 62), On(0, 15, 64), Off(10, 15, 64)})}));
+  // A full first line, then notes on channel 12: around the stream's limit.
+  for (int notes : {43685, 43686, 43687, 43688}) {
+    Bytes events;
+    for (int i = 0; i < notes; ++i) {
+      const Bytes a = On(0, 0, 60 + i % 12), b = Off(10, 0, 60 + i % 12);
+      events.insert(events.end(), a.begin(), a.end());
+      events.insert(events.end(), b.begin(), b.end());
+    }
+    for (uint32_t rest : {0u, 70000u, 200000u}) {
+      Bytes e = events;
+      const Bytes tail = Track({Ev(rest, {0xB0, 7, 1}), On(0, 12, 70), Off(10, 12, 70)});
+      e.insert(e.end(), tail.begin(), tail.end());
+      files.push_back(MakeSmf(0, 240, {e}));
+    }
+  }
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    SCOPED_TRACE(i);
+    auto a = std::make_unique<Read>(), b = std::make_unique<Read>();
+    ReadMidi(a->state, files[i], a->stream);
+    ReadMidiEveryPass(b->state, files[i], b->stream);
+    ExpectSameReading(a->state, a->stream, b->state, b->stream);
+    ExpectWellFormed(a->stream.view());
+  }
+  const auto r = ReadFile(files[0]);
+  EXPECT_EQ(r->text, "r200 60/340 | r300 40/240");
+  EXPECT_EQ(r->stream.Tempo(), 150);
+  EXPECT_EQ(ReadFile(files[1])->text, "60/10 | r10 64/10");
 }
 
 TEST(MidiReader, StopsBeforeTheStreamIsFull) {
