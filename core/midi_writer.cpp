@@ -87,8 +87,10 @@ void WriteMidi(const ConversionState& state, const ExportSettings& /*settings*/,
     const uint8_t on = uint8_t(0x90 | channel), off = uint8_t(0x80 | channel);
     out.Put(0x00), out.Put(uint8_t(0xC0 | channel)), out.Put(program);
     if (musicTracks == 1 && !state.Title.empty()) {
+      // The length is a variable-length quantity: two bytes from 128 on.
       const auto title = state.Title.view();
-      out.Put(0x00), out.Put(0xFF), out.Put(0x03), out.Put(uint8_t(title.size()));
+      out.Put(0x00), out.Put(0xFF), out.Put(0x03);
+      PutDelta(out, title.size());
       out.PutText(title);
     }
 

@@ -79,6 +79,19 @@ TEST(MidiWriter, TitleIsTheFirstTracksName) {
   EXPECT_EQ(smf.tracks[2][0].status, 0xC1);
 }
 
+TEST(MidiWriter, LongTitlesHaveATwoByteLength) {
+  for (std::size_t n : {127u, 128u, 255u}) {
+    ConversionState st;
+    st.Title.Assign(std::string(n, 't'));
+    const Bytes f = Write(st, StreamOf({}));
+    const Bytes want = n < 128 ? Bytes{0x00, 0xFF, 0x03, uint8_t(n)}
+                               : Bytes{0x00, 0xFF, 0x03, uint8_t(0x80 | n >> 7), uint8_t(n & 0x7F)};
+    EXPECT_EQ(Bytes(f.begin() + 52, f.begin() + 52 + long(want.size())), want) << n;
+    const Smf smf = Parse(f);
+    EXPECT_EQ(smf.tracks[1][1].data.size(), n);
+  }
+}
+
 TEST(MidiWriter, TrailingTrackEndChangesNothing) {
   ConversionState st;
   const Bytes a = Write(st, StreamOf({60, 0, 240, 0, 0, 240}));
