@@ -20,6 +20,9 @@
 #include "formats/chara_melody.h"
 #include "formats/cmd_dialog.h"
 
+#include "core/midi_reader.h"
+#include "core/midi_writer.h"
+
 namespace tonbo {
 namespace {
 
@@ -62,7 +65,9 @@ const FormatInfo kFormats[] = {
      .extensions = {".mid", ".rmi"},
      .editorSourceType = 5,
      .playerSourceType = 5,
-     .targetKind = 5},
+     .targetKind = 5,
+     .reader = ReadMidi,
+     .writer = WriteMidi},
     {.key = "mozio",
      .displayName = "MOZIOﾒﾛﾃﾞｨｰﾌｧｲﾙ(*.mmd;*.mel;*.sml)",
      .extensions = {".mmd", ".mel", ".sml"},

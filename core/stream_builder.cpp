@@ -15,15 +15,13 @@ void StreamBuilder::SetTempo(int t) {
 }
 
 void StreamBuilder::FlushRest() {
-  while (pendingRest_ > 65535) {
-    if (!Fits(3)) break;
+  // A full stream takes no more items: what does not fit is dropped at once,
+  // however long the rest (a loop per 65535 ticks could run for ages).
+  while (pendingRest_ > 0 && Fits(3)) {
+    const uint64_t part = pendingRest_ > 65535 ? 65535 : pendingRest_;
     out_.Put(0);
-    out_.Put16(0xFFFF);
-    pendingRest_ -= 65535;
-  }
-  if (pendingRest_ > 0 && pendingRest_ <= 65535 && Fits(3)) {
-    out_.Put(0);
-    out_.Put16(uint16_t(pendingRest_));
+    out_.Put16(uint16_t(part));
+    pendingRest_ -= part;
   }
   pendingRest_ = 0;
 }

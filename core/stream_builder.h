@@ -29,7 +29,8 @@ class StreamBuilder {
   // Adds rest time to the pending rest.
   void AddRest(uint64_t ticks) { pendingRest_ += ticks; }
   uint64_t pendingRest() const { return pendingRest_; }
-  // Writes the pending rest as rest items of at most 65535 ticks.
+  // Writes the pending rest as rest items of at most 65535 ticks. Items are
+  // written whole or not at all: at a full stream the rest is dropped.
   void FlushRest();
 
   // The leading-rest rule for the first kept note of a track: LeadingRest

@@ -83,6 +83,23 @@ TEST(StreamBuilder, WritesTheReaderRules) {
   EXPECT_EQ(std::vector<uint8_t>(v.begin(), v.end()), expected);
 }
 
+TEST(StreamBuilder, AFullStreamTakesOnlyWholeItems) {
+  ConversionState st;
+  MelodyStream out;
+  StreamBuilder b(st, out);
+  out.SetLength(out.capacity() - 4);
+  // Rest time far beyond what fits: one item, then the rest is dropped.
+  b.AddRest(uint64_t(1) << 50);
+  b.FlushRest();
+  EXPECT_EQ(out.length(), out.capacity() - 1);
+  EXPECT_EQ(b.pendingRest(), 0u);
+  b.PutNoteSplit(60, 100);
+  b.PutControl(0xFC, 1);
+  EXPECT_EQ(out.length(), out.capacity() - 1);
+  b.PutByte(0xFF);
+  EXPECT_EQ(out.length(), out.capacity());
+}
+
 TEST(ConversionState, ResetKeepsParametersAndDetailSettings) {
   ConversionState st;
   st.Velocity = 80;

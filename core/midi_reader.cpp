@@ -1,0 +1,390 @@
+#include "core/midi_reader.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <optional>
+#include <utility>
+
+#include "core/byte_reader.h"
+#include "core/stream_builder.h"
+
+namespace tonbo {
+namespace {
+
+constexpr std::size_t kTrackStartLimit = 0x1FFFA;  // no track begins past it
+constexpr std::size_t kNoteLimit = 0x1FFF8;        // reading stops once a note ends past it
+constexpr int kNone = 255;                         // no sounding channel
+constexpr int kTempoListSize = 10;
+constexpr int kDefaultDivision = 240;
+
+// A variable-length quantity; nullopt when the input ends inside it.
+std::optional<uint32_t> ReadVlq(ByteReader& r) {
+  uint32_t v = 0;
+  for (;;) {
+    const int b = r.Next();
+    if (b == kEndOfInput) return std::nullopt;
+    v = v << 7 | uint32_t(b & 0x7F);
+    if ((b & 0x80) == 0) return v;
+  }
+}
+
+class MidiReader {
+ public:
+  MidiReader(ConversionState& state, std::span<const uint8_t> in, MelodyStream& out, bool skipIdlePasses)
+      : state_(state),
+        out_(out),
+        builder_(state, out),
+        r_(in),
+        shortCut_(std::max(0, state.ShortNoteCut)),
+        lowCut_(std::max(0, state.LowNoteCut)),
+        skipIdlePasses_(skipIdlePasses) {}
+
+  void Run() {
+    while (!r_.AtEnd() && !stop_) {
+      if (r_.LooksAt("MThd")) {
+        Header();
+      } else if (r_.LooksAt("MTrk")) {
+        if (!BeginTrack()) break;
+        Events();
+      } else {
+        r_.Skip(1);
+      }
+    }
+    Finish();
+  }
+
+ private:
+  void Header() {
+    const std::size_t p = r_.pos();
+    if (const int f = r_.At(p + 9); f != kEndOfInput) format_ = f;
+    const int hi = r_.At(p + 12), lo = r_.At(p + 13);
+    if (hi != kEndOfInput && lo != kEndOfInput) division_ = hi << 8 | lo;
+    if (division_ == 0) division_ = kDefaultDivision;  // no tick length at all: the common one
+    state_.QuarterTicks = division_;
+    // Until a tempo event says otherwise: 500000 us per quarter.
+    builder_.SetTempoBytes(120);
+    state_.Tempo = division_ / 2;
+    pass_ = 0;
+    r_.Skip(4);
+    const auto length = r_.ReadBE(4);
+    if (length && *length <= r_.remaining())
+      r_.Skip(*length);
+    else
+      r_.Seek(p + 14);  // a length past the end: the tracks may still follow
+  }
+
+  bool BeginTrack() {
+    if (out_.length() > kTrackStartLimit) {
+      stop_ = true;
+      return false;
+    }
+    if (!empty_) {
+      // Only long rest time can fill the stream here; then reading ends.
+      if (!Fits(RestBytes(rest_) + 1)) {
+        stop_ = true;
+        return false;
+      }
+      FlushRest();
+      builder_.PutByte(0xFF);
+      ++q_;
+    }
+    g_ = 0, h_ = 0, l_ = 0, t_ = kNone, pendingProgram_ = 0, rest_ = 0, running_ = 0;
+    noteChannels_ = 0;
+    empty_ = true;
+    chunkPos_ = r_.pos();
+    if (q_ <= kTrackTables) builder_.RecordTrackOffset(q_ - 1);
+    r_.Skip(8);  // the chunk's length is not used: the track ends at its end-of-track event
+    return true;
+  }
+
+  // The events of one track, up to its end-of-track event or the input's end.
+  void Events() {
+    while (!stop_) {
+      const auto delta = ReadVlq(r_);
+      if (!delta) return;
+      const int b = r_.Peek();
+      if (b == kEndOfInput) return;
+      if (!(b == 0xFF && r_.Peek(1) == 0x2F)) g_ += *delta;
+
+      int status = 0;
+      int first = -1;  // a data byte that running status has already read
+      if (b < 0x80) {
+        r_.Skip(1);
+        if (running_ == 0) continue;  // no status to repeat: the byte means nothing
+        status = running_;
+        first = b;
+      } else {
+        status = r_.Next();
+        highest_ = std::max(highest_, status & 0x0F);
+        if (status < 0xF0) running_ = status;
+      }
+      if (status >= 0xF0) {
+        if (!System(status)) return;
+        continue;
+      }
+      if (!Channel(status, first)) return;
+    }
+  }
+
+  // A channel event; false when the input ends inside it.
+  bool Channel(int status, int first) {
+    const int n = status & 0x0F;
+    auto data = [&]() {
+      if (first >= 0) return std::exchange(first, -1);
+      return r_.Next();
+    };
+    switch (status & 0xF0) {
+      case 0x80: {
+        const int k = data(), v = data();
+        if (k == kEndOfInput || v == kEndOfInput) return false;
+        NoteOff(n, k);
+        return true;
+      }
+      case 0x90: {
+        const int k = data(), v = data();
+        if (k == kEndOfInput || v == kEndOfInput) return false;
+        NoteOn(n, k, v);
+        return true;
+      }
+      case 0xC0: {
+        const int p = data();
+        if (p == kEndOfInput) return false;
+        // Held as P + 1 so that program 0 is told from none.
+        if (format_ == 1 || (format_ == 0 && n == pass_)) pendingProgram_ = p + 1;
+        return true;
+      }
+      case 0xD0:
+        return data() != kEndOfInput;
+      default: {  // 0xA0, 0xB0, 0xE0
+        const int a = data(), c = data();
+        return a != kEndOfInput && c != kEndOfInput;
+      }
+    }
+  }
+
+  // A system exclusive, meta or other system event; false when the input
+  // ends inside it (a meta event cut short still counts with what it has).
+  bool System(int status) {
+    if (status == 0xF0 || status == 0xF7) {
+      const auto length = ReadVlq(r_);
+      if (!length) return false;
+      r_.Skip(*length);
+      return true;
+    }
+    if (status != 0xFF) return true;  // other system bytes carry nothing here
+    const int type = r_.Next();
+    if (type == kEndOfInput) return false;
+    const auto length = ReadVlq(r_);
+    const auto data = r_.Take(length.value_or(0));
+    switch (type) {
+      case 0x51:
+        if (data.size() >= 3) Tempo(uint32_t(data[0]) << 16 | uint32_t(data[1]) << 8 | data[2]);
+        break;
+      case 0x03:
+        if (state_.Title.empty()) state_.Title.Assign(data);
+        break;
+      case 0x02:
+        if (state_.Author.empty()) state_.Author.Assign(data);
+        break;
+      case 0x2F:
+        EndTrack();
+        return false;
+      default:
+        break;
+    }
+    return true;
+  }
+
+  void Tempo(uint32_t us) {
+    if (us == 0) return;  // no length of beat: ignored
+    if (!sawTempo_) {
+      sawTempo_ = true;
+      ApplyTempo(us);
+    } else if (q_ == 1 && empty_ && tempoCount_ < kTempoListSize) {
+      tempoList_[tempoCount_++] = {us, g_};
+    }
+  }
+
+  void ApplyTempo(uint32_t us) {
+    state_.Tempo = int(std::min<int64_t>(int64_t(division_) * 250000 / us, INT_MAX));
+    builder_.SetTempoBytes(uint16_t(std::min<uint32_t>(60000000u / us, 0xFFFF)));
+  }
+
+  void EndTrack() {
+    if (l_ != 0 || !empty_) {
+      h_ = l_;
+      Emit();
+    }
+    // Format 0: the track is walked again for each channel up to the
+    // highest one seen. The pass only grows, so this ends after 16 passes.
+    if (format_ == 0 && pass_ < highest_ && !stop_) {
+      int next = pass_ + 1;
+      if (skipIdlePasses_ && CanSkipPasses()) {
+        while (next <= highest_ && !(noteChannels_ >> next & 1)) ++next;
+      }
+      if (next <= highest_) {
+        pass_ = next;
+        r_.Seek(chunkPos_);
+      } else {
+        pass_ = highest_;  // where the passes left out would have ended: later chunks start there
+      }
+    }
+  }
+
+  // A pass over a channel without note-ons writes nothing and changes no
+  // fact, so it can be left out, unless it could still add to the tempo list
+  // (no stream track has a note yet) or its track start could meet the
+  // stream's limit.
+  bool CanSkipPasses() const {
+    if (q_ == 1 && empty_ && tempoCount_ < kTempoListSize) return false;
+    const uint64_t startBytes = empty_ ? 0 : RestBytes(rest_) + 1;
+    return out_.length() + startBytes <= kTrackStartLimit;
+  }
+
+  void NoteOff(int n, int k) {
+    if ((n == t_ && k == l_) || t_ == kNone) {
+      t_ = kNone;
+      h_ = l_;
+      l_ = 0;
+      Emit();
+    }
+  }
+
+  void NoteOn(int n, int k, int v) {
+    if (v != 0) noteChannels_ |= uint16_t(1u << n);
+    const bool channel = (format_ == 1 && n <= t_) || (format_ == 0 && n == pass_);
+    const bool priority = k > l_ || state_.HighNotePriority == 0 || g_ > uint64_t(shortCut_);
+    if (channel && priority && k > lowCut_ && v != 0) {
+      t_ = n;
+      h_ = l_;
+      l_ = k;
+      Emit();
+    } else if (n == t_ && k == l_ && v == 0) {
+      h_ = l_;
+      l_ = 0;
+      Emit();
+    }
+  }
+
+  // Closes the segment of g ticks with pitch h: a note when kept, else rest time.
+  void Emit() {
+    if (!(h_ > lowCut_ && g_ > uint64_t(shortCut_))) {
+      rest_ += g_;
+      g_ = 0;
+      return;
+    }
+    // A note that no longer fits after its rest ends the reading; the
+    // stream keeps only whole items and the facts of what it holds.
+    if (!Fits((pendingProgram_ != 0 ? 2 : 0) + RestBytes(rest_) + 3)) {
+      stop_ = true;
+      return;
+    }
+    const int pitch = ClampPitch(h_);
+    FoldPitch(state_, q_ - 1, pitch);
+    builder_.AddRest(rest_);
+    rest_ = 0;
+    if (empty_) builder_.NoteLeadingRest(q_ == 1);
+    empty_ = false;
+    if (pendingProgram_ != 0) {
+      builder_.PutControl(0xFC, uint8_t(pendingProgram_ - 1));
+      pendingProgram_ = 0;
+    }
+    builder_.FlushRest();
+    builder_.PutNoteSplit(pitch, g_);
+    g_ = 0;
+    if (out_.length() > kNoteLimit) stop_ = true;
+  }
+
+  bool Fits(uint64_t n) const { return out_.capacity() - out_.length() >= n; }
+  static uint64_t RestBytes(uint64_t ticks) {
+    if (ticks <= 65535) return ticks == 0 ? 0 : 3;  // the common case, without a division
+    return (ticks + 65534) / 65535 * 3;
+  }
+
+  void FlushRest() {
+    builder_.AddRest(rest_);
+    rest_ = 0;
+    builder_.FlushRest();
+  }
+
+  void Finish() {
+    if (rest_ > 0 && !empty_) FlushRest();
+    if (q_ >= 2 && empty_ && out_.length() > 2 && out_.At(out_.length() - 1) == 0xFF) {
+      out_.SetLength(out_.length() - 1);
+      if (q_ <= kTrackTables) state_.TrackOffset[q_ - 1] = 0;  // that track does not exist
+      --q_;
+    }
+    builder_.Finish(q_);
+
+    // The tempo that holds where the first note starts.
+    for (int j = 0; j < tempoCount_; ++j) {
+      const bool last = j == tempoCount_ - 1;
+      const uint64_t lead = uint64_t(state_.LeadingRest);
+      if (tempoList_[j].g <= lead && ((!last && tempoList_[j + 1].g > lead) || (last && tempoCount_ < kTempoListSize)))
+        ApplyTempo(tempoList_[j].us);
+    }
+
+    // Whole-note ticks that bring the tempo into the handsets' range.
+    int64_t w = int64_t(division_) * 4;
+    const int64_t tempo = state_.Tempo;
+    for (int i = 0; i < 5; ++i) {
+      const int64_t x = tempo * 960 / w;
+      if (x > 180)
+        w *= 2;
+      else if (x < 84 && w > 1)
+        w /= 2;
+      else
+        break;
+    }
+    state_.WholeNoteTicks = int(w);
+    state_.Tempo = int(std::min<int64_t>(tempo * 960 / w, INT_MAX));
+  }
+
+  struct TempoChange {
+    uint32_t us = 0;
+    uint64_t g = 0;
+  };
+
+  ConversionState& state_;
+  MelodyStream& out_;
+  StreamBuilder builder_;
+  ByteReader r_;
+  const int shortCut_;
+  const int lowCut_;
+  const bool skipIdlePasses_;
+
+  int division_ = kDefaultDivision;
+  int format_ = 0;
+  int pass_ = 0;
+  uint16_t noteChannels_ = 0;  // channels with note-ons in this walk of the track
+  int highest_ = 0;
+  std::size_t chunkPos_ = 0;
+  int running_ = 0;
+  bool stop_ = false;
+
+  uint64_t g_ = 0;
+  int l_ = 0;
+  int t_ = kNone;
+  int h_ = 0;
+  int pendingProgram_ = 0;
+  uint64_t rest_ = 0;
+  int q_ = 1;
+  bool empty_ = true;
+
+  bool sawTempo_ = false;
+  std::array<TempoChange, kTempoListSize> tempoList_{};
+  int tempoCount_ = 0;
+};
+
+}  // namespace
+
+void ReadMidi(ConversionState& state, std::span<const uint8_t> in, MelodyStream& out) {
+  MidiReader(state, in, out, true).Run();
+}
+
+void ReadMidiEveryPass(ConversionState& state, std::span<const uint8_t> in, MelodyStream& out) {
+  MidiReader(state, in, out, false).Run();
+}
+
+}  // namespace tonbo
