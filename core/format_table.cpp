@@ -2,6 +2,11 @@
 
 #include <string>
 
+#include "formats/jsky.h"
+#include "formats/jsky_dialog.h"
+#include "formats/pana_melody.h"
+#include "formats/pmd_dialog.h"
+
 namespace tonbo {
 namespace {
 
@@ -24,7 +29,10 @@ const FormatInfo kFormats[] = {
      .extensions = {".pmd"},
      .editorSourceType = 3,
      .playerSourceType = 3,
-     .targetKind = 3},
+     .targetKind = 3,
+     .reader = ReadPmd,
+     .writer = WritePmd,
+     .dialog = OpenPmdDialog},
     {.key = "mml",
      .displayName = "MMLﾌｧｲﾙ(*.mml;*.mmlc)",
      .extensions = {".mml", ".mmlc"},
@@ -61,13 +69,19 @@ const FormatInfo kFormats[] = {
      .extensions = {".smd"},
      .editorSourceType = 9,
      .playerSourceType = 9,
-     .targetKind = 9},
+     .targetKind = 9,
+     .reader = ReadJsky,
+     .writer = WriteJsky,
+     .dialog = OpenJskyDialog},
     {.key = "smz",
      .displayName = "転送禁止ﾌｧｲﾙ(smz)",
      .extensions = {".smz"},
      .editorSourceType = 10,
      .playerSourceType = 9,
-     .targetKind = 9},
+     .targetKind = 9,
+     .reader = ReadJsky,
+     .writer = WriteJsky,
+     .dialog = OpenJskyDialog},
     {.key = "dat",
      .displayName = "X-PmailDX/X-BANDAIﾌｧｲﾙ(*.dat)",
      .extensions = {".dat"},
