@@ -12,7 +12,7 @@ LengthFitter::LengthFitter(const ConversionState& state, FittingGrid grid) : g_(
 long LengthFitter::TimeBase(uint32_t d) {
   const long t = long(d) * g_.unitsPerWhole;
   long n;
-  if (t % d_ == 0) {
+  if (d_ == g_.unitsPerWhole || t % d_ == 0) {
     n = t / d_ - c_.borrow;
   } else {
     c_.carry += t % d_;
@@ -25,24 +25,29 @@ long LengthFitter::TimeBase(uint32_t d) {
 }
 
 long LengthFitter::LookAhead(const StreamItem& next) const {
+  // Source ticks on the fitted grid itself (the usual 960 per whole note)
+  // need no division: the carry then stays 0.
+  const bool same = d_ == g_.unitsPerWhole && c_.carry == 0;
   if (next.kind == ItemKind::Rest) {
+    if (same) return long(next.duration);
     const long e = long(next.duration) * g_.unitsPerWhole;
     return e / d_ + (e % d_ + c_.carry + h_) / d_;
   }
+  if (same) return g_.grid;
   return long(g_.grid) * g_.unitsPerWhole / d_ + (c_.carry + h_) / d_;
 }
 
 bool LengthFitter::TripletEven(long x) const {
   const long b = g_.tripletBase;
-  if (b <= 0 || x % b != 0) return false;
+  if (b <= 0 || GridMod(x, b) != 0) return false;
   const long k = x / b;
   return k == 0 || (k > 0 && (k & (k - 1)) == 0);
 }
 
 long LengthFitter::Fit(long n, long next, bool restFollows, bool partEnds) {
   const long G = g_.grid;
-  if (n % G != 0 && !TripletEven(n) && (restFollows || partEnds)) {
-    const long r = G - n % G;
+  if ((restFollows || partEnds) && GridMod(n, G) != 0 && !TripletEven(n)) {
+    const long r = G - GridMod(n, G);
     const bool a2Even = Even(n + next) || (g_.a2TripletClause && next - r == 10 && (n + r) % 60 == 30);
     if (restFollows && r > next) {  // A1: the whole rest joins the note
       c_.borrow = next;
@@ -55,8 +60,13 @@ long LengthFitter::Fit(long n, long next, bool restFollows, bool partEnds) {
     c_.borrow = r;  // A3: up to the grid, taken from what follows
     return n + r;
   }
-  if (!Even(next)) next %= G;  // case B
-  if (Even(n + next) && restFollows && next < G) {
+  // Case B joins only a following rest.
+  if (!restFollows) {
+    c_.borrow = 0;
+    return n;
+  }
+  if (!Even(next)) next = GridMod(next, G);
+  if (next < G && Even(n + next)) {
     c_.borrow = next;
     return n + next;
   }

@@ -15,6 +15,19 @@
 
 namespace tonbo {
 
+// x mod m (truncating, as %) for the writers' grids. The usual divisors are
+// spelled as constants, which the compiler turns into multiplications; the
+// fitting does several of these per item.
+inline long GridMod(long x, long m) {
+  switch (m) {
+    case 60: return x % 60;
+    case 40: return x % 40;
+    case 80: return x % 80;
+    case 15: return x % 15;
+    default: return x % m;
+  }
+}
+
 struct FittingGrid {
   int unitsPerWhole = 960;  // fitted lengths are in these units (960 or 192)
   int grid = 60;            // G: lengths on this grid need no fitting
@@ -31,7 +44,7 @@ struct ShortRule {
   bool enabled = true;   // false: no length is short
 
   bool IsShort(long x) const {
-    return enabled && x % grid != 0 && x < 2 * grid && (tripletBase == 0 || x % tripletBase != 0) &&
+    return enabled && x < 2 * grid && GridMod(x, grid) != 0 && (tripletBase == 0 || GridMod(x, tripletBase) != 0) &&
            (except == 0 || x != except);
   }
 };
@@ -72,7 +85,7 @@ class LengthFitter {
   long RoundRemainder(long n, const ShortRule& rule);
 
   bool TripletEven(long x) const;
-  bool Even(long x) const { return x % g_.grid == 0 || TripletEven(x); }
+  bool Even(long x) const { return GridMod(x, g_.grid) == 0 || TripletEven(x); }
 
  private:
   FittingGrid g_;
