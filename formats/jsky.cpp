@@ -24,8 +24,13 @@ bool IsPartStart(const ByteReader& r, std::size_t x) {
   return r.At(x) == kEsc && r.At(x + 1) == 0x24 && r.At(x + 2) == 0x44;
 }
 
-// The semitone above the register's base that a note byte names.
-int NoteStep(int b) { return ((b + 48) % 88) / 4; }
+// The semitone above the register's base that a byte names as a note.
+constexpr std::array<uint8_t, 256> kNoteSteps = [] {
+  std::array<uint8_t, 256> t{};
+  for (int b = 0; b < 256; ++b) t[std::size_t(b)] = uint8_t(((b + 48) % 88) / 4);
+  return t;
+}();
+int NoteStep(int b) { return kNoteSteps[std::size_t(b & 0xFF)]; }
 
 // The title's text: ASCII, half-width katakana after SO, or JIS X 0208
 // after ESC $ B, converted to Shift-JIS, at most 255 bytes.
@@ -170,7 +175,7 @@ void ReadJsky(ConversionState& state, std::span<const uint8_t> in, MelodyStream&
     }
     if (firstNote) b.NoteLeadingRest(k == 1);
     firstNote = false;
-    b.FlushRest();
+    if (b.pendingRest() > 0) b.FlushRest();
     b.PutNoteCapped(pitch, uint64_t(d));
     // The triple command: the same note twice more. Only whole items are
     // written near the end of the stream.
@@ -240,8 +245,9 @@ class JskyWriter {
   }
   void Title();
   // One pass or more over a note or rest item, from J1; false when the
-  // writing finishes. A rewind replaces `it` by the item it returns to.
-  bool Sound(StreamItem& it, int p);
+  // writing finishes. A rewind replaces `it` (and `next`, the item after
+  // it) by the item it returns to.
+  bool Sound(StreamItem& it, StreamItem& next, int p);
   Tokens WriteTokens(long n, int p);
 
   const ExportSettings& settings_;
@@ -298,14 +304,8 @@ JskyWriter::Tokens JskyWriter::WriteTokens(long n, int p) {
     } else {
       // Lengths below 60 occur only in a group, handled above; should one
       // get here, it is written whole as a sixteenth.
-      static constexpr std::array<long, 4> kPieces{60, 120, 240, 480};
-      for (int code = 3; code >= 0; --code) {
-        if (kPieces[std::size_t(code)] <= n) {
-          L = code;
-          amount = kPieces[std::size_t(code)];
-          break;
-        }
-      }
+      L = n >= 480 ? 3 : n >= 240 ? 2 : n >= 120 ? 1 : 0;
+      if (n >= 60) amount = 60L << L;
     }
     n -= amount;
 
@@ -354,7 +354,7 @@ JskyWriter::Tokens JskyWriter::WriteTokens(long n, int p) {
       --g_;
       if (g_ % 4 == 0) g_ = 0;
     } else {
-      n = fitter_.RoundRemainder(n, remainderRule);
+      if (n != 0) n = fitter_.RoundRemainder(n, remainderRule);
       if (g_ < 0) ++g_;
     }
 
@@ -364,13 +364,14 @@ JskyWriter::Tokens JskyWriter::WriteTokens(long n, int p) {
   return Tokens::Written;
 }
 
-bool JskyWriter::Sound(StreamItem& it, int p) {
+bool JskyWriter::Sound(StreamItem& it, StreamItem& next, int p) {
   for (;;) {
     // J1: the snapshot at an item outside any group, or a rewind to it.
     if (g_ == 0) snap_ = {out_.length(), it.offset, fitter_.carry(), count_, mainCut_, elapsed_, reg_, p};
     if (g_ <= -4 || g_ == 11 || g_ >= 16) {
       out_.SetLength(snap_.output);
       it = ItemAt(s_, snap_.position);
+      next = NextItem(s_, it);
       fitter_.Restore(snap_.carry);
       count_ = snap_.count;
       mainCut_ = snap_.mainCut;
@@ -395,7 +396,7 @@ bool JskyWriter::Sound(StreamItem& it, int p) {
     // lengths count as whole lengths.
     const int B = g_ >= 0 ? 40 : 2560;
     fitter_.SetTripletBase(B);
-    long n = fitter_.FitItem(it, NextItem(s_, it));
+    long n = fitter_.FitItem(it, next);
     if (n <= 0) {
       if (g_ < 0) ++g_;
       return true;
@@ -445,12 +446,13 @@ void JskyWriter::Run() {
   out_.Clear();
   Title();
   PartHead();
-  for (StreamItem it = ItemAt(s_, 2); it.kind != ItemKind::End; it = NextItem(s_, it)) {
+  for (StreamItem it = ItemAt(s_, 2), next; it.kind != ItemKind::End; it = next) {
+    next = NextItem(s_, it);
     if (it.kind == ItemKind::TrackEnd) {
       if (g_ > 0) {
         // A group still open: write its items again without triplets.
         g_ = -6 - g_;
-        if (!Sound(it, 0)) break;
+        if (!Sound(it, next, 0)) break;
         continue;
       }
       if (out_.length() > 0x1FFF0) break;
@@ -470,7 +472,7 @@ void JskyWriter::Run() {
       if (v_ == 1) count_ = limit_ + 1;  // keeps MainCut at the part's end
       continue;
     }
-    if (!Sound(it, it.Pitch())) break;
+    if (!Sound(it, next, it.Pitch())) break;
   }
   out_.Put(kSI);
 }

@@ -21,11 +21,18 @@ int TempoCode(long tempo) {
 
 // Ticks (960 per whole note) of the length nibbles; 11..15 read as 30.
 constexpr std::array<int, 16> kLengthTicks{960, 60, 120, 180, 240, 360, 480, 720, 80, 160, 40, 30, 30, 30, 30, 30};
-// Semitones above C of the note nibbles 1..7; other note values read as C.
-int Semitone(int note) {
-  static constexpr std::array<int, 8> kSemitones{0, 0, 2, 4, 5, 7, 9, 11};
-  return note >= 1 && note <= 7 ? kSemitones[std::size_t(note)] : 0;
-}
+// The pitch of a token's octave and note nibbles: octave nibbles 1/2 the
+// octave of 60 (natural/sharp), 3/4 of 72 and so on; note nibbles 1..7 C..B,
+// other note values C.
+constexpr std::array<std::array<int, 16>, 16> kTokenPitch = [] {
+  constexpr std::array<int, 8> kSemitones{0, 0, 2, 4, 5, 7, 9, 11};
+  std::array<std::array<int, 16>, 16> t{};
+  for (int v = 0; v < 16; ++v)
+    for (int n = 0; n < 16; ++n)
+      t[std::size_t(v)][std::size_t(n)] =
+          48 + 12 * ((v + 1) / 2) + (v % 2 == 0 ? 1 : 0) + (n <= 7 ? kSemitones[std::size_t(n)] : 0);
+  return t;
+}();
 
 struct Instrument {
   std::array<uint8_t, 3> bytes;
@@ -88,27 +95,52 @@ int LengthNibble(long& n) {
   struct Piece {
     int ticks, nibble;
   };
-  static constexpr std::array<Piece, 8> kPieces{
-      {{960, 0}, {720, 7}, {480, 6}, {360, 5}, {240, 4}, {180, 3}, {120, 2}, {60, 1}}};
-  Piece piece{60, 1};
+  // The longest plain piece not above k sixteenths, for k = 1..15.
+  static constexpr std::array<Piece, 16> kBySixteenths{{{60, 1},
+                                                        {60, 1},
+                                                        {120, 2},
+                                                        {180, 3},
+                                                        {240, 4},
+                                                        {240, 4},
+                                                        {360, 5},
+                                                        {360, 5},
+                                                        {480, 6},
+                                                        {480, 6},
+                                                        {480, 6},
+                                                        {480, 6},
+                                                        {720, 7},
+                                                        {720, 7},
+                                                        {720, 7},
+                                                        {720, 7}}};
+  Piece piece{960, 0};
   if (n == 160) {
     piece = {160, 9};
   } else if (n == 80) {
     piece = {80, 8};
   } else if (n >= 40 && n < 60) {
     piece = {40, 10};
-  } else {
+  } else if (n < 960) {
     // Lengths below 40 never get here: they are rounded to the sixteenth grid first.
-    for (const Piece& p : kPieces) {
-      if (p.ticks <= n) {
-        piece = p;
-        break;
-      }
-    }
+    piece = kBySixteenths[std::size_t(n < 60 ? 0 : n / 60)];
   }
   n = n > piece.ticks ? n - piece.ticks : 0;
   return piece.nibble;
 }
+
+// Note and octave nibbles of the written pitches 60..107.
+struct PitchNibbles {
+  uint8_t note, octave;
+};
+constexpr std::array<PitchNibbles, 48> kPitchNibbles = [] {
+  std::array<PitchNibbles, 48> t{};
+  for (int q = 60; q <= 107; ++q) {
+    const int s = q % 12;
+    const bool sharp = s == 1 || s == 3 || s == 6 || s == 8 || s == 10;
+    t[std::size_t(q - 60)] = {uint8_t(1 + (s >= 2) + (s >= 4) + (s >= 5) + (s >= 7) + (s >= 9) + (s >= 11)),
+                              uint8_t(2 * (q / 12) + (sharp ? 1 : 0) - 9)};
+  }
+  return t;
+}();
 
 }  // namespace
 
@@ -135,7 +167,8 @@ void ReadPmd(ConversionState& state, std::span<const uint8_t> in, MelodyStream& 
   bool firstNote = false;
   std::array<std::size_t, 3> slot{};  // offsets of the program slots of parts 1..3
   std::array<bool, 3> hasSlot{};
-  std::array<int, 4> queue{};
+  // The nibble queue: up to four nibbles, the oldest in the highest bits.
+  uint32_t queue = 0;
   int queued = 0;
 
   std::size_t x = 0;
@@ -182,9 +215,9 @@ void ReadPmd(ConversionState& state, std::span<const uint8_t> in, MelodyStream& 
         hasSlot[std::size_t(k - 1)] = true;
         b.PutControl(0xF0, 0x00);
       }
-      queue[0] = first & 0x0F;
+      queue = uint32_t(first & 0x0F);
       queued = 1;
-      if (queue[0] == 0x0F) inPart = false;
+      if (queue == 0x0F) inPart = false;
       x += 3;
       continue;
     }
@@ -193,15 +226,16 @@ void ReadPmd(ConversionState& state, std::span<const uint8_t> in, MelodyStream& 
       ++x;
       continue;
     }
-    queue[std::size_t(queued++)] = c >> 4;
-    queue[std::size_t(queued++)] = c & 0x0F;
+    queue = queue << 8 | uint32_t(c);
+    queued += 2;
     if (queued >= 3) {
-      const int l = queue[0], n = queue[1], v = queue[2];
+      const int shift = 4 * (queued - 3);
+      const int l = int(queue >> (shift + 8) & 15), n = int(queue >> (shift + 4) & 15), v = int(queue >> shift & 15);
       // The three nibbles after this token, read without consuming them.
-      const int a1 = r.At(x + 1), a2 = r.At(x + 2);
-      const int la0 = queued == 3 ? Nibble(a1, true) : queue[3];
+      const int a1 = r.At(x + 1);
+      const int la0 = queued == 3 ? Nibble(a1, true) : int(queue & 15);
       const int la1 = queued == 3 ? Nibble(a1, false) : Nibble(a1, true);
-      const int la2 = queued == 3 ? Nibble(a2, true) : Nibble(a1, false);
+      const int la2 = queued == 3 ? Nibble(r.At(x + 2), true) : Nibble(a1, false);
 
       long d = kLengthTicks[std::size_t(l)];
       if (k <= kTrackTables) ++state.NoteCount[std::size_t(k - 1)];
@@ -210,7 +244,7 @@ void ReadPmd(ConversionState& state, std::span<const uint8_t> in, MelodyStream& 
       if (n == 0 && v == 0) {
         pitch = 0;
       } else if (n != 0 || v != 1) {
-        pitch = 48 + 12 * ((v + 1) / 2) + (v % 2 == 0 ? 1 : 0) + Semitone(n);
+        pitch = kTokenPitch[std::size_t(v)][std::size_t(n)];
       }  // a tie token keeps the pitch
       if (la0 != 0x0F && la0 != kEndOfInput && la1 == 0 && la2 == 1) {
         carry = d;  // the next token continues this one
@@ -225,15 +259,16 @@ void ReadPmd(ConversionState& state, std::span<const uint8_t> in, MelodyStream& 
         }
         if (firstNote) b.NoteLeadingRest(k == 1);
         firstNote = false;
-        b.FlushRest();
+        if (b.pendingRest() > 0) b.FlushRest();
         b.PutNoteCapped(pitch, uint64_t(d));
       }
       if (queued == 3) {
         queued = 0;
+        queue = 0;
       } else {
-        queue[0] = queue[3];
+        queue &= 15;
         queued = 1;
-        if (queue[0] == 0x0F) inPart = false;
+        if (queue == 0x0F) inPart = false;
       }
       if (b.offset() > kTokenBound) break;
     }
@@ -273,7 +308,8 @@ void WritePmd(const ConversionState& state, const ExportSettings& settings, cons
   startPart(0);
 
   long long count = 0, elapsed = 0, mainCut = 0;
-  for (StreamItem it = ItemAt(s, 2); it.kind != ItemKind::End; it = NextItem(s, it)) {
+  for (StreamItem it = ItemAt(s, 2), next; it.kind != ItemKind::End; it = next) {
+    next = NextItem(s, it);
     if (it.kind == ItemKind::TrackEnd) {
       if (out.length() > kTrackEndOutputBound) break;
       if (v == 1 && (limit == 0 || count <= limit)) mainCut = 0;
@@ -290,7 +326,7 @@ void WritePmd(const ConversionState& state, const ExportSettings& settings, cons
       continue;
     }
     int p = it.Pitch();
-    long n = fitter.FitItem(it, NextItem(s, it));
+    long n = fitter.FitItem(it, next);
     if (n <= 0) continue;
     if (v == 1) mainCut += n;
     elapsed += n;
@@ -301,11 +337,9 @@ void WritePmd(const ConversionState& state, const ExportSettings& settings, cons
     do {
       nibbles.Push(LengthNibble(n));
       if (p >= 2) {
-        const long q = std::clamp<long>(long(p) + settings.KeyShift, 60, 107);
-        const long sm = q % 12;
-        const bool sharp = sm == 1 || sm == 3 || sm == 6 || sm == 8 || sm == 10;
-        nibbles.Push(int(1 + (sm >= 2) + (sm >= 4) + (sm >= 5) + (sm >= 7) + (sm >= 9) + (sm >= 11)));
-        nibbles.Push(int(2 * (q / 12) + (sharp ? 1 : 0) - 9));
+        const PitchNibbles& pn = kPitchNibbles[std::size_t(std::clamp<long>(long(p) + settings.KeyShift, 60, 107) - 60)];
+        nibbles.Push(pn.note);
+        nibbles.Push(pn.octave);
         p = 1;  // further pieces are tie tokens
       } else {
         nibbles.Push(0);
@@ -317,7 +351,7 @@ void WritePmd(const ConversionState& state, const ExportSettings& settings, cons
         full = true;
         break;
       }
-      n = fitter.RoundRemainder(n, shortRule);
+      if (n != 0) n = fitter.RoundRemainder(n, shortRule);
     } while (n >= 40);
     if (full) break;
   }
