@@ -23,6 +23,11 @@
 #include "core/midi_reader.h"
 #include "core/midi_writer.h"
 
+#include "formats/jsky.h"
+#include "formats/jsky_dialog.h"
+#include "formats/pana_melody.h"
+#include "formats/pmd_dialog.h"
+
 namespace tonbo {
 namespace {
 
@@ -51,7 +56,10 @@ const FormatInfo kFormats[] = {
      .extensions = {".pmd"},
      .editorSourceType = 3,
      .playerSourceType = 3,
-     .targetKind = 3},
+     .targetKind = 3,
+     .reader = ReadPmd,
+     .writer = WritePmd,
+     .dialog = OpenPmdDialog},
     {.key = "mml",
      .displayName = "MMLﾌｧｲﾙ(*.mml;*.mmlc)",
      .extensions = {".mml", ".mmlc"},
@@ -106,13 +114,19 @@ const FormatInfo kFormats[] = {
      .extensions = {".smd"},
      .editorSourceType = 9,
      .playerSourceType = 9,
-     .targetKind = 9},
+     .targetKind = 9,
+     .reader = ReadJsky,
+     .writer = WriteJsky,
+     .dialog = OpenJskyDialog},
     {.key = "smz",
      .displayName = "転送禁止ﾌｧｲﾙ(smz)",
      .extensions = {".smz"},
      .editorSourceType = 10,
      .playerSourceType = 9,
-     .targetKind = 9},
+     .targetKind = 9,
+     .reader = ReadJsky,
+     .writer = WriteJsky,
+     .dialog = OpenJskyDialog},
     {.key = "dat",
      .displayName = "X-PmailDX/X-BANDAIﾌｧｲﾙ(*.dat)",
      .extensions = {".dat"},

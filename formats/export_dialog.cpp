@@ -39,11 +39,31 @@ int KeyArrow(int key, Arrow arrow, bool ctrl) {
   return key;
 }
 
-unsigned NoteLimitArrow(unsigned v, Arrow arrow, unsigned step) {
-  v = std::min(v, 1024u);
-  if (arrow == Arrow::Up && v < 1024) return (v / step + 1) * step;
+unsigned NoteLimitArrow(unsigned v, Arrow arrow, unsigned step, unsigned cap) {
+  v = std::min(v, cap);
+  if (arrow == Arrow::Up && v < cap) return std::min((v / step + 1) * step, cap);
   if (arrow == Arrow::Down && v > 0) return ((v - 1) / step) * step;
   return v;
+}
+
+int OpeningTempo(const ConversionState& s, std::span<const int> tempi) {
+  const long long wanted = (long long)s.Tempo * s.Speed / 16;
+  for (int t : tempi)
+    if (t >= wanted) return t;
+  return tempi.empty() ? 0 : tempi.back();
+}
+
+int TempoArrow(int tempo, Arrow arrow, std::span<const int> tempi) {
+  if (tempi.empty()) return tempo;
+  if (arrow == Arrow::Up && tempo < tempi.back()) {
+    for (int t : tempi)
+      if (t > tempo) return t;
+  }
+  if (arrow == Arrow::Down && tempo > tempi.front()) {
+    for (auto it = tempi.rbegin(); it != tempi.rend(); ++it)
+      if (*it < tempo) return *it;
+  }
+  return tempo;
 }
 
 KeyRange ComputeKeyRange(const ConversionState& s, int parts, int key, OctaveBounds bounds) {

@@ -7,6 +7,7 @@
 // Field and control identifiers are those of the dialog resources
 // (101 title, 102 tempo, 103 key, 104 note limit, 151..153 the arrows, ...).
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -44,9 +45,15 @@ std::string CutShiftJis(std::string_view text, std::size_t maxBytes);
 
 // The key arrows shared by every dialog: step 12 with Ctrl, else 1, within -36..36.
 int KeyArrow(int key, Arrow arrow, bool ctrl);
-// The note-limit arrows: the value lowered to 1024, then to the next or
-// previous multiple of step.
-unsigned NoteLimitArrow(unsigned value, Arrow arrow, unsigned step);
+// The note-limit arrows: the value lowered to `cap` (1024 in most dialogs),
+// then to the next or previous multiple of step, up to `cap`.
+unsigned NoteLimitArrow(unsigned value, Arrow arrow, unsigned step, unsigned cap = 1024);
+
+// The tempo a dialog opens with: the first of its tempo values (ascending)
+// not below ConversionState.Tempo x Speed / 16, else the last one.
+int OpeningTempo(const ConversionState& state, std::span<const int> tempi);
+// The tempo arrows: up to the next value above, down to the last below.
+int TempoArrow(int tempo, Arrow arrow, std::span<const int> tempi);
 
 // The range computation: lo and hi over the first `parts` tracks (only the
 // first under pseudo-chords), then the octave fit from `key`.
