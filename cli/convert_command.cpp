@@ -127,7 +127,8 @@ int RunConvert(const ConvertArgs& a) {
     Complain("unknown output format" + (a.to.empty() ? " for " + out : ": " + a.to) + " (see tonbo formats)");
     return kExitUsage;
   }
-  if (a.read.player && (!a.to.empty() && a.to != "mid")) {
+  const FormatInfo* named = batch ? nullptr : OutputFormat(a, out);
+  if (a.read.player && ((!a.to.empty() && a.to != "mid") || (!batch && out != "-" && named != format))) {
     Complain("--player writes only MIDI");
     return kExitUsage;
   }
