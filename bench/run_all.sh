@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds the benchmarks in Release (build-release/) and runs every Google
+# Benchmark program on one core, printing each benchmark's input rate.
+# Usage: bench/run_all.sh [FILTER]
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build="$top/build-release"
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTONBO_GUI=OFF -DTONBO_TESTS=OFF >/dev/null
+fi
+cmake --build "$build" -j "$(nproc)" >/dev/null
+for b in "$build"/bench/*_bench; do
+  echo "== $(basename "$b")"
+  taskset -c 1 "$b" --benchmark_filter="${1:-.}" --benchmark_repetitions=3 \
+    --benchmark_report_aggregates_only=true 2>/dev/null |
+    awk '/_median/ { for (i = 1; i <= NF; i++) if ($i ~ /bytes_per_second=|B\/s$/) rate = $i; print "  " $1 "  " $(NF) }'
+done
