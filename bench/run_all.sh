@@ -13,5 +13,5 @@ for b in "$build"/bench/*_bench; do
   echo "== $(basename "$b")"
   taskset -c 1 "$b" --benchmark_filter="${1:-.}" --benchmark_repetitions=3 \
     --benchmark_report_aggregates_only=true 2>/dev/null |
-    awk '/_median/ { for (i = 1; i <= NF; i++) if ($i ~ /bytes_per_second=|B\/s$/) rate = $i; print "  " $1 "  " $(NF) }'
+    awk '/_median/ { rate = ""; for (i = 1; i <= NF; i++) if ($i ~ /^bytes_per_second=/) rate = $i; print "  " $1 "  " rate }'
 done
