@@ -102,6 +102,7 @@ void AudioOutput::Open(const AudioOutputOptions& options) {
   }
   rate_ = options.rate > 0 ? options.rate : options.silentRate;
   frames_ = frames;
+  deviceError_ = why;
   status_ = "no audio device, playing silently (" + why + ")";
   stopClock_ = false;
   mixer_.SetLive(true);
@@ -141,6 +142,7 @@ void AudioOutput::Close() {
   rate_ = 0;
   frames_ = 0;
   status_ = "audio output not open";
+  deviceError_.clear();
 }
 
 }  // namespace tonbo

@@ -39,6 +39,8 @@ class AudioOutput {
   bool HasDevice() const { return device_ != 0; }
   // What plays ("dummy, 48000 Hz, 128 frames") or why nothing is heard.
   const std::string& Status() const { return status_; }
+  // Why there is no device ("" when there is one).
+  const std::string& DeviceError() const { return deviceError_; }
   int Rate() const { return rate_; }
   int BufferFrames() const { return frames_; }
 
@@ -73,6 +75,7 @@ class AudioOutput {
   int rate_ = 0;
   int frames_ = 0;
   std::string status_ = "audio output not open";
+  std::string deviceError_;
   std::thread silentClock_;
   std::atomic<bool> stopClock_{false};
 };

@@ -46,11 +46,12 @@ uint64_t ReadTrack(ByteReader r, uint32_t track, std::vector<TickEvent>& events,
   int running = 0;
   uint32_t order = 0;
   while (!r.AtEnd() && events.size() < kMaxEvents) {
+    // An event counts, and moves the track's time, only when read whole.
     const auto delta = ReadVlq(r);
     if (!delta) break;
+    const uint64_t at = tick + *delta;
     int status = r.Next();
     if (status == kEndOfInput) break;
-    tick += *delta;
     int first = -1;
     if (status < 0x80) {
       if (running == 0) break;  // data without a status: the track is damaged
@@ -71,7 +72,8 @@ uint64_t ReadTrack(ByteReader r, uint32_t track, std::vector<TickEvent>& events,
       e.status = uint8_t(status);
       e.data1 = uint8_t(first & 0x7F);
       e.data2 = uint8_t(second & 0x7F);
-      events.push_back({tick, track, order++, e});
+      events.push_back({at, track, order++, e});
+      tick = at;
       continue;
     }
     // System exclusive and meta events cancel running status.
@@ -81,6 +83,7 @@ uint64_t ReadTrack(ByteReader r, uint32_t track, std::vector<TickEvent>& events,
       const auto length = ReadVlq(r);
       if (type == kEndOfInput || !length || *length > r.remaining()) break;
       const std::span<const uint8_t> data = r.Take(*length);
+      tick = at;
       if (type == 0x2F) return tick;
       if (type == 0x51 && data.size() >= 3)
         tempos.push_back({tick, track, order++, uint32_t(data[0] << 16 | data[1] << 8 | data[2])});
@@ -88,6 +91,7 @@ uint64_t ReadTrack(ByteReader r, uint32_t track, std::vector<TickEvent>& events,
       const auto length = ReadVlq(r);
       if (!length || *length > r.remaining()) break;
       std::span<const uint8_t> data = r.Take(*length);
+      tick = at;
       if (status == 0xF7) continue;  // an escape or a continuation: nothing the synth takes
       if (!data.empty() && data.back() == 0xF7) data = data.first(data.size() - 1);
       MidiEvent e;

@@ -1,10 +1,12 @@
 #include "platform/sequencer.h"
 
 #include <fluidsynth.h>
+#include <glib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/soundfont.h"
@@ -19,6 +21,26 @@ constexpr double kPi = 3.14159265358979323846;
 
 // With no sequencer listening, the synthesiser's messages go nowhere.
 void DropLog(int, const char*, void*) {}
+
+// FluidSynth's DLS loader reports through GLib's log: while a font loads,
+// that goes to the same place as FluidSynth's own messages.
+void GlibToSynthLog(const gchar*, GLogLevelFlags level, const gchar* message, gpointer data) {
+  const int fluidLevel = (level & (G_LOG_LEVEL_ERROR | G_LOG_LEVEL_CRITICAL)) ? FLUID_ERR
+                         : (level & G_LOG_LEVEL_WARNING)                     ? FLUID_WARN
+                                                                              : FLUID_INFO;
+  fluid_log(fluidLevel, "%s", message);
+  (void)data;
+}
+
+// A SoundFont 2 file begins with a RIFF chunk of form "sfbk".
+bool LooksLikeSoundFont(const std::string& path) {
+  uint8_t head[12] = {};
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  const std::size_t got = std::fread(head, 1, sizeof head, f);
+  std::fclose(f);
+  return got == sizeof head && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "sfbk", 4) == 0;
+}
 
 void SetLogHandler(fluid_log_function_t fn, void* data) {
   for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) fluid_set_log_function(level, fn, data);
@@ -70,6 +92,12 @@ IoResult Sequencer::LoadSoundFont() {
   std::string why;
   const std::optional<std::string> path = FindSoundFont(soundFontSetting_, &why);
   if (!path) return IoResult::Failure(why);
+  if (!LooksLikeSoundFont(*path)) return IoResult::Failure("cannot load the SoundFont " + *path + ": not a SoundFont 2 file");
+  const GLogFunc glibLog = g_log_set_default_handler(&GlibToSynthLog, nullptr);
+  struct RestoreGlibLog {
+    GLogFunc old;
+    ~RestoreGlibLog() { g_log_set_default_handler(old, nullptr); }
+  } restore{glibLog};
   settings_ = new_fluid_settings();
   if (!settings_) return IoResult::Failure("the synthesiser cannot start");
   fluid_settings_setnum(settings_, "synth.sample-rate", double(rate_));

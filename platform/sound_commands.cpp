@@ -80,7 +80,7 @@ int RunPlay(Converter& player, const std::vector<std::string>& inputs, bool term
   AudioOutput output;
   output.Open();
   if (!output.HasDevice()) {
-    std::fprintf(stderr, "tonbo: cannot play: %s\n", output.Status().c_str());
+    std::fprintf(stderr, "tonbo: cannot play: no audio device (%s)\n", output.DeviceError().c_str());
     return 1;
   }
   Sequencer sequencer(output.Rate(), soundFont);

@@ -17,7 +17,10 @@ std::vector<std::string> SoundFontCandidates(const std::string& setting) {
 }
 
 std::optional<std::string> FindSoundFont(const std::string& setting, std::string* why) {
-  const std::vector<std::string> paths = SoundFontCandidates(setting);
+  return FirstReadableFile(SoundFontCandidates(setting), why);
+}
+
+std::optional<std::string> FirstReadableFile(const std::vector<std::string>& paths, std::string* why) {
   for (const std::string& p : paths) {
     struct stat st {};
     if (::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(p.c_str(), R_OK) == 0) return p;

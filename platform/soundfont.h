@@ -12,5 +12,7 @@ namespace tonbo {
 std::vector<std::string> SoundFontCandidates(const std::string& setting);
 // The SoundFont to load, or nothing; `why` then names what was looked for.
 std::optional<std::string> FindSoundFont(const std::string& setting, std::string* why = nullptr);
+// The first readable file among `paths`.
+std::optional<std::string> FirstReadableFile(const std::vector<std::string>& paths, std::string* why = nullptr);
 
 }  // namespace tonbo

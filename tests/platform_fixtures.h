@@ -88,6 +88,31 @@ inline double ZeroCrossingFrequency(const std::vector<float>& x, std::size_t fro
   return count < 2 ? 0 : (count - 1) * double(rate) / (last - first);
 }
 
+// Frequency by autocorrelation over x[from, to) between fmin and fmax: the
+// first lag whose correlation comes near the best, refined by a parabola.
+// For tones rich in harmonics, where zero crossings mislead.
+inline double AutocorrelationFrequency(const std::vector<float>& x, std::size_t from, std::size_t to, int rate,
+                                       double fmin = 50, double fmax = 2000) {
+  const int minLag = int(rate / fmax), maxLag = int(rate / fmin);
+  std::vector<double> r(std::size_t(maxLag + 2), 0.0);
+  for (int lag = minLag - 1; lag <= maxLag + 1; ++lag) {
+    double s = 0;
+    for (std::size_t i = from; i + std::size_t(lag) < to && i + std::size_t(lag) < x.size(); ++i)
+      s += double(x[i]) * x[i + std::size_t(lag)];
+    r[std::size_t(lag)] = s;
+  }
+  double best = 0;
+  for (int lag = minLag; lag <= maxLag; ++lag) best = std::max(best, r[std::size_t(lag)]);
+  for (int lag = minLag; lag <= maxLag; ++lag) {
+    const double a = r[std::size_t(lag - 1)], b = r[std::size_t(lag)], c = r[std::size_t(lag + 1)];
+    if (b >= 0.9 * best && b >= a && b >= c) {
+      const double d = a - 2 * b + c;
+      return rate / (lag + (d != 0 ? 0.5 * (a - c) / d : 0.0));
+    }
+  }
+  return 0;
+}
+
 inline double Cents(double f, double reference) { return 1200.0 * std::log2(f / reference); }
 
 inline double EqualTempered(int pitch) { return 440.0 * std::pow(2.0, (pitch - 69) / 12.0); }
