@@ -128,12 +128,13 @@ IoResult Sequencer::LoadSoundFont() {
 
 // ---------------------------------------------------------------- owner side
 
-uint64_t Sequencer::Publish(Transport transport, int64_t frame) {
+uint64_t Sequencer::Publish(Transport transport, int64_t frame, uint64_t stops) {
   auto command = std::make_unique<Command>();
   command->serial = ++serial_;
   command->song = transport == Transport::Closed ? nullptr : song_.get();
   command->transport = transport;
   command->frame = frame;
+  command->stops = stops;
   command_.store(command.get());
   Retire(std::move(current_), nullptr, command->serial);
   current_ = std::move(command);
@@ -188,7 +189,7 @@ IoResult Sequencer::Play() {
 
 void Sequencer::Stop() {
   if (!playing_) return;
-  const uint64_t serial = Publish(Transport::Stopped, kHere);
+  const uint64_t serial = Publish(Transport::Stopped, stoppedFrame_, playSerial_);
   playing_ = false;
   // Like a stop that waits: the position is where the sound stopped. Live,
   // the audio thread takes the stop up within a block and a fade; offline
@@ -198,7 +199,8 @@ void Sequencer::Stop() {
     while (applied_.load() < serial && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::microseconds(250));
   }
-  stoppedFrame_ = std::min(position_.load(), song_->lengthFrames);
+  // A play the audio thread never took up stays where it was to start.
+  if (applied_.load() >= playSerial_) stoppedFrame_ = std::min(position_.load(), song_->lengthFrames);
 }
 
 IoResult Sequencer::Seek(int64_t ms) {
@@ -274,6 +276,8 @@ bool Sequencer::Sounding() const noexcept {
 }
 
 void Sequencer::Apply(const Command& c) noexcept {
+  // A stop of the play that is sounding keeps the position it has reached.
+  const bool here = c.stops != 0 && c.stops == aSerial_;
   aSerial_ = c.serial;
   aSong_ = c.song;
   aEnded_ = false;
@@ -293,7 +297,7 @@ void Sequencer::Apply(const Command& c) noexcept {
     aTransport_ = Transport::Playing;
   } else {
     aTransport_ = aSong_ ? Transport::Stopped : Transport::Closed;
-    if (c.frame != kHere) aCursor_ = aSong_ ? std::min(c.frame, aSong_->lengthFrames) : 0;
+    if (!here) aCursor_ = aSong_ ? std::min(c.frame, aSong_->lengthFrames) : 0;
   }
   position_.store(aCursor_);
   applied_.store(aSerial_);

@@ -90,9 +90,11 @@ class Sequencer final : public AudioSource {
     uint64_t serial = 0;
     const MidiSong* song = nullptr;
     Transport transport = Transport::Closed;
-    int64_t frame = 0;  // where to stop or start; kHere: where the sound is
+    int64_t frame = 0;  // where to stop or start
+    // A stop of the play with this serial: it stops where that play has
+    // got to, or at `frame` (where it was to start) if it never began.
+    uint64_t stops = 0;
   };
-  static constexpr int64_t kHere = -1;
   struct Retired {
     std::unique_ptr<const Command> command;
     std::unique_ptr<const MidiSong> song;
@@ -105,7 +107,7 @@ class Sequencer final : public AudioSource {
   };
 
   // Owner thread.
-  uint64_t Publish(Transport transport, int64_t frame);
+  uint64_t Publish(Transport transport, int64_t frame, uint64_t stops = 0);
   void Retire(std::unique_ptr<const Command> command, std::unique_ptr<const MidiSong> song, uint64_t serial);
   void Reclaim(bool all = false);
   int64_t PositionFrames() const;

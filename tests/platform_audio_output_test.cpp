@@ -149,5 +149,32 @@ TEST(AudioOutput, SourcesComeAndGoWhileItRuns) {
   EXPECT_FALSE(out.Attach(e));
 }
 
+TEST(AudioOutput, NoteSoundsMayComeFromTwoThreadsWhileItPlays) {
+  // The editor's window and its timer thread both call the note sound.
+  Driver dummy("dummy");
+  AudioOutput out;
+  out.Open();
+  ToneVoice voice(out.Rate());
+  NoteSounds notes(voice);
+  AudioOutput::Connection c = out.Attach(voice);
+  auto hammer = [&notes](int base) {
+    for (int i = 0; i < 2000; ++i) {
+      notes.NoteSound(i % 7 == 0 ? 0 : base + i % 12);
+      if (i % 100 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  };
+  std::thread window(hammer, 60), timer(hammer, 84);
+  window.join();
+  timer.join();
+  notes.NoteSound(0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  // The last call wins: the voice is silent now (rendered here once the
+  // output no longer renders it).
+  c.Reset();
+  float block[2 * 256] = {};
+  voice.Mix(block, 256);
+  EXPECT_EQ(testing::Peak(std::vector<float>(block, block + 512), 0, 512), 0.0f);
+}
+
 }  // namespace
 }  // namespace tonbo

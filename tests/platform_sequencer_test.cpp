@@ -163,6 +163,23 @@ TEST_F(SequencerTest, PauseThenResumeContinuesWhereItStopped) {
   EXPECT_LE(heard, (1505 - paused) * kPerMs);
 }
 
+TEST_F(SequencerTest, CommandsFasterThanTheAudioBlocksAllCount) {
+  // Seek, play and stop before any block is rendered: the stop is where the
+  // play was to start, and the next play starts there.
+  Sequencer s(kRate, testing::kTimGM6mb);
+  ASSERT_TRUE(s.Open(File(TwoNotes())));
+  Render(s, 10);
+  ASSERT_TRUE(s.Seek(1400));
+  ASSERT_TRUE(s.Play());
+  s.Stop();
+  EXPECT_EQ(s.PositionMs(), 1400);
+  ASSERT_TRUE(s.Play());
+  const std::vector<float> x = Render(s, 300);
+  const long heard = FirstAbove(x, 0, kOnset);
+  EXPECT_GE(heard, 100 * kPerMs);
+  EXPECT_LE(heard, 105 * kPerMs);
+}
+
 TEST_F(SequencerTest, StopFadesOutWithoutAClickIntoSilence) {
   Sequencer s(kRate, testing::kTimGM6mb);
   ASSERT_TRUE(s.Open(File(Smf(0, 480, {Lead().Note(0, 57, 4800).End(0)}))));
