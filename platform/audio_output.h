@@ -30,7 +30,8 @@ class AudioOutput {
   AudioOutput& operator=(const AudioOutput&) = delete;
 
   // Opens the default device and starts pulling; falls back to the silent
-  // clock when there is none. Calling it again reopens.
+  // clock when there is none. Calling it again reopens (sources made for
+  // the old Rate() must then be made again).
   void Open(const AudioOutputOptions& options = {});
   void Close();
 

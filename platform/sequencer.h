@@ -11,9 +11,10 @@
 // the audio thread as a new immutable command behind one atomic pointer;
 // the audio thread takes it up at its next block, fades out what sounds
 // (5 ms) when the change interrupts sound, and reports back position, the
-// applied change and the end through atomics. The audio thread never
-// waits, locks or allocates; the owner frees songs and commands only once
-// no block that could see them is running.
+// applied change and the end through atomics. Nothing of ours on the audio
+// thread waits, locks or allocates (Debian's FluidSynth, built with OpenMP,
+// has its runtime allocate a one-thread team per render call); the owner
+// frees songs and commands only once no block that could see them runs.
 
 #include <atomic>
 #include <cstdint>
