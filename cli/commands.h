@@ -10,6 +10,7 @@ void AddFormatsCommand(CLI::App& app, int& status);
 void AddConvertCommand(CLI::App& app, int& status);
 void AddDumpCommand(CLI::App& app, int& status);
 void AddInfoCommand(CLI::App& app, int& status);
+// In tonbo-sound only.
 void AddSoundCommands(CLI::App& app, int& status);
 
 }  // namespace tonbo::cli

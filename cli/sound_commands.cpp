@@ -6,13 +6,10 @@
 #include "cli/commands.h"
 #include "cli/options.h"
 
-#ifdef TONBO_HAVE_SOUND
 #include "platform/sound_commands.h"
-#endif
 
 namespace tonbo::cli {
 
-#ifdef TONBO_HAVE_SOUND
 namespace {
 
 // The player's conversion parameters and its ".txt" setting.
@@ -62,8 +59,5 @@ void AddSoundCommands(CLI::App& app, int& status) {
     status = RunRender(*c, (*paths)[0], (*paths)[1], *rate, render->soundFont);
   });
 }
-#else
-void AddSoundCommands(CLI::App&, int&) {}
-#endif
 
 }  // namespace tonbo::cli

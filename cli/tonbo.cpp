@@ -1,12 +1,35 @@
 // tonbo: the command-line converter, inspector and player.
 
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
+#include <cstring>
+#include <string>
 
 #include "cli/commands.h"
 #include "cli/options.h"
 
+namespace {
+
+// play and render run in tonbo-sound, beside this program: the audio
+// libraries are loaded only by the commands that need them.
+[[noreturn]] void HandOverToSound(char** argv) {
+  std::string self(4096, '\0');
+  const ssize_t n = readlink("/proc/self/exe", self.data(), self.size() - 1);
+  self.resize(n > 0 ? std::size_t(n) : 0);
+  const std::string sound = self.substr(0, self.find_last_of('/') + 1) + "tonbo-sound";
+  execv(sound.c_str(), argv);
+  tonbo::cli::Complain("cannot start " + sound + ": " + std::strerror(errno));
+  std::exit(tonbo::cli::kExitFailure);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   using namespace tonbo::cli;
+#ifdef TONBO_HAVE_SOUND
+  if (argc > 1 && (std::strcmp(argv[1], "play") == 0 || std::strcmp(argv[1], "render") == 0)) HandOverToSound(argv);
+#endif
   CLI::App app{"tonbo: convert, inspect and play ring melodies of Japanese mobile handsets"};
   app.set_version_flag("--version", std::string("tonbo ") + TONBO_VERSION);
   app.require_subcommand(1);
@@ -15,7 +38,11 @@ int main(int argc, char** argv) {
   AddConvertCommand(app, status);
   AddDumpCommand(app, status);
   AddInfoCommand(app, status);
-  AddSoundCommands(app, status);
+#ifdef TONBO_HAVE_SOUND
+  // Listed here for --help; they run in tonbo-sound.
+  app.add_subcommand("play", "play melodies one after another (Ctrl+C stops)");
+  app.add_subcommand("render", "render a melody to a WAV file, as fast as the CPU allows");
+#endif
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
