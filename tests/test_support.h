@@ -1,0 +1,144 @@
+#pragma once
+// What the unit tests share: byte strings, stream items, the sounds of a
+// stream, and a temporary folder that is removed again.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <ostream>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "core/buffer.h"
+#include "core/stream_items.h"
+
+namespace tonbo::test_support {
+
+using Bytes = std::vector<uint8_t>;
+
+inline Bytes BytesOf(std::span<const uint8_t> s) {
+  return Bytes(s.begin(), s.end());
+}
+inline Bytes Text(std::string_view s) {
+  return Bytes(s.begin(), s.end());
+}
+inline Bytes Cat(std::initializer_list<Bytes> parts) {
+  Bytes all;
+  for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+inline Bytes Repeat(const Bytes& unit, int times) {
+  Bytes out;
+  for (int i = 0; i < times; ++i) out.insert(out.end(), unit.begin(), unit.end());
+  return out;
+}
+
+// Byte strings compared as hex text, for readable failures.
+inline std::string Hex(const Bytes& b) {
+  std::string t;
+  char buf[4];
+  for (uint8_t c : b) {
+    std::snprintf(buf, sizeof buf, "%02X ", c);
+    t += buf;
+  }
+  return t;
+}
+
+// Stream items: a note (pitch, 16-bit ticks) and a rest.
+inline Bytes NoteItem(int pitch, int ticks) {
+  return {uint8_t(pitch), uint8_t(ticks >> 8), uint8_t(ticks)};
+}
+inline Bytes RestItem(int ticks) {
+  return NoteItem(0, ticks);
+}
+
+// A stream's items without its two tempo bytes.
+inline Bytes Body(const MelodyStream& s) {
+  return Bytes(s.view().begin() + 2, s.view().end());
+}
+
+// The notes and rests of a stream, as (pitch, ticks).
+struct Sound {
+  int pitch;
+  uint32_t ticks;
+};
+inline bool operator==(const Sound& a, const Sound& b) {
+  return a.pitch == b.pitch && a.ticks == b.ticks;
+}
+inline void PrintTo(const Sound& s, std::ostream* os) {
+  *os << "{" << s.pitch << ", " << s.ticks << "}";
+}
+
+// The sounds of every track, one after the other.
+inline std::vector<Sound> Sounds(const MelodyStream& s) {
+  std::vector<Sound> out;
+  ForEachItem(s.view(), [&](int, const StreamItem& it) { out.push_back({it.code, it.duration}); });
+  return out;
+}
+// The sounds of a one-track stream: an item in any other track fails.
+inline std::vector<Sound> OneTrackSounds(const MelodyStream& s) {
+  std::vector<Sound> out;
+  ForEachItem(s.view(), [&](int track, const StreamItem& it) {
+    EXPECT_EQ(track, 0);
+    out.push_back({it.code, it.duration});
+  });
+  return out;
+}
+
+// Parameterised tests name their cases by the case's `name`.
+template <typename C>
+std::string CaseName(const ::testing::TestParamInfo<C>& p) {
+  return p.param.name;
+}
+
+inline Bytes ReadFile(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(f), {});
+}
+
+// A fresh folder under the system's temporary folder, removed with all it
+// holds when the object goes.
+class TempDir {
+ public:
+  TempDir() {
+    std::string t = (std::filesystem::temp_directory_path() / "tonbo-test-XXXXXX").string();
+    if (!mkdtemp(t.data())) throw std::runtime_error("mkdtemp");
+    path_ = t;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  std::string File(const std::string& name) const { return (path_ / name).string(); }
+  std::string operator/(const std::string& name) const { return File(name); }
+  // Writes a file into the folder and returns its path.
+  std::string Write(const std::string& name, std::span<const uint8_t> bytes) const {
+    const std::string p = File(name);
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+    return p;
+  }
+  std::string Write(const std::string& name, const Bytes& bytes) const {
+    return Write(name, std::span<const uint8_t>(bytes));
+  }
+  std::string WriteText(const std::string& name, std::string_view text) const {
+    return Write(name, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace tonbo::test_support
