@@ -11,11 +11,12 @@
 #include "core/buffer.h"
 #include "core/conversion_state.h"
 #include "core/format_table.h"
+#include "tests/test_support.h"
 
 namespace tonbo {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using namespace test_support;
 
 struct Item {
   int pitch;  // 0 rest; -1 a raw control or end byte given in `raw`
@@ -45,18 +46,6 @@ Bytes ItemBytes(const std::vector<Item>& items) {
     }
   }
   return b;
-}
-
-Bytes Body(const MelodyStream& s) {
-  return Bytes(s.view().begin() + 2, s.view().end());
-}
-Bytes Text(std::string_view s) {
-  return Bytes(s.begin(), s.end());
-}
-
-template <typename C>
-std::string CaseName(const ::testing::TestParamInfo<C>& p) {
-  return p.param.name;
 }
 
 // ---- Reading ----

@@ -54,13 +54,17 @@ inline std::string Hex(const Bytes& b) {
   return t;
 }
 
-// Stream items: a note (pitch, 16-bit ticks) and a rest.
-inline Bytes NoteItem(int pitch, int ticks) {
+// Stream items as bytes: a note (pitch, 16-bit ticks), a rest and the end
+// of a track. Kept apart, for the tests whose own Note/Rest build other things.
+namespace item_bytes {
+inline Bytes Note(int pitch, int ticks) {
   return {uint8_t(pitch), uint8_t(ticks >> 8), uint8_t(ticks)};
 }
-inline Bytes RestItem(int ticks) {
-  return NoteItem(0, ticks);
+inline Bytes Rest(int ticks) {
+  return Note(0, ticks);
 }
+inline const Bytes kEnd{0xFF};
+}  // namespace item_bytes
 
 // A stream's items without its two tempo bytes.
 inline Bytes Body(const MelodyStream& s) {
@@ -104,6 +108,10 @@ std::string CaseName(const ::testing::TestParamInfo<C>& p) {
 inline Bytes ReadFile(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
   return Bytes(std::istreambuf_iterator<char>(f), {});
+}
+inline std::string ReadText(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
 }
 
 // A fresh folder under the system's temporary folder, removed with all it
