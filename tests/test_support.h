@@ -17,9 +17,11 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "core/buffer.h"
+#include "core/conversion_state.h"
 #include "core/stream_items.h"
 
 namespace tonbo::test_support {
@@ -97,6 +99,21 @@ inline std::vector<Sound> OneTrackSounds(const MelodyStream& s) {
     out.push_back({it.code, it.duration});
   });
   return out;
+}
+
+// A melody's conversion state for the dialogs: its tempo and one (lowest,
+// highest) pitch pair a track.
+inline ConversionState MelodyState(std::initializer_list<std::pair<int, int>> ranges, int tempo = 120) {
+  ConversionState s;
+  s.Tempo = tempo;
+  s.TrackCount = int(ranges.size());
+  int t = 0;
+  for (auto [lo, hi] : ranges) {
+    s.MinPitch[std::size_t(t)] = lo;
+    s.MaxPitch[std::size_t(t)] = hi;
+    ++t;
+  }
+  return s;
 }
 
 // Parameterised tests name their cases by the case's `name`.
