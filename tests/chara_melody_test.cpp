@@ -17,36 +17,7 @@ namespace tonbo {
 namespace {
 
 using namespace test_support;
-
-struct Item {
-  int pitch;  // 0 rest; -1 a raw control or end byte given in `raw`
-  int ticks;
-  Bytes raw = {};
-};
-
-Item Note(int p, int d) {
-  return {p, d};
-}
-Item Rest(int d) {
-  return {0, d};
-}
-Item Raw(Bytes b) {
-  return {-1, 0, std::move(b)};
-}
-
-Bytes ItemBytes(const std::vector<Item>& items) {
-  Bytes b;
-  for (const Item& it : items) {
-    if (it.pitch < 0) {
-      b.insert(b.end(), it.raw.begin(), it.raw.end());
-    } else {
-      b.push_back(uint8_t(it.pitch));
-      b.push_back(uint8_t(it.ticks >> 8));
-      b.push_back(uint8_t(it.ticks));
-    }
-  }
-  return b;
-}
+using namespace test_support::item_list;
 
 // ---- Reading ----
 

@@ -68,6 +68,40 @@ inline Bytes Rest(int ticks) {
 inline const Bytes kEnd{0xFF};
 }  // namespace item_bytes
 
+// Stream items as a list of notes, rests and raw bytes (controls, track
+// ends), for tables of cases.
+namespace item_list {
+struct Item {
+  int pitch;  // 0 rest; -1 a raw control or end byte given in `raw`
+  int ticks;
+  Bytes raw = {};
+};
+
+inline Item Note(int p, int d) {
+  return {p, d};
+}
+inline Item Rest(int d) {
+  return {0, d};
+}
+inline Item Raw(Bytes b) {
+  return {-1, 0, std::move(b)};
+}
+
+inline Bytes ItemBytes(const std::vector<Item>& items) {
+  Bytes b;
+  for (const Item& it : items) {
+    if (it.pitch < 0) {
+      b.insert(b.end(), it.raw.begin(), it.raw.end());
+    } else {
+      b.push_back(uint8_t(it.pitch));
+      b.push_back(uint8_t(it.ticks >> 8));
+      b.push_back(uint8_t(it.ticks));
+    }
+  }
+  return b;
+}
+}  // namespace item_list
+
 // A stream's items without its two tempo bytes.
 inline Bytes Body(const MelodyStream& s) {
   return Bytes(s.view().begin() + 2, s.view().end());
