@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "core/buffer.h"
 #include "core/conversion_state.h"
 #include "formats/jsky.h"
@@ -13,6 +14,9 @@
 
 namespace tonbo {
 namespace {
+
+using bench_support::TimeReader;
+using bench_support::TimeWriter;
 
 void PutNote(MelodyStream& s, int pitch, int ticks) {
   s.Put(uint8_t(pitch));
@@ -58,15 +62,7 @@ MelodyStream TripletStream() {
 std::vector<uint8_t> Bytes(const FixedBuffer& b) { return {b.view().begin(), b.view().end()}; }
 
 void BM_WritePmd(benchmark::State& bs) {
-  const MelodyStream s = GridStream();
-  const ConversionState st;
-  const ExportSettings settings;
-  OutputBuffer out;
-  for (auto _ : bs) {
-    WritePmd(st, settings, s, out);
-    benchmark::DoNotOptimize(out.length());
-  }
-  bs.SetBytesProcessed(int64_t(bs.iterations()) * int64_t(s.length()));
+  TimeWriter(bs, WritePmd, GridStream());
 }
 BENCHMARK(BM_WritePmd);
 
@@ -75,13 +71,7 @@ void BM_ReadPmd(benchmark::State& bs) {
   OutputBuffer file;
   WritePmd({}, {}, GridStream(), file);
   const auto in = Bytes(file);
-  MelodyStream s;
-  for (auto _ : bs) {
-    ConversionState st;
-    ReadPmd(st, in, s);
-    benchmark::DoNotOptimize(s.length());
-  }
-  bs.SetBytesProcessed(int64_t(bs.iterations()) * int64_t(in.size()));
+  TimeReader(bs, ReadPmd, in);
 }
 BENCHMARK(BM_ReadPmd);
 
@@ -91,39 +81,17 @@ void BM_ReadPmdTies(benchmark::State& bs) {
   static constexpr std::array<uint8_t, 6> kNoteAndTies{0x13, 0x40, 0x14, 0x01, 0x40, 0x14};
   for (std::size_t i = 0; in.size() < kBufferCapacity - 1; ++i) in.push_back(kNoteAndTies[i % 6]);
   in.push_back(0xF0);
-  MelodyStream s;
-  for (auto _ : bs) {
-    ConversionState st;
-    ReadPmd(st, in, s);
-    benchmark::DoNotOptimize(s.length());
-  }
-  bs.SetBytesProcessed(int64_t(bs.iterations()) * int64_t(in.size()));
+  TimeReader(bs, ReadPmd, in);
 }
 BENCHMARK(BM_ReadPmdTies);
 
 void BM_WriteJsky(benchmark::State& bs) {
-  const MelodyStream s = GridStream();
-  const ConversionState st;
-  const ExportSettings settings;
-  OutputBuffer out;
-  for (auto _ : bs) {
-    WriteJsky(st, settings, s, out);
-    benchmark::DoNotOptimize(out.length());
-  }
-  bs.SetBytesProcessed(int64_t(bs.iterations()) * int64_t(s.length()));
+  TimeWriter(bs, WriteJsky, GridStream());
 }
 BENCHMARK(BM_WriteJsky);
 
 void BM_WriteJskyTriplets(benchmark::State& bs) {
-  const MelodyStream s = TripletStream();
-  const ConversionState st;
-  const ExportSettings settings;
-  OutputBuffer out;
-  for (auto _ : bs) {
-    WriteJsky(st, settings, s, out);
-    benchmark::DoNotOptimize(out.length());
-  }
-  bs.SetBytesProcessed(int64_t(bs.iterations()) * int64_t(s.length()));
+  TimeWriter(bs, WriteJsky, TripletStream());
 }
 BENCHMARK(BM_WriteJskyTriplets);
 
@@ -131,13 +99,7 @@ void BM_ReadJsky(benchmark::State& bs) {
   OutputBuffer file;
   WriteJsky({}, {}, GridStream(), file);
   const auto in = Bytes(file);
-  MelodyStream s;
-  for (auto _ : bs) {
-    ConversionState st;
-    ReadJsky(st, in, s);
-    benchmark::DoNotOptimize(s.length());
-  }
-  bs.SetBytesProcessed(int64_t(bs.iterations()) * int64_t(in.size()));
+  TimeReader(bs, ReadJsky, in);
 }
 BENCHMARK(BM_ReadJsky);
 
@@ -148,13 +110,7 @@ void BM_ReadJskyTies(benchmark::State& bs) {
                                                   0x2B, 0x22, 0x2B, 0x22, 0x2B, 0x21, 0x22, 0x21, 0x26, 0x29};
   for (std::size_t i = 0; in.size() < kBufferCapacity - 1; ++i) in.push_back(kChain[i % kChain.size()]);
   in.push_back(0x0F);
-  MelodyStream s;
-  for (auto _ : bs) {
-    ConversionState st;
-    ReadJsky(st, in, s);
-    benchmark::DoNotOptimize(s.length());
-  }
-  bs.SetBytesProcessed(int64_t(bs.iterations()) * int64_t(in.size()));
+  TimeReader(bs, ReadJsky, in);
 }
 BENCHMARK(BM_ReadJskyTies);
 

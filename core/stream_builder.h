@@ -37,6 +37,28 @@ class StreamBuilder {
   // becomes the pending rest when this is the first track or it is shorter.
   void NoteLeadingRest(bool firstTrack);
 
+  // The detail cut on a note of 0-based track `trackIndex`: a kept note's
+  // pitch comes back clamped to 2..127 and folded into the track's key
+  // range; a cut note gives 0 (the caller makes it rest time or a rest item).
+  int KeepNote(int trackIndex, int pitch, long duration) {
+    if (!IsKeptNote(state_, pitch, duration)) return 0;
+    pitch = ClampPitch(pitch);
+    FoldPitch(state_, trackIndex, pitch);
+    return pitch;
+  }
+
+  // A note after the pending rest: the track's first note (firstNote, which
+  // this clears) settles the leading rest, then the pending rest is flushed
+  // and the note written, capped at 65535 ticks.
+  void PutNoteAfterRest(int pitch, uint64_t duration, bool& firstNote, bool firstTrack) {
+    if (firstNote) {
+      NoteLeadingRest(firstTrack);
+      firstNote = false;
+    }
+    if (pendingRest_ > 0) FlushRest();
+    PutNoteCapped(pitch, duration);
+  }
+
   // A note item; durations above 65535 either continue as rest time
   // (split) or are capped, as the reader's format says.
   void PutNoteSplit(int pitch, uint64_t duration) {

@@ -255,12 +255,7 @@ void ReadAls(ConversionState& state, std::span<const uint8_t> in, MelodyStream& 
         b.AddRest(d);
         ++x;  // the pitch byte is looked at again as a byte of its own
       } else {
-        if (firstNote) {
-          b.NoteLeadingRest(true);
-          firstNote = false;
-        }
-        if (b.pendingRest() > 0) b.FlushRest();
-        b.PutNoteCapped(pitch, d);
+        b.PutNoteAfterRest(pitch, d, firstNote, true);
         x += 2;
       }
       if (b.offset() > kStreamBound) break;

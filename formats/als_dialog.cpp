@@ -31,19 +31,14 @@ AlsDialog::AlsDialog(const ConversionState& state, const ExportSettings& setting
 }
 
 std::string AlsDialog::Field(int id) const {
+  if (auto text = KeyRangeField(id, key_, lo_, hi_)) return *text;
   switch (id) {
     case kTitle:
       return title_;
     case kTempo:
       return tempo_;
-    case kKey:
-      return std::to_string(key_);
     case kNoteLimit:
       return noteLimit_;
-    case kLowestKey:
-      return std::to_string(lo_ + key_);
-    case kHighestKey:
-      return std::to_string(hi_ + key_);
     default:
       return {};
   }

@@ -157,12 +157,7 @@ void ReadCmd(ConversionState& state, std::span<const uint8_t> in, MelodyStream& 
       if (pitch == 0) {
         b.AddRest(d);
       } else {
-        if (firstNote) {
-          b.NoteLeadingRest(true);
-          firstNote = false;
-        }
-        if (b.pendingRest() > 0) b.FlushRest();
-        b.PutNoteCapped(pitch, d);
+        b.PutNoteAfterRest(pitch, d, firstNote, true);
         if (b.offset() > kStreamBound) break;
       }
       ++x;

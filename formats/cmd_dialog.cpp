@@ -27,19 +27,14 @@ CmdDialog::CmdDialog(const ConversionState& state)
 }
 
 std::string CmdDialog::Field(int id) const {
+  if (auto text = KeyRangeField(id, key_, lo_, hi_)) return *text;
   switch (id) {
     case kHeader:
       return header_;
     case kTempo:
       return std::to_string(tempo_);
-    case kKey:
-      return std::to_string(key_);
     case kNoteLimit:
       return noteLimit_;
-    case kLowestKey:
-      return std::to_string(lo_ + key_);
-    case kHighestKey:
-      return std::to_string(hi_ + key_);
     default:
       return {};
   }

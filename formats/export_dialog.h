@@ -7,6 +7,7 @@
 // Field and control identifiers are those of the dialog resources
 // (101 title, 102 tempo, 103 key, 104 note limit, 151..153 the arrows, ...).
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -61,5 +62,9 @@ struct KeyRange {
   int lo = 0, hi = 0, key = 0;
 };
 KeyRange ComputeKeyRange(const ConversionState& state, int parts, int key, OctaveBounds bounds);
+
+// The fields every dialog shows alike: 103 the key, 201 and 202 the lowest
+// and highest pitch shifted by it. Nothing for any other id.
+std::optional<std::string> KeyRangeField(int id, int key, int lo, int hi);
 
 }  // namespace tonbo

@@ -75,21 +75,16 @@ class MldDialogModel final : public ExportDialogModel {
   }
 
   std::string Field(int id) const override {
+    if (auto text = KeyRangeField(id, key_, range_.lo, range_.hi)) return *text;
     switch (id) {
       case 101:
         return title_;
       case 102:
         return tempo_;
-      case 103:
-        return std::to_string(key_);
       case 104:
         return noteLimit_;
       case kMldInstrumentCombo:
         return instrument_;
-      case 201:
-        return std::to_string(range_.lo + key_);
-      case 202:
-        return std::to_string(range_.hi + key_);
       default:
         return {};
     }

@@ -298,13 +298,12 @@ void MldReader::Close(int q) {
     gateSum_ = elapsed_;
     return;
   }
-  if (q == kIdle || q == 0 || !IsKeptNote(state_, q, elapsed_)) {
+  q = q == kIdle || q == 0 ? 0 : b_.KeepNote(k_ - 1, q, elapsed_);
+  if (q == 0) {
     b_.AddRest(uint64_t(elapsed_));
     elapsed_ = 0;
     return;
   }
-  q = ClampPitch(q);
-  FoldPitch(state_, k_ - 1, q);
   if (firstNote_) {
     b_.NoteLeadingRest(k_ == 1);
     firstNote_ = false;

@@ -161,22 +161,12 @@ void ReadJsky(ConversionState& state, std::span<const uint8_t> in, MelodyStream&
       continue;
     }
     carry = 0;
-    if (pitch != 0) {
-      if (IsKeptNote(state, pitch, d)) {
-        pitch = ClampPitch(pitch);
-        FoldPitch(state, k - 1, pitch);
-      } else {
-        pitch = 0;
-      }
-    }
+    if (pitch != 0) pitch = b.KeepNote(k - 1, pitch, d);
     if (pitch == 0) {
       b.AddRest(uint64_t(d));
       continue;
     }
-    if (firstNote) b.NoteLeadingRest(k == 1);
-    firstNote = false;
-    if (b.pendingRest() > 0) b.FlushRest();
-    b.PutNoteCapped(pitch, uint64_t(d));
+    b.PutNoteAfterRest(pitch, uint64_t(d), firstNote, k == 1);
     // The triple command: the same note twice more. Only whole items are
     // written near the end of the stream.
     while (m > 4) {

@@ -38,13 +38,11 @@ JskyDialogModel::JskyDialogModel(const ConversionState& state, unsigned& remembe
 }
 
 std::string JskyDialogModel::Field(int id) const {
+  if (auto text = KeyRangeField(id, key_, lo_, hi_)) return *text;
   switch (id) {
     case kTitle: return title_;
     case kTempo: return std::to_string(tempo_);
-    case kKey: return std::to_string(key_);
     case kNoteLimit: return noteLimit_;
-    case kLowest: return std::to_string(lo_ + key_);
-    case kHighest: return std::to_string(hi_ + key_);
     default: return {};
   }
 }

@@ -149,20 +149,12 @@ void ReadMozio(ConversionState& state, std::span<const uint8_t> in, MelodyStream
     int pitch = kOctaveBase[std::size_t(octave)] + kSemitone[c - '0'];
     const int d = LengthOfCharacter(length);
     if (k <= kTrackTables) ++state.NoteCount[std::size_t(k - 1)];
-    if (!rest && IsKeptNote(state, pitch, d)) {
-      pitch = ClampPitch(pitch);
-      FoldPitch(state, k - 1, pitch);
-    } else {
-      pitch = 0;
-    }
+    pitch = rest ? 0 : b.KeepNote(k - 1, pitch, d);
     if (pitch == 0) {
       b.AddRest(uint64_t(d));
       continue;
     }
-    if (firstNote) b.NoteLeadingRest(k == 1);
-    firstNote = false;
-    if (b.pendingRest() > 0) b.FlushRest();
-    b.PutNoteCapped(pitch, uint64_t(d));
+    b.PutNoteAfterRest(pitch, uint64_t(d), firstNote, k == 1);
     if (b.offset() > kNoteEndBound) break;
   }
   b.Finish(k);

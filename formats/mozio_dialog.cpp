@@ -43,25 +43,16 @@ void MozioDialog::ComputeRange(const ConversionState& state) {
   lo_ = r.lo;
   hi_ = r.hi;
   key_ = r.key;
-  ShowKey();
 }
 
 void MozioDialog::ShowTempo() { tempoText_ = std::to_string(tempo_); }
 
-void MozioDialog::ShowKey() {
-  keyText_ = std::to_string(key_);
-  lowText_ = std::to_string(lo_ + key_);
-  highText_ = std::to_string(hi_ + key_);
-}
-
 std::string MozioDialog::Field(int id) const {
+  if (auto text = KeyRangeField(id, key_, lo_, hi_)) return *text;
   switch (id) {
     case kTitle: return title_;
     case kTempo: return tempoText_;
-    case kKey: return keyText_;
     case kNoteLimit: return noteLimitText_;
-    case kLowestKey: return lowText_;
-    case kHighestKey: return highText_;
     default: return {};
   }
 }
@@ -95,7 +86,6 @@ void MozioDialog::Scroll(int id, Arrow arrow, bool ctrl) {
       break;
     case kKeyArrows:
       key_ = KeyArrow(key_, arrow, ctrl);
-      ShowKey();
       break;
     case kNoteLimitArrows:
       noteLimitText_ = std::to_string(NoteLimitArrow(FieldUnsigned(noteLimitText_), arrow, kNoteLimitStep));
@@ -107,7 +97,7 @@ void MozioDialog::Scroll(int id, Arrow arrow, bool ctrl) {
 void MozioDialog::Ok(ExportSettings& settings) {
   settings.Title.Assign(std::string_view(title_));
   settings.Tempo = FieldSigned(tempoText_);
-  settings.KeyShift = FieldSigned(keyText_);
+  settings.KeyShift = FieldSigned(Field(kKey));
   remembered_ = std::min(FieldUnsigned(noteLimitText_), kNoteLimitMax);
   settings.NoteLimit = int(remembered_);
   settings.CopyProhibit = copyProhibit_ ? 1 : 0;

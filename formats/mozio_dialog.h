@@ -41,15 +41,14 @@ class MozioDialog : public ExportDialogModel {
  private:
   // Command 0x7FFF: the keys used by up to three parts and the octave fit.
   void ComputeRange(const ConversionState& state);
-  // Shows the working tempo and key in their fields.
+  // Shows the working tempo in its field.
   void ShowTempo();
-  void ShowKey();
 
   unsigned& remembered_;
   int tempo_ = 0;  // working values stepped by the arrows
   int key_ = 0;
   int lo_ = 0, hi_ = 0;
-  std::string title_, tempoText_, keyText_, noteLimitText_, lowText_, highText_;
+  std::string title_, tempoText_, noteLimitText_;
   bool copyProhibit_ = false;
   bool triplets_ = false;
 };

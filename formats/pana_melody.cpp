@@ -251,16 +251,9 @@ void ReadPmd(ConversionState& state, std::span<const uint8_t> in, MelodyStream& 
       } else if (pitch == 0) {
         b.AddRest(uint64_t(d));
       } else {
-        if (IsKeptNote(state, pitch, d)) {
-          pitch = ClampPitch(pitch);
-          FoldPitch(state, k - 1, pitch);
-        } else {
-          pitch = 0;  // written as a rest item of its own
-        }
-        if (firstNote) b.NoteLeadingRest(k == 1);
-        firstNote = false;
-        if (b.pendingRest() > 0) b.FlushRest();
-        b.PutNoteCapped(pitch, uint64_t(d));
+        // A cut note is written as a rest item of its own.
+        pitch = b.KeepNote(k - 1, pitch, d);
+        b.PutNoteAfterRest(pitch, uint64_t(d), firstNote, k == 1);
       }
       if (queued == 3) {
         queued = 0;

@@ -58,13 +58,11 @@ PmdDialogModel::PmdDialogModel(const ConversionState& state, const ExportSetting
 }
 
 std::string PmdDialogModel::Field(int id) const {
+  if (auto text = KeyRangeField(id, key_, lo_, hi_)) return *text;
   switch (id) {
     case kTempo: return std::to_string(tempo_);
-    case kKey: return std::to_string(key_);
     case kNoteLimit: return noteLimit_;
     case kInstrument: return instrument_;
-    case kLowest: return std::to_string(lo_ + key_);
-    case kHighest: return std::to_string(hi_ + key_);
     default: return {};
   }
 }

@@ -81,21 +81,13 @@ void ReadWam(ConversionState& state, std::span<const uint8_t> in, MelodyStream& 
     }
     const int d = kLength[std::size_t(c & 15)];
     ++state.NoteCount[0];
-    if (pitch > 0 && IsKeptNote(state, pitch, d)) {
-      pitch = ClampPitch(pitch);
-      FoldPitch(state, 0, pitch);
-    } else {
-      pitch = 0;
-    }
+    pitch = pitch > 0 ? b.KeepNote(0, pitch, d) : 0;
     ++x;
     if (pitch == 0) {
       b.AddRest(uint64_t(d));
       continue;
     }
-    if (firstNote) b.NoteLeadingRest(true);
-    firstNote = false;
-    b.FlushRest();
-    b.PutNoteCapped(pitch, uint64_t(d));
+    b.PutNoteAfterRest(pitch, uint64_t(d), firstNote, true);
     if (b.offset() > 0x1FFFA) break;
   }
   b.Finish(1);

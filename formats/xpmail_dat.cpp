@@ -66,20 +66,12 @@ void ReadDat(ConversionState& state, std::span<const uint8_t> in, MelodyStream& 
     } else if (v < 0x80) {
       ++state.NoteCount[0];
       int pitch = PitchOf(v);
-      if (pitch > 0 && IsKeptNote(state, pitch, length)) {
-        pitch = ClampPitch(pitch);
-        FoldPitch(state, 0, pitch);
-      } else {
-        pitch = 0;
-      }
+      pitch = pitch > 0 ? b.KeepNote(0, pitch, length) : 0;
       if (pitch == 0) {
         b.AddRest(uint64_t(length));
         continue;
       }
-      if (firstNote) b.NoteLeadingRest(true);
-      firstNote = false;
-      b.FlushRest();
-      b.PutNoteCapped(pitch, uint64_t(length));
+      b.PutNoteAfterRest(pitch, uint64_t(length), firstNote, true);
     } else {
       continue;  // neither a length nor a note
     }

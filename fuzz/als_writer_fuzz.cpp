@@ -11,39 +11,23 @@
 #include "core/buffer.h"
 #include "core/conversion_state.h"
 #include "formats/als.h"
-
-namespace {
-
-// Mostly sensible values, sometimes anything.
-int Field(FuzzedDataProvider& f, int lo, int hi) {
-  return f.ConsumeBool() ? f.ConsumeIntegralInRange(lo, hi) : f.ConsumeIntegral<int>();
-}
-
-}  // namespace
+#include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   using namespace tonbo;
+  using namespace tonbo::fuzz_support;
   FuzzedDataProvider f(data, size);
   ConversionState st;
   ExportSettings es;
-  st.WholeNoteTicks = Field(f, 1, 3840);
-  st.TimeScale = f.ConsumeBool() ? 16 : f.ConsumeIntegral<int>();
-  st.JoinShortRests = Field(f, 0, 1);
-  st.NoSubSixteenth = Field(f, 0, 1);
-  es.KeyShift = Field(f, -36, 36);
-  es.Tempo = Field(f, 0, 300);
-  es.NoteLimit = Field(f, 0, 2048);
+  DrawFittingState(f, st);
+  DrawKeyTempoLimit(f, es);
   es.AlsTieToRest = Field(f, 0, 1);
   es.AlsRestBetweenRepeats = Field(f, 0, 1);
   es.AlsApproxTriplets = Field(f, 0, 1);
   es.Title.Assign(std::string_view(f.ConsumeRandomLengthString(300)));
-  const bool fill = f.ConsumeBool();
-  const std::vector<uint8_t> items = f.ConsumeRemainingBytes<uint8_t>();
 
   auto* s = new MelodyStream;
-  s->Put16(120);
-  s->PutBytes(items);
-  while (fill && !items.empty() && s->length() < s->capacity()) s->PutBytes(items);
+  FillRepeated(f, *s);
   auto* out = new OutputBuffer(kBufferCapacity + 64);
   WriteAls(st, es, *s, *out);
   if (out->length() > kBufferCapacity || out->length() < 6) std::abort();

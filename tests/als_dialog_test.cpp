@@ -8,6 +8,7 @@
 
 #include "core/conversion_state.h"
 #include "core/format_table.h"
+#include "tests/test_support.h"
 
 namespace tonbo {
 namespace {
@@ -15,11 +16,7 @@ namespace {
 using D = AlsDialog;
 
 ConversionState Melody(int lo, int hi, int tempo = 120) {
-  ConversionState s;
-  s.MinPitch[0] = lo;
-  s.MaxPitch[0] = hi;
-  s.Tempo = tempo;
-  return s;
+  return test_support::MelodyState({{lo, hi}}, tempo);
 }
 
 struct TempoCase {

@@ -12,67 +12,19 @@
 #include "core/buffer.h"
 #include "core/conversion_state.h"
 #include "core/format_table.h"
+#include "tests/test_support.h"
 
 namespace tonbo {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-struct Item {
-  int pitch;  // 0 rest; -1 a raw control or end byte given in `raw`
-  int ticks;
-  Bytes raw = {};
-};
-
-Item Note(int p, int d) {
-  return {p, d};
-}
-Item Rest(int d) {
-  return {0, d};
-}
-Item Raw(Bytes b) {
-  return {-1, 0, std::move(b)};
-}
-
-Bytes ItemBytes(const std::vector<Item>& items) {
-  Bytes b;
-  for (const Item& it : items) {
-    if (it.pitch < 0) {
-      b.insert(b.end(), it.raw.begin(), it.raw.end());
-    } else {
-      b.push_back(uint8_t(it.pitch));
-      b.push_back(uint8_t(it.ticks >> 8));
-      b.push_back(uint8_t(it.ticks));
-    }
-  }
-  return b;
-}
+using namespace test_support;
+using namespace test_support::item_list;
 
 MelodyStream StreamOf(const std::vector<Item>& items, int tempo = 120) {
   MelodyStream s;
   s.Put16(uint16_t(tempo));
   s.PutBytes(ItemBytes(items));
   return s;
-}
-
-Bytes Body(const MelodyStream& s) {
-  return Bytes(s.view().begin() + 2, s.view().end());
-}
-
-Bytes Concat(Bytes a, const Bytes& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-Bytes Repeat(const Bytes& unit, int times) {
-  Bytes out;
-  for (int i = 0; i < times; ++i) out.insert(out.end(), unit.begin(), unit.end());
-  return out;
-}
-
-template <typename C>
-std::string CaseName(const ::testing::TestParamInfo<C>& p) {
-  return p.param.name;
 }
 
 // ---- Reading ----
@@ -138,9 +90,9 @@ const ReadCase kReadCases[] = {
      "",
      {Note(60, 600), Note(61, 1080), Note(62, 300), Note(63, 840)}},
     {"PitchClampedTo127", {0xC4, 0x7F}, 120, "", {Note(127, 240)}},
-    {"LongTieCapped", Concat(Repeat({0xC0}, 70), {0x27}), 120, "", {Note(60, 65535)}},
+    {"LongTieCapped", Cat({Repeat({0xC0}, 70), {0x27}}), 120, "", {Note(60, 65535)}},
     {"LongRestSplit",
-     Concat(Repeat({0xC0, 0x00}, 70), {0xC4, 0x27}),
+     Cat({Repeat({0xC0, 0x00}, 70), {0xC4, 0x27}}),
      120,
      "",
      {Rest(65535), Rest(70 * 960 - 65535), Note(60, 240)}},
@@ -151,7 +103,7 @@ const ReadCase kReadCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, AlsRead, ::testing::ValuesIn(kReadCases), CaseName<ReadCase>);
 
 TEST(AlsReader, KeepsAtMost255TitleBytes) {
-  Bytes in = Concat(Concat({0xF0}, Repeat({'x'}, 300)), {0xFD, 0xC4, 0x27});
+  Bytes in = Cat({{0xF0}, Repeat({'x'}, 300), {0xFD, 0xC4, 0x27}});
   ConversionState st;
   MelodyStream out;
   ReadAls(st, in, out);
@@ -222,7 +174,7 @@ class AlsWrite : public ::testing::TestWithParam<WriteCase> {};
 
 TEST_P(AlsWrite, GivesTheBytes) {
   const WriteCase& c = GetParam();
-  EXPECT_EQ(Write(c.items, c.setup), Concat(Concat(kHeader, c.body), {0xFF}));
+  EXPECT_EQ(Write(c.items, c.setup), Cat({kHeader, c.body, {0xFF}}));
 }
 
 const Prep kTie = [](ConversionState&, ExportSettings& e) { e.AlsTieToRest = 1; };

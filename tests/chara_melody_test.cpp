@@ -11,53 +11,13 @@
 #include "core/buffer.h"
 #include "core/conversion_state.h"
 #include "core/format_table.h"
+#include "tests/test_support.h"
 
 namespace tonbo {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-struct Item {
-  int pitch;  // 0 rest; -1 a raw control or end byte given in `raw`
-  int ticks;
-  Bytes raw = {};
-};
-
-Item Note(int p, int d) {
-  return {p, d};
-}
-Item Rest(int d) {
-  return {0, d};
-}
-Item Raw(Bytes b) {
-  return {-1, 0, std::move(b)};
-}
-
-Bytes ItemBytes(const std::vector<Item>& items) {
-  Bytes b;
-  for (const Item& it : items) {
-    if (it.pitch < 0) {
-      b.insert(b.end(), it.raw.begin(), it.raw.end());
-    } else {
-      b.push_back(uint8_t(it.pitch));
-      b.push_back(uint8_t(it.ticks >> 8));
-      b.push_back(uint8_t(it.ticks));
-    }
-  }
-  return b;
-}
-
-Bytes Body(const MelodyStream& s) {
-  return Bytes(s.view().begin() + 2, s.view().end());
-}
-Bytes Text(std::string_view s) {
-  return Bytes(s.begin(), s.end());
-}
-
-template <typename C>
-std::string CaseName(const ::testing::TestParamInfo<C>& p) {
-  return p.param.name;
-}
+using namespace test_support;
+using namespace test_support::item_list;
 
 // ---- Reading ----
 

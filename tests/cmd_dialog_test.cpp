@@ -8,6 +8,7 @@
 
 #include "core/conversion_state.h"
 #include "core/format_table.h"
+#include "tests/test_support.h"
 #include "formats/chara_melody.h"
 
 namespace tonbo {
@@ -16,11 +17,7 @@ namespace {
 using D = CmdDialog;
 
 ConversionState Melody(int lo, int hi, int tempo = 120) {
-  ConversionState s;
-  s.MinPitch[0] = lo;
-  s.MaxPitch[0] = hi;
-  s.Tempo = tempo;
-  return s;
+  return test_support::MelodyState({{lo, hi}}, tempo);
 }
 
 TEST(CmdDialog, OpensWithTheHeaderCombo) {

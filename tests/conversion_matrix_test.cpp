@@ -15,6 +15,7 @@
 #include "core/format_table.h"
 #include "core/stream_items.h"
 #include "formats/export_dialog.h"
+#include "tests/test_support.h"
 
 namespace tonbo {
 namespace {
@@ -53,23 +54,7 @@ Line FirstTrack(const Converter& c) {
   return line;
 }
 
-class TempDir {
- public:
-  TempDir() {
-    std::string t = (fs::temp_directory_path() / "tonbo-matrix-XXXXXX").string();
-    if (!mkdtemp(t.data())) throw std::runtime_error("mkdtemp");
-    path_ = t;
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  std::string Write(const std::string& name, std::span<const uint8_t> bytes) const {
-    const std::string p = (path_ / name).string();
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
-    return p;
-  }
-
- private:
-  fs::path path_;
-};
+using test_support::TempDir;
 
 // Reads a file with a fresh editor converter.
 bool Read(Converter& c, const std::string& path) {
@@ -92,7 +77,7 @@ std::string LongMelody(const TempDir& dir) {
   std::string mml = "T120{L4 O5";
   for (int i = 0; i < 150; ++i) mml += "cdefgab"[i % 7];
   mml += "}";
-  return dir.Write("long.mml", {reinterpret_cast<const uint8_t*>(mml.data()), mml.size()});
+  return dir.WriteText("long.mml", mml);
 }
 
 void CheckRoundTrip(const std::string& example, const FormatInfo& target, const TempDir& dir) {

@@ -15,63 +15,16 @@
 
 #include "core/editor_part.h"
 #include "core/stream_items.h"
+#include "tests/test_support.h"
 
 namespace tonbo {
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<uint8_t>;
+using namespace test_support;
 
 // Tempo 120 and three quarter notes 60, 64, 68.
 const Bytes kDat{0x04, 0x84, 0x01, 0x03, 0x45};
-
-class TempDir {
- public:
-  TempDir() {
-    std::string t = (fs::temp_directory_path() / "tonbo-converter-XXXXXX").string();
-    if (!mkdtemp(t.data())) throw std::runtime_error("mkdtemp");
-    path_ = t;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-  std::string Write(const std::string& name, const Bytes& bytes) const {
-    const std::string p = *this / name;
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
-    return p;
-  }
-
- private:
-  fs::path path_;
-};
-
-Bytes ReadFile(const std::string& p) {
-  std::ifstream f(p, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(f), {});
-}
-
-Bytes View(std::span<const uint8_t> s) {
-  return Bytes(s.begin(), s.end());
-}
-
-struct Note {
-  int pitch;
-  uint32_t ticks;
-};
-bool operator==(const Note& a, const Note& b) {
-  return a.pitch == b.pitch && a.ticks == b.ticks;
-}
-void PrintTo(const Note& n, std::ostream* os) {
-  *os << "{" << n.pitch << ", " << n.ticks << "}";
-}
-
-std::vector<Note> Notes(const MelodyStream& s) {
-  std::vector<Note> out;
-  ForEachItem(s.view(), [&](int, const StreamItem& it) { out.push_back({it.code, it.duration}); });
-  return out;
-}
 
 class FakeClipboard : public ClipboardTextSource {
  public:
@@ -214,7 +167,7 @@ TEST_F(EditorConverter, ReloadInputZeroUsesTheInputReadBefore) {
   fs::remove(p);
   ASSERT_TRUE(conv.ConvertMelody(p, std::nullopt, 11, 20));
   EXPECT_EQ(Entries(), first);
-  EXPECT_EQ(View(conv.input()), kDat);
+  EXPECT_EQ(BytesOf(conv.input()), kDat);
 
   dir.Write("a.dat", {0x04, 0x80, 0x10});
   conv.ReloadInput = true;
@@ -247,9 +200,9 @@ TEST_F(EditorConverter, ThePartAsInputKeepsTheTitle) {
   EXPECT_FALSE(conv.ReloadInput);
   // The serialised part is the input: tempo and pairs, 2n + 1 bytes.
   const Bytes serialised{150, 5, 72, 7, 1, 5, 0};
-  EXPECT_EQ(View(conv.input()), serialised);
-  const std::vector<Note> notes{{72, 360}, {0, 240}};
-  EXPECT_EQ(Notes(conv.stream()), notes);
+  EXPECT_EQ(BytesOf(conv.input()), serialised);
+  const std::vector<Sound> notes{{72, 360}, {0, 240}};
+  EXPECT_EQ(Sounds(conv.stream()), notes);
   EXPECT_TRUE(fs::exists(out));
 }
 
@@ -275,7 +228,7 @@ TEST_F(EditorConverter, WithoutAPartThereIsNothingToSave) {
 
 TEST(Converter, UnreadableInputFailsAndKeepsReloadInput) {
   TempDir dir;
-  const std::string empty = dir.Write("empty.dat", {});
+  const std::string empty = dir.Write("empty.dat", Bytes{});
   const std::string ok = dir.Write("ok.dat", kDat);
   for (Program prog : {Program::Editor, Program::Player}) {
     auto convert = [prog](Converter& conv, const std::string& p) {
@@ -302,13 +255,13 @@ TEST(Converter, TheClipboardTextIsReadAsClipTxt) {
   TempDir dir;
   ASSERT_TRUE(player.ConvertForPlayer("CLIP.TXT", dir / "out.mid", 10, 5));
   EXPECT_EQ(clip.reads, 1);
-  const std::vector<Note> notes{{60, 240}, {64, 240}, {68, 240}};
-  EXPECT_EQ(Notes(player.stream()), notes);
+  const std::vector<Sound> notes{{60, 240}, {64, 240}, {68, 240}};
+  EXPECT_EQ(Sounds(player.stream()), notes);
 
   // A second load without ReloadInput writes the same stream again.
   ASSERT_TRUE(player.ConvertForPlayer("CLIP.TXT", dir / "out.mid", 10, 5));
   EXPECT_EQ(clip.reads, 1);
-  EXPECT_EQ(Notes(player.stream()), notes);
+  EXPECT_EQ(Sounds(player.stream()), notes);
 }
 
 TEST(Converter, NoTextOnTheClipboardFailsAndEmptyTextIsAnEmptyMelody) {
@@ -322,7 +275,7 @@ TEST(Converter, NoTextOnTheClipboardFailsAndEmptyTextIsAnEmptyMelody) {
 
   player.SetClipboard(&empty);
   ASSERT_TRUE(player.ConvertForPlayer("clip.txt", std::nullopt, 10, 5));
-  EXPECT_TRUE(Notes(player.stream()).empty());
+  EXPECT_TRUE(Sounds(player.stream()).empty());
   EXPECT_EQ(player.stream().Tempo(), 120);
 }
 
@@ -340,11 +293,11 @@ TEST(Converter, ThePlayerWritesTheLastStreamAgainWithoutReading) {
   TempDir dir;
   Converter player(Program::Player);
   ASSERT_TRUE(player.ConvertForPlayer(dir.Write("a.dat", kDat), std::nullopt, 10, 5));
-  const Bytes stream = View(player.stream().view());
+  const Bytes stream = BytesOf(player.stream().view());
   // Not read again, not even the reader is run: the missing path and the
   // other type do not matter.
   ASSERT_TRUE(player.ConvertForPlayer(dir / "missing.wam", std::nullopt, 7, 5));
-  EXPECT_EQ(View(player.stream().view()), stream);
+  EXPECT_EQ(BytesOf(player.stream().view()), stream);
 }
 
 }  // namespace

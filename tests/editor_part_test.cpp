@@ -10,11 +10,12 @@
 #include "core/buffer.h"
 #include "core/conversion_state.h"
 #include "core/stream_items.h"
+#include "tests/test_support.h"
 
 namespace tonbo {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using namespace test_support;
 
 struct Entry {
   int code, pitch;
@@ -26,17 +27,6 @@ void PrintTo(const Entry& e, std::ostream* os) {
   *os << "(" << e.code << ", " << e.pitch << ")";
 }
 
-struct Sound {
-  int pitch;
-  uint32_t ticks;
-};
-bool operator==(const Sound& a, const Sound& b) {
-  return a.pitch == b.pitch && a.ticks == b.ticks;
-}
-void PrintTo(const Sound& s, std::ostream* os) {
-  *os << "{" << s.pitch << ", " << s.ticks << "}";
-}
-
 // The serialised part: tempo byte, pairs, and the closing 0xFF past the
 // counted length.
 Bytes Serialised(int tempo, const std::vector<Entry>& entries) {
@@ -46,12 +36,6 @@ Bytes Serialised(int tempo, const std::vector<Entry>& entries) {
     b.push_back(uint8_t(e.pitch));
   }
   return b;
-}
-
-std::vector<Sound> Sounds(const MelodyStream& s) {
-  std::vector<Sound> out;
-  ForEachItem(s.view(), [&](int, const StreamItem& it) { out.push_back({it.code, it.duration}); });
-  return out;
 }
 
 std::vector<Sound> Read(ConversionState& st, const std::vector<Entry>& entries, int tempo = 120) {

@@ -7,19 +7,14 @@
 #include <vector>
 
 #include "core/buffer.h"
+#include "tests/test_support.h"
 
 namespace tonbo::mld_test {
 
-using Bytes = std::vector<uint8_t>;
+using test_support::Bytes;
+using test_support::Cat;
+using test_support::Text;
 
-inline Bytes Cat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-inline Bytes Text(std::string_view s) {
-  return Bytes(s.begin(), s.end());
-}
 inline Bytes Be16(unsigned v) {
   return {uint8_t(v >> 8), uint8_t(v)};
 }

@@ -328,20 +328,7 @@ TEST(WriteMld, RoundTripKeepsNotesLengthsInstrumentsBanksAndVolumes) {
   }
 }
 
-class TempDir {
- public:
-  TempDir() {
-    path_ = std::filesystem::temp_directory_path() /
-            ("imelody_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-             std::to_string(reinterpret_cast<uintptr_t>(this)));
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() { std::filesystem::remove_all(path_); }
-  std::string File(const char* name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
+using test_support::TempDir;
 
 TEST(WriteMld, MailOptionWritesBase64TextThatReadsBack) {
   TempDir dir;

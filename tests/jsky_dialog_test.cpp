@@ -5,24 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "core/format_table.h"
+#include "tests/test_support.h"
 
 namespace tonbo {
 namespace {
 
+using test_support::MelodyState;
 using M = JskyDialogModel;
-
-ConversionState Melody(std::initializer_list<std::pair<int, int>> ranges, int tempo = 120) {
-  ConversionState s;
-  s.Tempo = tempo;
-  s.TrackCount = int(ranges.size());
-  int t = 0;
-  for (auto [lo, hi] : ranges) {
-    s.MinPitch[std::size_t(t)] = lo;
-    s.MaxPitch[std::size_t(t)] = hi;
-    ++t;
-  }
-  return s;
-}
 
 TEST(JskyDialog, OpeningValues) {
   struct Case {
@@ -30,16 +19,16 @@ TEST(JskyDialog, OpeningValues) {
     ConversionState state;
     const char *tempo, *key, *lo, *hi;
   };
-  ConversionState fast = Melody({{69, 90}}, 60);
+  ConversionState fast = MelodyState({{69, 90}}, 60);
   fast.Speed = 32;
   const Case cases[] = {
-      {"Empty", Melody({}), "126", "48", "48", "48"},
-      {"Low", Melody({{40, 50}}, 100), "108", "24", "64", "74"},
-      {"High", Melody({{100, 115}}, 200), "150", "-24", "76", "91"},
-      {"InRange", Melody({{57, 102}}, 96), "96", "0", "57", "102"},
+      {"Empty", MelodyState({}), "126", "48", "48", "48"},
+      {"Low", MelodyState({{40, 50}}, 100), "108", "24", "64", "74"},
+      {"High", MelodyState({{100, 115}}, 200), "150", "-24", "76", "91"},
+      {"InRange", MelodyState({{57, 102}}, 96), "96", "0", "57", "102"},
       {"SpeedDoublesTempo", fast, "126", "0", "69", "90"},
       // The range covers four tracks; a fifth does not count.
-      {"FourTracks", Melody({{70, 80}, {65, 75}, {80, 95}, {60, 70}, {20, 30}}), "126", "0", "60", "95"},
+      {"FourTracks", MelodyState({{70, 80}, {65, 75}, {80, 95}, {60, 70}, {20, 30}}), "126", "0", "60", "95"},
   };
   for (const auto& c : cases) {
     unsigned remembered = 0;
@@ -53,7 +42,7 @@ TEST(JskyDialog, OpeningValues) {
 
 TEST(JskyDialog, TempoArrows) {
   unsigned remembered = 0;
-  auto m = OpenJskyDialog(Melody({}, 97), {}, remembered);
+  auto m = OpenJskyDialog(MelodyState({}, 97), {}, remembered);
   EXPECT_EQ(m->Field(M::kTempo), "108");
   m->Scroll(M::kTempoArrows, Arrow::Down, false);
   EXPECT_EQ(m->Field(M::kTempo), "96");
@@ -65,7 +54,7 @@ TEST(JskyDialog, TempoArrows) {
 
 TEST(JskyDialog, KeyArrowsShowTheRange) {
   unsigned remembered = 0;
-  auto m = OpenJskyDialog(Melody({{60, 70}}), {}, remembered);
+  auto m = OpenJskyDialog(MelodyState({{60, 70}}), {}, remembered);
   EXPECT_EQ(m->Field(M::kKey), "0");
   m->Scroll(M::kKeyArrows, Arrow::Up, true);
   EXPECT_EQ(m->Field(M::kKey), "12");
@@ -76,7 +65,7 @@ TEST(JskyDialog, KeyArrowsShowTheRange) {
 }
 
 TEST(JskyDialog, Title) {
-  ConversionState st = Melody({});
+  ConversionState st = MelodyState({});
   const std::string longTitle = std::string(23, 'a') + "\x88\x9F" + "bcd";
   st.Title.Assign(longTitle);
   unsigned remembered = 0;
@@ -96,7 +85,7 @@ TEST(JskyDialog, Title) {
 TEST(JskyDialog, RemembersItsNoteLimit) {
   unsigned remembered = 0;
   {
-    auto m = OpenJskyDialog(Melody({}), {}, remembered);
+    auto m = OpenJskyDialog(MelodyState({}), {}, remembered);
     EXPECT_EQ(m->Field(M::kNoteLimit), "0");
     m->Scroll(M::kNoteLimitArrows, Arrow::Up, false);
     m->Scroll(M::kNoteLimitArrows, Arrow::Up, false);
@@ -107,7 +96,7 @@ TEST(JskyDialog, RemembersItsNoteLimit) {
   }
   EXPECT_EQ(remembered, 64u);
   {
-    auto m = OpenJskyDialog(Melody({}), {}, remembered);
+    auto m = OpenJskyDialog(MelodyState({}), {}, remembered);
     EXPECT_EQ(m->Field(M::kNoteLimit), "64");
     m->SetField(M::kNoteLimit, "2000");
     m->Scroll(M::kNoteLimitArrows, Arrow::Up, false);
@@ -120,7 +109,7 @@ TEST(JskyDialog, RemembersItsNoteLimit) {
   EXPECT_EQ(remembered, 32767u);
   {
     // CANCEL: the model is dropped without OK.
-    auto m = OpenJskyDialog(Melody({}), {}, remembered);
+    auto m = OpenJskyDialog(MelodyState({}), {}, remembered);
     m->SetField(M::kNoteLimit, "5");
   }
   EXPECT_EQ(remembered, 32767u);
@@ -132,7 +121,7 @@ TEST(JskyDialog, OkStoresItsFieldsOnly) {
   s.CopyProhibit = 1;
   s.AllowTripletSixteenths = 1;
   s.Instrument = 4;
-  auto m = OpenJskyDialog(Melody({{45, 60}}, 150), s, remembered);
+  auto m = OpenJskyDialog(MelodyState({{45, 60}}, 150), s, remembered);
   EXPECT_FALSE(m->Checked(185));
   m->SetField(M::kKey, "5");  // read-only
   m->Ok(s);
@@ -150,7 +139,7 @@ TEST(JskyDialog, TheFormatTableOpensIt) {
     ASSERT_NE(f, nullptr);
     ASSERT_NE(f->dialog, nullptr);
     unsigned remembered = 0;
-    auto m = f->dialog(Melody({}), {}, remembered);
+    auto m = f->dialog(MelodyState({}), {}, remembered);
     EXPECT_NE(dynamic_cast<JskyDialogModel*>(m.get()), nullptr) << ext;
   }
 }

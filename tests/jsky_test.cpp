@@ -11,37 +11,19 @@
 
 #include "core/converter.h"
 #include "core/format_table.h"
+#include "tests/test_support.h"
 
 namespace tonbo {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes Note(int pitch, int ticks) { return {uint8_t(pitch), uint8_t(ticks >> 8), uint8_t(ticks)}; }
-Bytes Rest(int ticks) { return Note(0, ticks); }
-const Bytes kEnd{0xFF};
+using namespace test_support;
+using namespace test_support::item_bytes;
 
 MelodyStream Stream(std::initializer_list<Bytes> items) {
   MelodyStream s;
   s.Put16(120);
   for (const Bytes& i : items) s.PutBytes(i);
   return s;
-}
-
-Bytes Cat(std::initializer_list<Bytes> parts) {
-  Bytes all;
-  for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
-  return all;
-}
-
-std::string Hex(const Bytes& b) {
-  std::string t;
-  char buf[4];
-  for (uint8_t c : b) {
-    std::snprintf(buf, sizeof buf, "%02X ", c);
-    t += buf;
-  }
-  return t;
 }
 
 Bytes Written(const MelodyStream& s, const ExportSettings& settings = {}, const ConversionState& state = {}) {

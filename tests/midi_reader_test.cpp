@@ -13,6 +13,7 @@
 #include "core/format_table.h"
 #include "core/midi_writer.h"
 #include "tests/midi_support.h"
+#include "tests/test_support.h"
 
 namespace tonbo {
 namespace {
@@ -20,7 +21,7 @@ namespace {
 using midi_support::Describe;
 using midi_support::EndOfTrack;
 using midi_support::MakeSmf;
-using Bytes = std::vector<uint8_t>;
+using test_support::Bytes;
 
 Bytes Vlq(uint32_t v) {
   Bytes b = {uint8_t(v & 0x7F)};

@@ -16,11 +16,12 @@
 #include "core/midi_reader.h"
 #include "core/midi_writer.h"
 #include "tests/midi_support.h"
+#include "tests/test_support.h"
 
 namespace tonbo {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using test_support::Bytes;
 
 // Standard output of a shell command, or nothing when it cannot run or fails.
 std::optional<Bytes> RunCommand(const std::string& command) {

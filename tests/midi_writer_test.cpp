@@ -9,6 +9,7 @@
 
 #include "core/format_table.h"
 #include "tests/midi_support.h"
+#include "tests/test_support.h"
 
 namespace tonbo {
 namespace {
@@ -16,7 +17,7 @@ namespace {
 using midi_support::ParseSmf;
 using midi_support::Smf;
 using midi_support::SmfEvent;
-using Bytes = std::vector<uint8_t>;
+using test_support::Bytes;
 
 Bytes Write(const ConversionState& st, const Bytes& stream) {
   MelodyStream in;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/stream_items.h"
+#include "tests/test_support.h"
 
 namespace tonbo {
 namespace {
@@ -348,8 +349,7 @@ TEST(ReadMml, RepeatedLengthFactorsDoNotOverflow) {
 }
 
 std::string Example(const char* name) {
-  std::ifstream f(std::string(TONBO_SOURCE_DIR) + "/examples/" + name, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  return test_support::ReadText(std::string(TONBO_SOURCE_DIR) + "/examples/" + name);
 }
 
 TEST(ReadMml, ReadsTheDemoDocument) {

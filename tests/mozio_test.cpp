@@ -10,34 +10,24 @@
 
 #include "core/format_table.h"
 #include "core/stream_items.h"
+#include "tests/test_support.h"
 
 namespace tonbo {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-// Stream items for fixtures.
-Bytes Note(int pitch, int ticks) { return {uint8_t(pitch), uint8_t(ticks >> 8), uint8_t(ticks)}; }
-Bytes Rest(int ticks) { return Note(0, ticks); }
-const Bytes kEnd{0xFF};
+using namespace test_support;
+using namespace test_support::item_bytes;
 
 Bytes Items(std::initializer_list<Bytes> items, int tempo = 120) {
   Bytes s{uint8_t(tempo >> 8), uint8_t(tempo)};
   for (const Bytes& i : items) s.insert(s.end(), i.begin(), i.end());
   return s;
 }
-Bytes Repeat(const Bytes& item, int times) {
-  Bytes s;
-  for (int i = 0; i < times; ++i) s.insert(s.end(), item.begin(), item.end());
-  return s;
-}
-
-Bytes StreamBytes(const MelodyStream& s) { return Bytes(s.view().begin(), s.view().end()); }
 
 Bytes Read(std::string_view text, ConversionState& state) {
   MelodyStream out;
   ReadMozio(state, {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, out);
-  return StreamBytes(out);
+  return BytesOf(out.view());
 }
 
 std::string Write(const Bytes& stream, const ExportSettings& settings = {}, const ConversionState& state = {}) {

@@ -9,16 +9,13 @@
 #include <vector>
 
 #include "core/format_table.h"
+#include "tests/test_support.h"
 
 namespace tonbo {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-// Stream items.
-Bytes Note(int pitch, int ticks) { return {uint8_t(pitch), uint8_t(ticks >> 8), uint8_t(ticks)}; }
-Bytes Rest(int ticks) { return Note(0, ticks); }
-const Bytes kEnd{0xFF};
+using namespace test_support;
+using namespace test_support::item_bytes;
 
 MelodyStream Stream(int tempo, std::initializer_list<Bytes> items) {
   MelodyStream s;
@@ -37,23 +34,6 @@ Bytes Read(const Bytes& file, ConversionState& state) {
   MelodyStream s;
   ReadPmd(state, file, s);
   return {s.view().begin(), s.view().end()};
-}
-
-// Byte strings compared as hex text, for readable failures.
-std::string Hex(const Bytes& b) {
-  std::string t;
-  char buf[4];
-  for (uint8_t c : b) {
-    std::snprintf(buf, sizeof buf, "%02X ", c);
-    t += buf;
-  }
-  return t;
-}
-
-Bytes Cat(std::initializer_list<Bytes> parts) {
-  Bytes all;
-  for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
-  return all;
 }
 
 // "ML", the length of what follows offset 3, and the body.

@@ -6,24 +6,13 @@
 
 #include "core/format_table.h"
 #include "formats/pana_melody.h"
+#include "tests/test_support.h"
 
 namespace tonbo {
 namespace {
 
+using test_support::MelodyState;
 using M = PmdDialogModel;
-
-ConversionState Melody(std::initializer_list<std::pair<int, int>> ranges, int tempo = 120) {
-  ConversionState s;
-  s.Tempo = tempo;
-  s.TrackCount = int(ranges.size());
-  int t = 0;
-  for (auto [lo, hi] : ranges) {
-    s.MinPitch[std::size_t(t)] = lo;
-    s.MaxPitch[std::size_t(t)] = hi;
-    ++t;
-  }
-  return s;
-}
 
 TEST(PmdDialog, OpeningValues) {
   struct Case {
@@ -31,19 +20,19 @@ TEST(PmdDialog, OpeningValues) {
     ConversionState state;
     const char *tempo, *key, *lo, *hi;
   };
-  ConversionState fast = Melody({{72, 84}}, 60);
+  ConversionState fast = MelodyState({{72, 84}}, 60);
   fast.Speed = 32;
-  ConversionState chords = Melody({{60, 71}, {40, 50}});
+  ConversionState chords = MelodyState({{60, 71}, {40, 50}});
   chords.PseudoChord = 2;
   const Case cases[] = {
       // An empty melody: the octave fit raises the key four times.
-      {"Empty", Melody({}), "126", "48", "48", "48"},
-      {"OneOctaveLow", Melody({{60, 71}}), "126", "12", "72", "83"},
-      {"InRange", Melody({{72, 107}}, 60), "60", "0", "72", "107"},
-      {"TooHigh", Melody({{100, 119}}, 200), "168", "-12", "88", "107"},
+      {"Empty", MelodyState({}), "126", "48", "48", "48"},
+      {"OneOctaveLow", MelodyState({{60, 71}}), "126", "12", "72", "83"},
+      {"InRange", MelodyState({{72, 107}}, 60), "60", "0", "72", "107"},
+      {"TooHigh", MelodyState({{100, 119}}, 200), "168", "-12", "88", "107"},
       {"SpeedDoublesTempo", fast, "126", "0", "72", "84"},
       // The range covers three tracks; a fourth does not count.
-      {"ThreeTracks", Melody({{80, 90}, {75, 85}, {85, 100}, {30, 40}}), "126", "0", "75", "100"},
+      {"ThreeTracks", MelodyState({{80, 90}, {75, 85}, {85, 100}, {30, 40}}), "126", "0", "75", "100"},
       {"PseudoChordsFirstTrackOnly", chords, "126", "12", "72", "83"},
   };
   for (const auto& c : cases) {
@@ -60,7 +49,7 @@ TEST(PmdDialog, OpeningValues) {
 
 TEST(PmdDialog, Arrows) {
   unsigned remembered = 0;
-  auto m = OpenPmdDialog(Melody({{72, 84}}), {}, remembered);
+  auto m = OpenPmdDialog(MelodyState({{72, 84}}), {}, remembered);
   m->Scroll(M::kTempoArrows, Arrow::Up, false);
   EXPECT_EQ(m->Field(M::kTempo), "138");
   m->Scroll(M::kTempoArrows, Arrow::Up, false);
@@ -94,7 +83,7 @@ TEST(PmdDialog, Arrows) {
 
 TEST(PmdDialog, TempoArrowsStopAtTheEnds) {
   unsigned remembered = 0;
-  auto m = OpenPmdDialog(Melody({}, 30), {}, remembered);
+  auto m = OpenPmdDialog(MelodyState({}, 30), {}, remembered);
   EXPECT_EQ(m->Field(M::kTempo), "60");
   m->Scroll(M::kTempoArrows, Arrow::Down, false);
   EXPECT_EQ(m->Field(M::kTempo), "60");
@@ -110,7 +99,7 @@ TEST(PmdDialog, NoteLimitOnOk) {
   const Case cases[] = {{"0", 160}, {"", 160}, {"100", 100}, {"160", 160}, {"161", 160}, {"99999", 160}};
   for (const auto& c : cases) {
     unsigned remembered = 5;
-    auto m = OpenPmdDialog(Melody({}), {}, remembered);
+    auto m = OpenPmdDialog(MelodyState({}), {}, remembered);
     m->SetField(M::kNoteLimit, c.typed);
     ExportSettings s;
     m->Ok(s);
@@ -142,7 +131,7 @@ TEST(PmdDialog, InstrumentFromTheComboBox) {
   };
   for (const auto& c : cases) {
     unsigned remembered = 0;
-    auto m = OpenPmdDialog(Melody({}), {}, remembered);
+    auto m = OpenPmdDialog(MelodyState({}), {}, remembered);
     m->SetField(M::kInstrument, c.text);
     EXPECT_EQ(m->Field(M::kInstrument), c.text);
     ExportSettings s;
@@ -160,7 +149,7 @@ TEST(PmdDialog, InstrumentBytes) {
   const Case cases[] = {{"", {1, 3, 0}}, {"8", {1, 4, 12}}, {"7", {2, 1, 12}}, {"9", {2, 1, 5}}, {"99", {2, 1, 5}}};
   for (const auto& c : cases) {
     unsigned remembered = 0;
-    auto m = OpenPmdDialog(Melody({}), {}, remembered);
+    auto m = OpenPmdDialog(MelodyState({}), {}, remembered);
     m->SetField(M::kInstrument, c.typed);
     ExportSettings s;
     m->Ok(s);
@@ -175,7 +164,7 @@ TEST(PmdDialog, OkStoresItsFieldsOnly) {
   before.CopyProhibit = 1;
   before.AllowTripletSixteenths = 1;
   before.Title.Assign("kept");
-  auto m = OpenPmdDialog(Melody({{60, 71}}, 100), before, remembered);
+  auto m = OpenPmdDialog(MelodyState({{60, 71}}, 100), before, remembered);
   EXPECT_TRUE(m->Checked(M::kFixedName));
   m->SetChecked(M::kFixedName, false);
   m->SetField(M::kTempo, "999");  // read-only: typing changes nothing
@@ -197,7 +186,7 @@ TEST(PmdDialog, TheFormatTableOpensIt) {
   ASSERT_NE(f, nullptr);
   ASSERT_NE(f->dialog, nullptr);
   unsigned remembered = 0;
-  auto m = f->dialog(Melody({}), {}, remembered);
+  auto m = f->dialog(MelodyState({}), {}, remembered);
   EXPECT_NE(dynamic_cast<PmdDialogModel*>(m.get()), nullptr);
 }
 

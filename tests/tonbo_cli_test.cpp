@@ -11,6 +11,8 @@
 #include <iterator>
 #include <string>
 
+#include "tests/test_support.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -115,10 +117,7 @@ TEST_F(TonboCli, FormatsListsEveryRowAndItsOutputNames) {
     EXPECT_NE(std::find(keys.begin(), keys.end(), k), keys.end()) << k;
 }
 
-std::string ReadText(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), {});
-}
+using tonbo::test_support::ReadText;
 
 // Runs a shell command; true when it exits 0 and prints nothing on stderr
 // containing "error" (any case).

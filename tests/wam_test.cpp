@@ -9,11 +9,12 @@
 #include "core/buffer.h"
 #include "core/conversion_state.h"
 #include "core/stream_items.h"
+#include "tests/test_support.h"
 
 namespace tonbo {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using namespace test_support;
 
 struct Piece {
   int note, octaveLength;
@@ -39,30 +40,10 @@ Bytes Wam(const std::string& title, int chars, int tempo, const std::vector<Piec
   return f;
 }
 
-struct Sound {
-  int pitch;
-  uint32_t ticks;
-};
-bool operator==(const Sound& a, const Sound& b) {
-  return a.pitch == b.pitch && a.ticks == b.ticks;
-}
-void PrintTo(const Sound& s, std::ostream* os) {
-  *os << "{" << s.pitch << ", " << s.ticks << "}";
-}
-
-std::vector<Sound> Sounds(const MelodyStream& s) {
-  std::vector<Sound> out;
-  ForEachItem(s.view(), [&](int track, const StreamItem& it) {
-    EXPECT_EQ(track, 0);
-    out.push_back({it.code, it.duration});
-  });
-  return out;
-}
-
 std::vector<Sound> Read(ConversionState& st, const Bytes& file) {
   MelodyStream s;
   ReadWam(st, file, s);
-  return Sounds(s);
+  return OneTrackSounds(s);
 }
 
 TEST(ReadWam, AnUntitledQuarterNote) {

@@ -14,36 +14,17 @@
 #include "core/conversion_state.h"
 #include "core/converter.h"
 #include "core/stream_items.h"
+#include "tests/test_support.h"
 
 namespace tonbo {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-struct Sound {
-  int pitch;
-  uint32_t ticks;
-};
-bool operator==(const Sound& a, const Sound& b) {
-  return a.pitch == b.pitch && a.ticks == b.ticks;
-}
-void PrintTo(const Sound& s, std::ostream* os) {
-  *os << "{" << s.pitch << ", " << s.ticks << "}";
-}
-
-std::vector<Sound> Sounds(const MelodyStream& s) {
-  std::vector<Sound> out;
-  ForEachItem(s.view(), [&](int track, const StreamItem& it) {
-    EXPECT_EQ(track, 0);
-    out.push_back({it.code, it.duration});
-  });
-  return out;
-}
+using namespace test_support;
 
 std::vector<Sound> Read(ConversionState& st, const Bytes& in) {
   MelodyStream s;
   ReadDat(st, in, s);
-  return Sounds(s);
+  return OneTrackSounds(s);
 }
 
 TEST(ReadDat, ThreeQuarterNotes) {
@@ -68,7 +49,7 @@ TEST(ReadDat, TempoCodes) {
     ReadDat(st, Bytes{uint8_t(code), 0x01}, s);
     EXPECT_EQ(st.Tempo, tempo) << code;
     EXPECT_EQ(s.Tempo(), tempo) << code;
-    EXPECT_EQ(Sounds(s).size(), 1u) << code;  // the walk starts after the code, whatever it is
+    EXPECT_EQ(OneTrackSounds(s).size(), 1u) << code;  // the walk starts after the code, whatever it is
   }
   ConversionState st;
   MelodyStream s;
@@ -170,29 +151,8 @@ TEST(ReadDat, StopsWhenTheStreamIsFull) {
 
 // --- Recognition by the converter ----------------------------------------
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string t = (std::filesystem::temp_directory_path() / "tonbo-dat-XXXXXX").string();
-    if (!mkdtemp(t.data())) throw std::runtime_error("mkdtemp");
-    path_ = t;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  std::string Write(const std::string& name, std::string_view bytes) const {
-    const std::string p = (path_ / name).string();
-    std::ofstream(p, std::ios::binary).write(bytes.data(), long(bytes.size()));
-    return p;
-  }
-
- private:
-  std::filesystem::path path_;
-};
-
 TEST(DatRecognition, Base64TextIsDecodedFirst) {
-  TempFolder dir;
+  TempDir dir;
   const std::vector<Sound> three{{60, 240}, {64, 240}, {68, 240}};
   struct Case {
     std::string content;
@@ -210,12 +170,12 @@ TEST(DatRecognition, Base64TextIsDecodedFirst) {
   for (const Case& c : cases) {
     for (Program prog : {Program::Editor, Program::Player}) {
       Converter conv(prog);
-      const std::string p = dir.Write("melody.dat", c.content);
+      const std::string p = dir.WriteText("melody.dat", c.content);
       const int type = conv.SourceTypeFromPath(p);
       ASSERT_EQ(type, prog == Program::Editor ? 11 : 10);
       ASSERT_TRUE(prog == Program::Editor ? conv.ConvertMelody(p, std::nullopt, type, 20)
                                           : conv.ConvertForPlayer(p, std::nullopt, type, 5));
-      EXPECT_EQ(Sounds(conv.stream()), c.sounds) << c.content;
+      EXPECT_EQ(OneTrackSounds(conv.stream()), c.sounds) << c.content;
       EXPECT_EQ(conv.state.Tempo, c.tempo) << c.content;
     }
   }

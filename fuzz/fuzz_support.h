@@ -1,0 +1,154 @@
+#pragma once
+// What the fuzz targets share: conversion state and export settings fields
+// drawn from the data, melody streams built from it, and the readers' runs
+// with their checks of what they wrote.
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+#include <vector>
+
+#include "core/buffer.h"
+#include "core/conversion_state.h"
+#include "core/stream_items.h"
+
+namespace tonbo::fuzz_support {
+
+// Mostly sensible values, sometimes anything.
+inline int Field(FuzzedDataProvider& f, int lo, int hi) {
+  return f.ConsumeBool() ? f.ConsumeIntegralInRange(lo, hi) : f.ConsumeIntegral<int>();
+}
+
+// The state the length fitting reads.
+inline void DrawFittingState(FuzzedDataProvider& f, ConversionState& st) {
+  st.WholeNoteTicks = Field(f, 1, 3840);
+  st.TimeScale = f.ConsumeBool() ? 16 : f.ConsumeIntegral<int>();
+  st.JoinShortRests = Field(f, 0, 1);
+  st.NoSubSixteenth = Field(f, 0, 1);
+}
+
+// Key shift, tempo and note limit of the export settings.
+inline void DrawKeyTempoLimit(FuzzedDataProvider& f, ExportSettings& es) {
+  es.KeyShift = Field(f, -36, 36);
+  es.Tempo = Field(f, 0, 300);
+  es.NoteLimit = Field(f, 0, 2048);
+}
+
+// Tempo 120 and the rest of the data as items; with the flag drawn first,
+// the items are repeated until the stream is full (to reach the limits).
+inline void FillRepeated(FuzzedDataProvider& f, MelodyStream& s) {
+  const bool fill = f.ConsumeBool();
+  const std::vector<uint8_t> items = f.ConsumeRemainingBytes<uint8_t>();
+  s.Put16(120);
+  s.PutBytes(items);
+  while (fill && !items.empty() && s.length() < s.capacity()) s.PutBytes(items);
+}
+
+// The state and settings the grid writers read, anything at all.
+inline void DrawGridWriterFields(FuzzedDataProvider& fdp, ConversionState& state, ExportSettings& settings) {
+  state.Tempo = fdp.ConsumeIntegral<int>();
+  state.WholeNoteTicks = fdp.ConsumeBool() ? fdp.ConsumeIntegral<int>() : 960;
+  state.TimeScale = fdp.ConsumeBool() ? fdp.ConsumeIntegral<int>() : 16;
+  settings.KeyShift = fdp.ConsumeIntegral<int>();
+  settings.Tempo = fdp.ConsumeIntegral<int>();
+  settings.NoteLimit = fdp.ConsumeBool() ? fdp.ConsumeIntegral<int>() : fdp.ConsumeIntegralInRange<int>(0, 200);
+}
+
+// A stream of raw bytes, or of items on the handsets' grid, so that groups,
+// ties and limits are met often; a repeat count lets small inputs fill the
+// stream.
+inline void FillGridStream(FuzzedDataProvider& fdp, MelodyStream& s) {
+  // Durations the handset grid knows, and a few it does not.
+  static constexpr std::array<uint16_t, 16> kTicks{40,  80,  160, 320, 60, 120, 240, 480,
+                                                   640, 720, 960, 20,  100, 30, 1200, 65535};
+  s.Put16(fdp.ConsumeIntegral<uint16_t>());
+  if (fdp.ConsumeBool()) {
+    // Raw bytes: any item pattern, cut anywhere.
+    const auto raw = fdp.ConsumeRemainingBytes<uint8_t>();
+    s.PutBytes(std::span<const uint8_t>(raw.data(), std::min(raw.size(), kBufferCapacity - 2)));
+    return;
+  }
+  while (fdp.remaining_bytes() > 0 && s.length() + 3 <= s.capacity()) {
+    const uint8_t kind = fdp.ConsumeIntegral<uint8_t>();
+    const int repeat = kind & 0x80 ? 1 + fdp.ConsumeIntegralInRange<int>(0, 4000) : 1;
+    const uint8_t pitch = fdp.ConsumeIntegral<uint8_t>();
+    const uint16_t ticks = kTicks[kind & 15];
+    for (int i = 0; i < repeat && s.length() + 3 <= s.capacity(); ++i) {
+      switch (kind >> 4 & 7) {
+        case 0: s.Put(0xFF); break;
+        case 1: s.Put(0xF0 + (pitch & 15)), s.Put(pitch); break;
+        case 2: s.Put(0), s.Put16(ticks); break;
+        default: s.Put(pitch > 0xEF ? 0x7F : pitch), s.Put16(ticks); break;
+      }
+    }
+  }
+}
+
+using ReadFn = void (*)(ConversionState& state, std::span<const uint8_t> in, MelodyStream& out);
+
+// A one-track reader's stream: within the buffer, one track of notes and
+// rests of some length, every note within the recorded range.
+inline void CheckOneTrackStream(const ConversionState& st, const MelodyStream& s) {
+  if (s.length() < 2 || s.length() > kBufferCapacity) std::abort();
+  if (st.TrackCount != 1) std::abort();
+  if ((st.MinPitch[0] == 0) != (st.MaxPitch[0] == 0) || st.MinPitch[0] > st.MaxPitch[0]) std::abort();
+  std::size_t end = 2;
+  for (StreamItem it = ItemAt(s.view(), 2); it.kind != ItemKind::End; it = NextItem(s.view(), it)) {
+    if (!it.IsSound() || it.duration == 0) std::abort();  // one track of notes and rests only
+    if (it.kind == ItemKind::Note && (it.code < st.MinPitch[0] || it.code > st.MaxPitch[0])) std::abort();
+    end = it.next();
+  }
+  if (end != s.length()) std::abort();
+}
+
+// A one-track reader on the data, with and without the detail-setting cuts;
+// a marked input (first byte 0xA5) is repeated to reach the stream bound.
+inline int FuzzOneTrackReader(ReadFn read, const uint8_t* data, std::size_t size) {
+  std::vector<uint8_t> in(data, data + size);
+  if (size > 1 && data[0] == 0xA5) {
+    while (in.size() < 0x30000) in.insert(in.end(), data + 1, data + size);
+  }
+  auto* s = new MelodyStream;
+  ConversionState st;
+  read(st, in, *s);
+  CheckOneTrackStream(st, *s);
+  if (size >= 2) {
+    st.LowNoteCut = data[0] % 128;
+    st.ShortNoteCut = data[1] * 4;
+    read(st, in, *s);
+    CheckOneTrackStream(st, *s);
+  }
+  delete s;
+  return 0;
+}
+
+// A reader of several tracks on the data, with cuts from its first bytes:
+// the stream stays within the buffer, every track's range is sound, and
+// every item written is whole with no pitch 1.
+inline int FuzzReaderWithCuts(ReadFn read, const uint8_t* data, std::size_t size) {
+  ConversionState state;
+  std::span<const uint8_t> in(data, size);
+  if (size >= 2) {
+    state.ShortNoteCut = data[0] & 0x7F;
+    state.LowNoteCut = data[1] & 0x7F;
+  }
+  MelodyStream out;
+  read(state, in, out);
+  if (out.length() < 2 || out.length() > kBufferCapacity) std::abort();
+  if (state.TrackCount < 0) std::abort();
+  for (int t = 0; t < kTrackTables; ++t) {
+    const int lo = state.MinPitch[std::size_t(t)], hi = state.MaxPitch[std::size_t(t)];
+    if ((lo == 0) != (hi == 0) || lo > hi || (lo != 0 && (lo < 2 || hi > 127))) std::abort();
+  }
+  ForEachItem(out.view(), [](int, const StreamItem& it) {
+    if (it.kind == ItemKind::Note && (it.code == 1 || it.code > 127)) std::abort();
+  });
+  return 0;
+}
+
+}  // namespace tonbo::fuzz_support

@@ -1,0 +1,203 @@
+#pragma once
+// What the unit tests share: byte strings, stream items, the sounds of a
+// stream, and a temporary folder that is removed again.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <ostream>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "core/buffer.h"
+#include "core/conversion_state.h"
+#include "core/stream_items.h"
+
+namespace tonbo::test_support {
+
+using Bytes = std::vector<uint8_t>;
+
+inline Bytes BytesOf(std::span<const uint8_t> s) {
+  return Bytes(s.begin(), s.end());
+}
+inline Bytes Text(std::string_view s) {
+  return Bytes(s.begin(), s.end());
+}
+inline Bytes Cat(std::initializer_list<Bytes> parts) {
+  Bytes all;
+  for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+inline Bytes Repeat(const Bytes& unit, int times) {
+  Bytes out;
+  for (int i = 0; i < times; ++i) out.insert(out.end(), unit.begin(), unit.end());
+  return out;
+}
+
+// Byte strings compared as hex text, for readable failures.
+inline std::string Hex(const Bytes& b) {
+  std::string t;
+  char buf[4];
+  for (uint8_t c : b) {
+    std::snprintf(buf, sizeof buf, "%02X ", c);
+    t += buf;
+  }
+  return t;
+}
+
+// Stream items as bytes: a note (pitch, 16-bit ticks), a rest and the end
+// of a track. Kept apart, for the tests whose own Note/Rest build other things.
+namespace item_bytes {
+inline Bytes Note(int pitch, int ticks) {
+  return {uint8_t(pitch), uint8_t(ticks >> 8), uint8_t(ticks)};
+}
+inline Bytes Rest(int ticks) {
+  return Note(0, ticks);
+}
+inline const Bytes kEnd{0xFF};
+}  // namespace item_bytes
+
+// Stream items as a list of notes, rests and raw bytes (controls, track
+// ends), for tables of cases.
+namespace item_list {
+struct Item {
+  int pitch;  // 0 rest; -1 a raw control or end byte given in `raw`
+  int ticks;
+  Bytes raw = {};
+};
+
+inline Item Note(int p, int d) {
+  return {p, d};
+}
+inline Item Rest(int d) {
+  return {0, d};
+}
+inline Item Raw(Bytes b) {
+  return {-1, 0, std::move(b)};
+}
+
+inline Bytes ItemBytes(const std::vector<Item>& items) {
+  Bytes b;
+  for (const Item& it : items) {
+    if (it.pitch < 0) {
+      b.insert(b.end(), it.raw.begin(), it.raw.end());
+    } else {
+      b.push_back(uint8_t(it.pitch));
+      b.push_back(uint8_t(it.ticks >> 8));
+      b.push_back(uint8_t(it.ticks));
+    }
+  }
+  return b;
+}
+}  // namespace item_list
+
+// A stream's items without its two tempo bytes.
+inline Bytes Body(const MelodyStream& s) {
+  return Bytes(s.view().begin() + 2, s.view().end());
+}
+
+// The notes and rests of a stream, as (pitch, ticks).
+struct Sound {
+  int pitch;
+  uint32_t ticks;
+};
+inline bool operator==(const Sound& a, const Sound& b) {
+  return a.pitch == b.pitch && a.ticks == b.ticks;
+}
+inline void PrintTo(const Sound& s, std::ostream* os) {
+  *os << "{" << s.pitch << ", " << s.ticks << "}";
+}
+
+// The sounds of every track, one after the other.
+inline std::vector<Sound> Sounds(const MelodyStream& s) {
+  std::vector<Sound> out;
+  ForEachItem(s.view(), [&](int, const StreamItem& it) { out.push_back({it.code, it.duration}); });
+  return out;
+}
+// The sounds of a one-track stream: an item in any other track fails.
+inline std::vector<Sound> OneTrackSounds(const MelodyStream& s) {
+  std::vector<Sound> out;
+  ForEachItem(s.view(), [&](int track, const StreamItem& it) {
+    EXPECT_EQ(track, 0);
+    out.push_back({it.code, it.duration});
+  });
+  return out;
+}
+
+// A melody's conversion state for the dialogs: its tempo and one (lowest,
+// highest) pitch pair a track.
+inline ConversionState MelodyState(std::initializer_list<std::pair<int, int>> ranges, int tempo = 120) {
+  ConversionState s;
+  s.Tempo = tempo;
+  s.TrackCount = int(ranges.size());
+  int t = 0;
+  for (auto [lo, hi] : ranges) {
+    s.MinPitch[std::size_t(t)] = lo;
+    s.MaxPitch[std::size_t(t)] = hi;
+    ++t;
+  }
+  return s;
+}
+
+// Parameterised tests name their cases by the case's `name`.
+template <typename C>
+std::string CaseName(const ::testing::TestParamInfo<C>& p) {
+  return p.param.name;
+}
+
+inline Bytes ReadFile(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(f), {});
+}
+inline std::string ReadText(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+// A fresh folder under the system's temporary folder, removed with all it
+// holds when the object goes.
+class TempDir {
+ public:
+  TempDir() {
+    std::string t = (std::filesystem::temp_directory_path() / "tonbo-test-XXXXXX").string();
+    if (!mkdtemp(t.data())) throw std::runtime_error("mkdtemp");
+    path_ = t;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  std::string File(const std::string& name) const { return (path_ / name).string(); }
+  std::string operator/(const std::string& name) const { return File(name); }
+  // Writes a file into the folder and returns its path.
+  std::string Write(const std::string& name, std::span<const uint8_t> bytes) const {
+    const std::string p = File(name);
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+    return p;
+  }
+  std::string Write(const std::string& name, const Bytes& bytes) const {
+    return Write(name, std::span<const uint8_t>(bytes));
+  }
+  std::string WriteText(const std::string& name, std::string_view text) const {
+    return Write(name, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace tonbo::test_support
