@@ -40,7 +40,7 @@ class FixedBuffer {
   // Big-endian, with one capacity check; the same as two Put calls.
   bool Put16(uint16_t v) {
     const std::size_t n = length_;
-    if (bytes_.size() - n < 2) return Put(uint8_t(v >> 8)) && Put(uint8_t(v & 0xFF));
+    if (n + 2 > bytes_.size()) return Put(uint8_t(v >> 8)) && Put(uint8_t(v & 0xFF));
     uint8_t* p = bytes_.data() + n;
     p[0] = uint8_t(v >> 8);
     p[1] = uint8_t(v);
@@ -51,7 +51,7 @@ class FixedBuffer {
   // same as three Put calls.
   bool Put3(uint8_t a, uint8_t b, uint8_t c) {
     const std::size_t n = length_;
-    if (bytes_.size() - n < 3) return Put(a) && Put(b) && Put(c);
+    if (n + 3 > bytes_.size()) return Put(a) && Put(b) && Put(c);
     uint8_t* p = bytes_.data() + n;
     p[0] = a;
     p[1] = b;
@@ -61,7 +61,7 @@ class FixedBuffer {
   }
   bool Put32(uint32_t v) {
     const std::size_t n = length_;
-    if (bytes_.size() - n < 4) return Put16(uint16_t(v >> 16)) && Put16(uint16_t(v & 0xFFFF));
+    if (n + 4 > bytes_.size()) return Put16(uint16_t(v >> 16)) && Put16(uint16_t(v & 0xFFFF));
     uint8_t* p = bytes_.data() + n;
     p[0] = uint8_t(v >> 24);
     p[1] = uint8_t(v >> 16);
@@ -71,10 +71,9 @@ class FixedBuffer {
     return true;
   }
   bool PutText(std::string_view s) {
-    if (s.size() > bytes_.size() - length_) return PutTextPartly(s);
     const std::size_t n = length_;
-    uint8_t* d = bytes_.data() + n;  // short texts: a plain copy, inline
-    for (char c : s) *d++ = uint8_t(c);
+    if (n > bytes_.size() || s.size() > bytes_.size() - n) return PutTextPartly(s);
+    if (!s.empty()) std::memcpy(bytes_.data() + n, s.data(), s.size());  // short texts: inline
     length_ = n + s.size();
     return true;
   }
@@ -83,7 +82,7 @@ class FixedBuffer {
   // past the new length are scratch; they are never seen.
   bool PutShortText(const char (&padded)[4], std::size_t size) {
     const std::size_t n = length_;
-    if (bytes_.size() - n < 4) return PutText(std::string_view(padded, size < 4 ? size : 4));
+    if (n + 4 > bytes_.size()) return PutText(std::string_view(padded, size < 4 ? size : 4));
     std::memcpy(bytes_.data() + n, padded, 4);
     length_ = n + (size < 4 ? size : 4);
     return true;
