@@ -18,9 +18,12 @@ bool FixedBuffer::PutTextPartly(std::string_view s) {
 }
 
 bool FixedBuffer::PutBytes(std::span<const uint8_t> b) {
-  for (uint8_t c : b)
-    if (!Put(c)) return false;
-  return true;
+  // What fits, in one copy; false when cut.
+  const std::size_t room = bytes_.size() - length_;
+  const std::size_t n = b.size() < room ? b.size() : room;
+  if (n > 0) std::memmove(bytes_.data() + length_, b.data(), n);  // Assign may pass our own bytes
+  length_ += n;
+  return n == b.size();
 }
 
 bool FixedBuffer::Insert(std::size_t pos, uint8_t b) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -30,16 +31,27 @@ class FixedBuffer {
   void SetLength(std::size_t n);
 
   bool Put(uint8_t b) {
-    if (length_ >= bytes_.size()) return false;
-    bytes_[length_++] = b;
+    const std::size_t n = length_;
+    if (n >= bytes_.size()) return false;
+    bytes_.data()[n] = b;
+    length_ = n + 1;
     return true;
   }
-  bool Put16(uint16_t v) { return Put(uint8_t(v >> 8)) && Put(uint8_t(v & 0xFF)); }
+  // Big-endian, with one capacity check; the same as two Put calls.
+  bool Put16(uint16_t v) {
+    const std::size_t n = length_;
+    if (n + 2 > bytes_.size()) return Put(uint8_t(v >> 8)) && Put(uint8_t(v & 0xFF));
+    uint8_t* p = bytes_.data() + n;
+    p[0] = uint8_t(v >> 8);
+    p[1] = uint8_t(v);
+    length_ = n + 2;
+    return true;
+  }
   // Three bytes (a stream item, a text token) with one capacity check; the
   // same as three Put calls.
   bool Put3(uint8_t a, uint8_t b, uint8_t c) {
     const std::size_t n = length_;
-    if (bytes_.size() - n < 3) return Put(a) && Put(b) && Put(c);
+    if (n + 3 > bytes_.size()) return Put(a) && Put(b) && Put(c);
     uint8_t* p = bytes_.data() + n;
     p[0] = a;
     p[1] = b;
@@ -47,12 +59,32 @@ class FixedBuffer {
     length_ = n + 3;
     return true;
   }
-  bool Put32(uint32_t v) { return Put16(uint16_t(v >> 16)) && Put16(uint16_t(v & 0xFFFF)); }
+  bool Put32(uint32_t v) {
+    const std::size_t n = length_;
+    if (n + 4 > bytes_.size()) return Put16(uint16_t(v >> 16)) && Put16(uint16_t(v & 0xFFFF));
+    uint8_t* p = bytes_.data() + n;
+    p[0] = uint8_t(v >> 24);
+    p[1] = uint8_t(v >> 16);
+    p[2] = uint8_t(v >> 8);
+    p[3] = uint8_t(v);
+    length_ = n + 4;
+    return true;
+  }
   bool PutText(std::string_view s) {
-    if (s.size() > bytes_.size() - length_) return PutTextPartly(s);
-    uint8_t* d = bytes_.data() + length_;  // short texts: a plain copy, inline
-    for (char c : s) *d++ = uint8_t(c);
-    length_ += s.size();
+    const std::size_t n = length_;
+    if (n > bytes_.size() || s.size() > bytes_.size() - n) return PutTextPartly(s);
+    if (!s.empty()) std::memcpy(bytes_.data() + n, s.data(), s.size());  // short texts: inline
+    length_ = n + s.size();
+    return true;
+  }
+  // A text of at most 4 bytes held in `padded` (4 readable bytes, the first
+  // `size` of them the text): one capacity check and one 4-byte copy. Bytes
+  // past the new length are scratch; they are never seen.
+  bool PutShortText(const char (&padded)[4], std::size_t size) {
+    const std::size_t n = length_;
+    if (n + 4 > bytes_.size()) return PutText(std::string_view(padded, size < 4 ? size : 4));
+    std::memcpy(bytes_.data() + n, padded, 4);
+    length_ = n + (size < 4 ? size : 4);
     return true;
   }
   bool PutBytes(std::span<const uint8_t> b);

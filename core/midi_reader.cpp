@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstdint>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "core/byte_reader.h"
 #include "core/stream_builder.h"
@@ -99,13 +101,40 @@ class MidiReader {
   }
 
   // The events of one track, up to its end-of-track event or the input's end.
+  // A format-0 track is walked once per channel: the first walk keeps what
+  // the handlers see, and the later walks replay that instead of the bytes.
   void Events() {
+    if (format_ == 0 && walk_.chunk == chunkPos_ && walk_.complete) return Replay();
+    recording_ = format_ == 0;
+    if (recording_) {
+      walk_.events.clear();
+      walk_.wide.clear();
+      walk_.events.reserve(r_.remaining() / 4);  // most events take more bytes
+      walk_.chunk = chunkPos_;
+      walk_.complete = false;
+      walkDelta_ = 0;
+    }
+    ReadEvents();
+    if (recording_) {
+      if (!stop_) {
+        if (walkDelta_ != 0) Record(Walked::kTime);
+        walk_.end = r_.pos();
+        walk_.complete = true;
+      }
+      recording_ = false;
+    }
+  }
+
+  void ReadEvents() {
     while (!stop_) {
       const auto delta = ReadVlq(r_);
       if (!delta) return;
       const int b = r_.Peek();
       if (b == kEndOfInput) return;
-      if (!(b == 0xFF && r_.Peek(1) == 0x2F)) g_ += *delta;
+      if (!(b == 0xFF && r_.Peek(1) == 0x2F)) {
+        g_ += *delta;
+        walkDelta_ += *delta;
+      }
 
       int status = 0;
       int first = -1;  // a data byte that running status has already read
@@ -138,20 +167,22 @@ class MidiReader {
       case 0x80: {
         const int k = data(), v = data();
         if (k == kEndOfInput || v == kEndOfInput) return false;
+        Record(Walked::kNoteOff, n, k, 0);
         NoteOff(n, k);
         return true;
       }
       case 0x90: {
         const int k = data(), v = data();
         if (k == kEndOfInput || v == kEndOfInput) return false;
+        Record(Walked::kNoteOn, n, k, v);
         NoteOn(n, k, v);
         return true;
       }
       case 0xC0: {
         const int p = data();
         if (p == kEndOfInput) return false;
-        // Held as P + 1 so that program 0 is told from none.
-        if (format_ == 1 || (format_ == 0 && n == pass_)) pendingProgram_ = p + 1;
+        Record(Walked::kProgram, n, p);
+        Program(n, p);
         return true;
       }
       case 0xD0:
@@ -179,21 +210,95 @@ class MidiReader {
     const auto data = r_.Take(length.value_or(0));
     switch (type) {
       case 0x51:
-        if (data.size() >= 3) Tempo(uint32_t(data[0]) << 16 | uint32_t(data[1]) << 8 | data[2]);
+        if (data.size() >= 3) {
+          const uint32_t us = uint32_t(data[0]) << 16 | uint32_t(data[1]) << 8 | data[2];
+          RecordWide(Walked::kTempo, us, 0);
+          Tempo(us);
+        }
         break;
       case 0x03:
-        if (state_.Title.empty()) state_.Title.Assign(data);
-        break;
       case 0x02:
-        if (state_.Author.empty()) state_.Author.Assign(data);
+        RecordWide(type == 0x03 ? Walked::kTitle : Walked::kAuthor, std::size_t(data.data() - r_.input().data()),
+                   data.size());
+        Text(type == 0x03 ? state_.Title : state_.Author, data);
         break;
       case 0x2F:
+        if (recording_) {
+          // The walk is whole: the passes after this one replay it.
+          Record(Walked::kEnd);
+          walk_.end = r_.pos();
+          walk_.complete = true;
+          recording_ = false;
+        }
         EndTrack();
         return false;
       default:
         break;
     }
     return true;
+  }
+
+  void Program(int n, int p) {
+    // Held as P + 1 so that program 0 is told from none.
+    if (format_ == 1 || (format_ == 0 && n == pass_)) pendingProgram_ = p + 1;
+  }
+
+  static void Text(FixedText& field, std::span<const uint8_t> data) {
+    if (field.empty()) field.Assign(data);
+  }
+
+  void Record(uint8_t kind, int n = 0, int a = 0, int b = 0) {
+    if (!recording_) return;
+    if (walkDelta_ > UINT32_MAX) {  // more time than one record holds
+      walk_.events.push_back({UINT32_MAX, Walked::kTime, 0, 0, 0});
+      walkDelta_ -= UINT32_MAX;
+      return Record(kind, n, a, b);
+    }
+    walk_.events.push_back({uint32_t(walkDelta_), kind, uint8_t(n), uint8_t(a), uint8_t(b)});
+    walkDelta_ = 0;
+  }
+  void RecordWide(uint8_t kind, std::size_t x, std::size_t y) {
+    if (!recording_) return;
+    Record(kind);
+    walk_.wide.emplace_back(x, y);
+  }
+
+  // A later walk of a format-0 track: the handlers in the order the first
+  // walk called them, each after the time that walk added before it.
+  void Replay() {
+    const std::span<const uint8_t> in = r_.input();
+    std::size_t w = 0;  // the next of walk_.wide
+    for (const Walked& e : walk_.events) {
+      if (stop_) return;
+      g_ += e.delta;
+      switch (e.kind) {
+        case Walked::kNoteOn:
+          NoteOn(e.channel, e.a, e.b);
+          break;
+        case Walked::kNoteOff:
+          NoteOff(e.channel, e.a);
+          break;
+        case Walked::kProgram:
+          Program(e.channel, e.a);
+          break;
+        case Walked::kTempo:
+          Tempo(uint32_t(walk_.wide[w++].first));
+          break;
+        case Walked::kTitle:
+        case Walked::kAuthor: {
+          const auto [offset, length] = walk_.wide[w++];
+          Text(e.kind == Walked::kTitle ? state_.Title : state_.Author, in.subspan(offset, length));
+          break;
+        }
+        case Walked::kEnd:
+          r_.Seek(walk_.end);
+          EndTrack();
+          return;
+        default:
+          break;  // kTime: only the time
+      }
+    }
+    r_.Seek(walk_.end);
   }
 
   void Tempo(uint32_t us) {
@@ -341,6 +446,22 @@ class MidiReader {
     state_.Tempo = int(std::min<int64_t>(tempo * 960 / w, INT_MAX));
   }
 
+  // What one walk of a track handed to the handlers.
+  struct Walked {
+    enum : uint8_t { kTime, kNoteOff, kNoteOn, kProgram, kTempo, kTitle, kAuthor, kEnd };
+    uint32_t delta;  // time added before it
+    uint8_t kind;
+    uint8_t channel;
+    uint8_t a, b;  // key and velocity, or program; for the rest an index into `wide`
+  };
+  struct Walk {
+    std::vector<Walked> events;
+    std::vector<std::pair<std::size_t, std::size_t>> wide;  // tempo, or a text's offset and length
+    std::size_t chunk = SIZE_MAX;  // where its track chunk begins
+    std::size_t end = 0;           // where the walk ended
+    bool complete = false;
+  };
+
   struct TempoChange {
     uint32_t us = 0;
     uint64_t g = 0;
@@ -375,6 +496,10 @@ class MidiReader {
   bool sawTempo_ = false;
   std::array<TempoChange, kTempoListSize> tempoList_{};
   int tempoCount_ = 0;
+
+  Walk walk_;
+  bool recording_ = false;
+  uint64_t walkDelta_ = 0;  // time since the last recorded event
 };
 
 }  // namespace

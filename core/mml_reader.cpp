@@ -35,6 +35,19 @@ constexpr JapaneseName kJapaneseNames[] = {
     {"\x83\x56", 11},         // シ
 };
 
+// The names' offsets by their second byte (-1: none); ファ also needs its
+// third and fourth bytes.
+constexpr uint8_t kNameLead = 0x83;
+constexpr int kFaOffset = 5;
+struct NameTable {
+  std::array<int8_t, 256> offset{};
+  constexpr NameTable() {
+    offset.fill(-1);
+    for (const auto& name : kJapaneseNames) offset[uint8_t(name.bytes[1])] = int8_t(name.offset);
+  }
+};
+constexpr NameTable kNameBySecond;
+
 // Digits beyond this cannot change a clamped value; saturating keeps long
 // digit runs from overflowing.
 constexpr int64_t kNumberCeiling = int64_t(1) << 40;
@@ -45,6 +58,9 @@ constexpr int64_t kLengthCeiling = int64_t(1) << 36;
 constexpr int kLetterOffsets[7] = {9, 11, 0, 2, 4, 5, 7};  // A..G
 
 bool IsLeadByte(int c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+bool IsPair(int first, int second, std::string_view pair) {
+  return first == uint8_t(pair[0]) && second == uint8_t(pair[1]);
+}
 int Fold(int c) { return c & ~0x20; }
 bool IsNoteLetter(int c) {
   const int u = Fold(c);
@@ -270,15 +286,17 @@ class MmlReader {
     }
   }
 
+  // The names and rests by their second byte: all names begin with 0x83.
   void DoubleByte(ByteReader& r, int c) {
-    for (const auto& name : kJapaneseNames) {
-      if (r.LooksAt(name.bytes)) {
-        r.Skip(name.bytes.size());
-        Note(r, LetterPitch(name.offset));
+    const int second = r.Peek(1);
+    if (c == kNameLead && second >= 0) {
+      const int8_t offset = kNameBySecond.offset[std::size_t(second)];
+      if (offset >= 0 && (offset != kFaOffset || r.LooksAt(kJapaneseNames[3].bytes))) {
+        r.Skip(offset == kFaOffset ? 4 : 2);
+        Note(r, LetterPitch(offset));
         return;
       }
-    }
-    if (r.LooksAt(kRestKanji) || r.LooksAt(kWhiteCircle) || r.LooksAt(kBlackCircle)) {
+    } else if (IsPair(c, second, kRestKanji) || IsPair(c, second, kWhiteCircle) || IsPair(c, second, kBlackCircle)) {
       r.Skip(2);
       Emit(0, ReadLength(r, t_.defaultLength));
       return;
@@ -429,6 +447,13 @@ class MmlReader {
   void Emit(int p, int64_t d) {
     if (p == 0) {
       b_.AddRest(uint64_t(d));
+      return;
+    }
+    // The usual note: nothing pending before it, no gate.
+    if (!firstNote_ && (t_.program & t_.mldProgram & t_.velocity) < 0 && b_.pendingRest() == 0 &&
+        (t_.gate <= 0 || t_.gate >= 8)) {
+      b_.PutNoteSplit(p, uint64_t(d));
+      if (b_.offset() > 0x1FFF6) stop_ = true;
       return;
     }
     if (firstNote_) {

@@ -16,15 +16,27 @@ namespace {
 constexpr std::size_t kCloseAt = 0x1FFE2;
 constexpr std::size_t kMaxLine = 42;
 
+// A text token of at most four bytes, padded so that it is written with one
+// 4-byte copy.
+struct Token {
+  char text[4];
+  uint8_t size;
+};
+
 struct LengthToken {
   int ticks;
-  std::string_view text;  // 960 div the ticks (two thirds of them, and ".", when divisible by 9)
+  Token text;  // 960 div the ticks (two thirds of them, and ".", when divisible by 9)
+  Token tied;  // the same after "&"
 };
 
 constexpr LengthToken kTokens[] = {
-    {960, "1"},  {720, "2."}, {480, "2"}, {360, "4."}, {240, "4"}, {180, "8."}, {160, "6"},
-    {120, "8"},  {90, "16."}, {80, "12"}, {60, "16"},  {45, "32."}, {40, "24"}, {30, "32"},
-    {20, "48"},  {15, "64"},  {5, "192"}, {1, "960"},
+    {960, {"1", 1}, {"&1", 2}},      {720, {"2.", 2}, {"&2.", 3}},   {480, {"2", 1}, {"&2", 2}},
+    {360, {"4.", 2}, {"&4.", 3}},    {240, {"4", 1}, {"&4", 2}},     {180, {"8.", 2}, {"&8.", 3}},
+    {160, {"6", 1}, {"&6", 2}},      {120, {"8", 1}, {"&8", 2}},     {90, {"16.", 3}, {{'&', '1', '6', '.'}, 4}},
+    {80, {"12", 2}, {"&12", 3}},     {60, {"16", 2}, {"&16", 3}},    {45, {"32.", 3}, {{'&', '3', '2', '.'}, 4}},
+    {40, {"24", 2}, {"&24", 3}},     {30, {"32", 2}, {"&32", 3}},    {20, {"48", 2}, {"&48", 3}},
+    {15, {"64", 2}, {"&64", 3}},     {5, {"192", 3}, {{'&', '1', '9', '2'}, 4}},
+    {1, {"960", 3}, {{'&', '9', '6', '0'}, 4}},
 };
 
 // The greedy choice of the next length token for n ticks (n > 0), as an
@@ -62,7 +74,12 @@ constexpr TokenTable kTokenTable;
 
 const LengthToken& TokenFor(long n) { return kTokens[n >= 960 ? 0 : kTokenTable.index[std::size_t(n)]]; }
 
-constexpr std::string_view kNoteNames[12] = {"c", "c#", "d", "d#", "e", "f", "f#", "g", "g#", "a", "a#", "b"};
+constexpr Token kNoteNames[12] = {{"c", 1},  {"c#", 2}, {"d", 1},  {"d#", 2}, {"e", 1},  {"f", 1},
+                                  {"f#", 2}, {"g", 1},  {"g#", 2}, {"a", 1},  {"a#", 2}, {"b", 1}};
+// "O" and the octave, for every octave a clamped pitch can have.
+constexpr Token kOctaves[11] = {{"O0", 2}, {"O1", 2}, {"O2", 2}, {"O3", 2}, {"O4", 2}, {"O5", 2},
+                                {"O6", 2}, {"O7", 2}, {"O8", 2}, {"O9", 2}, {"O10", 3}};
+constexpr Token kIndent = {"  ", 2};
 
 class MmlWriter {
  public:
@@ -116,8 +133,9 @@ class MmlWriter {
     const auto r = std::to_chars(buf, buf + sizeof buf, v);
     out_.PutText(std::string_view(buf, std::size_t(r.ptr - buf)));
   }
+  void Put(const Token& t) { out_.PutShortText(t.text, t.size); }
   void Indent() {
-    if (lineStart_ == Pos()) Text("  ");
+    if (lineStart_ == Pos()) Put(kIndent);
   }
 
   // Quotes and backslashes are escaped byte by byte, also as the second
@@ -162,29 +180,30 @@ class MmlWriter {
       haveDefaultLength_ = true;
     }
     if (p == 0) {
-      Text("r");
+      out_.Put('r');
     } else {
       const int q = int(std::clamp<long long>(static_cast<long long>(p) + state_.Transpose, 2, 127));
       if (q / 12 != octave_) {
         octave_ = q / 12;
-        Text("O");
-        Number(octave_);
+        Put(kOctaves[octave_]);
       }
-      Text(kNoteNames[q % 12]);
+      Put(kNoteNames[q % 12]);
     }
     // The default length is an eighth: 120 is the bare name, 180 the name and ".".
     if (n == 120) return;
     if (n == 180) {
-      Text(".");
+      out_.Put('.');
       return;
     }
+    // Each tied token goes out with its "&": nothing is checked between them.
+    bool tied = false;
     while (n > 0) {
       const LengthToken& t = TokenFor(n);
-      Text(t.text);
+      Put(tied ? t.tied : t.text);
       n -= t.ticks;
       if (join_) n = fitter_.RoundRemainder(n, rule_);
       if (Pos() > kCloseAt) return;
-      if (n > 0) Text("&");
+      tied = true;
     }
   }
 
