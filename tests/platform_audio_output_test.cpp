@@ -95,9 +95,10 @@ TEST(AudioOutput, WithoutADeviceRunsSilentlyAndSaysWhy) {
   EXPECT_EQ(out.Rate(), 48000);
   EXPECT_EQ(out.Status().rfind("no audio device, playing silently (", 0), 0u) << out.Status();
   if (!HaveFont()) GTEST_SKIP() << "TimGM6mb is not installed";
-  // The silent clock still moves playback on, in real time.
+  // The silent clock still moves playback on, in real time: it makes up for
+  // a stall of up to 200 ms, so a second of melody takes at least 800 ms.
   TempFile file("output", ".mid");
-  testing::WriteBytes(file.path(), Melody(1));  // 500 ms
+  testing::WriteBytes(file.path(), Melody(2));  // 1000 ms
   Wake wake;  // outlives the sequencer that calls it
   Sequencer s(out.Rate(), testing::kTimGM6mb);
   s.SetCompletionWake([&] { wake(); });
@@ -106,7 +107,7 @@ TEST(AudioOutput, WithoutADeviceRunsSilentlyAndSaysWhy) {
   const auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(s.Play());
   ASSERT_TRUE(wake.WaitFor(kPatience));
-  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(450));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(750));
   EXPECT_TRUE(s.TakeCompletion());
 }
 
