@@ -25,7 +25,10 @@ void Mixer::Remove(AudioSource& source) {
   }
   if (!found) return;
   // A render that started before the slot was cleared may still hold the
-  // source: wait for it to end (at most one audio block).
+  // source: wait for it to end (at most one audio block). This waits only
+  // for a render already running, which neither locks nor waits, never for
+  // the audio thread to come round; it cannot be cut short, as the caller
+  // frees the source next.
   const uint64_t seen = epoch_.load();
   if (seen & 1)
     while (epoch_.load() == seen) std::this_thread::sleep_for(std::chrono::microseconds(100));

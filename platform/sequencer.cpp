@@ -255,12 +255,15 @@ void Sequencer::SetCompletionWake(std::function<void()> wake) {
     std::lock_guard lock(wakeMutex_);
     wake_ = std::move(wake);
   }
-  if (!notifier_.joinable()) notifier_ = std::thread([this] { RunNotifier(); });
+  // The count is taken here, not when the thread first runs: on a busy
+  // machine it may first run after the destructor has already asked it to
+  // stop, and it must not then wait for a wake that has been and gone.
+  if (!notifier_.joinable()) notifier_ = std::thread([this, seen = wakes_.load()] { RunNotifier(seen); });
 }
 
-void Sequencer::RunNotifier() {
-  uint32_t seen = wakes_.load();
+void Sequencer::RunNotifier(uint32_t seen) {
   for (;;) {
+    if (stopNotifier_) return;
     wakes_.wait(seen);
     seen = wakes_.load();
     if (stopNotifier_) return;

@@ -115,7 +115,7 @@ class Sequencer final : public AudioSource {
   int64_t FramesToMs(int64_t frames) const;
   int64_t MsToFrames(int64_t ms) const;
   static void Log(int level, const char* message, void* data);
-  void RunNotifier();
+  void RunNotifier(uint32_t seen);
 
   // Audio thread.
   bool Sounding() const noexcept;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -54,6 +55,19 @@ class Wake {
   int count_ = 0;
 };
 
+// How long a test waits for what the audio thread is bound to do: only a
+// stuck engine takes this long, a busy machine merely makes it slower.
+constexpr std::chrono::seconds kPatience{30};
+
+bool Eventually(const std::function<bool()>& done) {
+  const auto giveUp = std::chrono::steady_clock::now() + kPatience;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > giveUp) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
 bool HaveFont() { return ::access(testing::kTimGM6mb, R_OK) == 0; }
 
 std::vector<uint8_t> Melody(uint32_t quarters) {
@@ -81,18 +95,19 @@ TEST(AudioOutput, WithoutADeviceRunsSilentlyAndSaysWhy) {
   EXPECT_EQ(out.Rate(), 48000);
   EXPECT_EQ(out.Status().rfind("no audio device, playing silently (", 0), 0u) << out.Status();
   if (!HaveFont()) GTEST_SKIP() << "TimGM6mb is not installed";
-  // The silent clock still moves playback on, in real time.
+  // The silent clock still moves playback on, in real time: it makes up for
+  // a stall of up to 200 ms, so a second of melody takes at least 800 ms.
   TempFile file("output", ".mid");
-  testing::WriteBytes(file.path(), Melody(1));  // 500 ms
+  testing::WriteBytes(file.path(), Melody(2));  // 1000 ms
+  Wake wake;  // outlives the sequencer that calls it
   Sequencer s(out.Rate(), testing::kTimGM6mb);
-  Wake wake;
   s.SetCompletionWake([&] { wake(); });
   ASSERT_TRUE(s.Open(file.path()));
   AudioOutput::Connection c = out.Attach(s);
   const auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(s.Play());
-  ASSERT_TRUE(wake.WaitFor(std::chrono::seconds(5)));
-  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(450));
+  ASSERT_TRUE(wake.WaitFor(kPatience));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(750));
   EXPECT_TRUE(s.TakeCompletion());
 }
 
@@ -105,15 +120,16 @@ TEST(AudioOutput, LivePlaybackWakesTheOwnerAtTheEndAndStopsWhereItIs) {
   TempFile shortFile("output", ".mid"), longFile("output", ".mid");
   testing::WriteBytes(shortFile.path(), Melody(1));
   testing::WriteBytes(longFile.path(), Melody(20));
+  Wake wake;  // outlives the sequencer that calls it
   Sequencer s(out.Rate(), testing::kTimGM6mb);
   ASSERT_TRUE(s.LoadSoundFont());
-  Wake wake;
   s.SetCompletionWake([&] { wake(); });
   AudioOutput::Connection c = out.Attach(s);
 
   ASSERT_TRUE(s.Open(longFile.path()));
   ASSERT_TRUE(s.Play());
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // Until the audio thread has played some of it (soon, unless the machine is very busy).
+  ASSERT_TRUE(Eventually([&] { return s.PositionMs() >= 50; }));
   s.Stop();
   const int64_t stopped = s.PositionMs();
   EXPECT_GT(stopped, 0);
@@ -122,7 +138,7 @@ TEST(AudioOutput, LivePlaybackWakesTheOwnerAtTheEndAndStopsWhereItIs) {
 
   ASSERT_TRUE(s.Open(shortFile.path()));
   ASSERT_TRUE(s.Play());
-  ASSERT_TRUE(wake.WaitFor(std::chrono::seconds(5)));
+  ASSERT_TRUE(wake.WaitFor(kPatience));
   EXPECT_TRUE(s.TakeCompletion());
   EXPECT_FALSE(s.TakeCompletion());
   s.Close();
@@ -167,13 +183,16 @@ TEST(AudioOutput, NoteSoundsMayComeFromTwoThreadsWhileItPlays) {
   window.join();
   timer.join();
   notes.NoteSound(0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  // The last call wins: the voice is silent now (rendered here once the
-  // output no longer renders it).
+  // The last call wins: the voice goes silent. Rendered here once the output
+  // no longer renders it, whether or not its thread has got to the stop yet:
+  // the tone stops at a zero crossing within 10 ms, or fades in 2 ms more,
+  // so after a block of 15 ms it is silent for good.
   c.Reset();
-  float block[2 * 256] = {};
-  voice.Mix(block, 256);
-  EXPECT_EQ(testing::Peak(std::vector<float>(block, block + 512), 0, 512), 0.0f);
+  std::vector<float> handOver(std::size_t(2 * out.Rate() * 15 / 1000));
+  voice.Mix(handOver.data(), int(handOver.size() / 2));
+  std::vector<float> after(2 * 256);
+  voice.Mix(after.data(), 256);
+  EXPECT_EQ(testing::Peak(after, 0, after.size()), 0.0f);
 }
 
 }  // namespace

@@ -3,7 +3,11 @@
 // completion notice, error texts.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <future>
+#include <memory>
+#include <thread>
 #include <unistd.h>
 
 #include "platform/sequencer.h"
@@ -309,6 +313,22 @@ TEST_F(SequencerTest, ABadSoundFontIsAnErrorAndTheSynthesiserKeepsQuiet) {
   EXPECT_EQ(r.error.rfind("cannot load the SoundFont " + notAFont, 0), 0u) << r.error;
   EXPECT_GT(r.error.size(), ("cannot load the SoundFont " + notAFont).size());  // with the synthesiser's reason
   EXPECT_EQ(printed, "");
+}
+
+// The completion wake's thread may first run only after the sequencer has
+// begun to go away (a busy machine): it must still stop, not wait on.
+TEST(Sequencer, GoesAwayAtOnceRightAfterItsWakeIsSet) {
+  auto done = std::make_shared<std::promise<void>>();
+  std::future<void> finished = done->get_future();
+  std::thread([done] {
+    for (int round = 0; round < 500; ++round) {
+      Sequencer s(kRate);
+      s.SetCompletionWake([] {});
+    }
+    done->set_value();
+  }).detach();
+  // Generous: the rounds take well under a second; a notifier that missed its stop never ends.
+  ASSERT_EQ(finished.wait_for(std::chrono::seconds(60)), std::future_status::ready);
 }
 
 TEST(SoundFont, SearchOrderIsSettingThenEnvironmentThenTheSystemFonts) {

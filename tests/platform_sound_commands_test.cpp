@@ -5,8 +5,11 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include "platform/sound_commands.h"
@@ -142,28 +145,46 @@ TEST_F(SoundCommands, PlayWithoutAnAudioDeviceSaysSo) {
             "tonbo: cannot play: no audio device (Audio target 'nosuchdriver' not available)\n");
 }
 
+// Whether thread `tid` of this process blocks SIGINT (its mask as the kernel shows it).
+bool BlocksInterrupt(pid_t tid) {
+  std::ifstream status("/proc/self/task/" + std::to_string(tid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("SigBlk:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) >> (SIGINT - 1)) & 1;
+  return false;
+}
+
 // In a process of its own: threads that earlier tests left behind (the
 // SoundFont loader's pool) could take the signal themselves.
 TEST_F(SoundCommands, CtrlCStopsPlayingAtOnce) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const std::string longMelody = Melody(40);  // 20 s
   auto play = [&] {
-    std::thread presser([] {
+    using Clock = std::chrono::steady_clock;
+    const pid_t player = ::gettid();
+    std::atomic<Clock::rep> pressedAt{0};
+    std::thread presser([&] {
       // This thread must not take the signal itself: block it here too.
       sigset_t mask;
       sigemptyset(&mask);
       sigaddset(&mask, SIGINT);
       pthread_sigmask(SIG_BLOCK, &mask, nullptr);
+      // Pressed once the player watches for it, however slowly a busy
+      // machine gets there (a signal before that would end the process).
+      const auto giveUp = Clock::now() + std::chrono::seconds(60);
+      while (!BlocksInterrupt(player) && Clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      pressedAt = Clock::now().time_since_epoch().count();
       ::kill(::getpid(), SIGINT);
     });
-    const auto start = std::chrono::steady_clock::now();
     const int status = RunPlay(player_, {longMelody}, false);
+    const Clock::time_point returned = Clock::now();
     presser.join();
-    // Well before the melody's end, and SIGINT is no longer blocked afterwards.
+    // Long before the melody's 20 s are over (the bound is loose for busy
+    // machines), and SIGINT is no longer blocked afterwards.
     sigset_t now;
     pthread_sigmask(SIG_BLOCK, nullptr, &now);
-    const bool prompt = std::chrono::steady_clock::now() - start < std::chrono::seconds(5);
+    const bool prompt = returned - Clock::time_point(Clock::duration(pressedAt.load())) < std::chrono::seconds(10);
     std::_Exit(status == 130 && prompt && !sigismember(&now, SIGINT) ? 42 : 1);
   };
   EXPECT_EXIT(play(), ::testing::ExitedWithCode(42), "");
