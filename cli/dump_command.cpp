@@ -26,33 +26,46 @@ std::string Hex(std::span<const uint8_t> bytes) {
 
 std::span<const uint8_t> Bytes(std::string_view s) { return {reinterpret_cast<const uint8_t*>(s.data()), s.size()}; }
 
-json ItemJson(const StreamItem& it) {
+// The items are written straight into the text: a stream holds up to
+// 43,000 of them, too many to build as JSON objects first.
+void AppendItem(std::string& out, const StreamItem& it) {
+  char buf[96];
+  int n;
   switch (it.kind) {
-    case ItemKind::Note: return {{"type", "note"}, {"pitch", it.code}, {"ticks", it.duration}};
-    case ItemKind::Rest: return {{"type", "rest"}, {"ticks", it.duration}};
-    default: break;
+    case ItemKind::Note:
+      n = std::snprintf(buf, sizeof buf, "{\"type\":\"note\",\"pitch\":%u,\"ticks\":%u}", it.code, it.duration);
+      break;
+    case ItemKind::Rest: n = std::snprintf(buf, sizeof buf, "{\"type\":\"rest\",\"ticks\":%u}", it.duration); break;
+    default: {
+      const char* type = it.code == 0xFC   ? "program"
+                         : it.code == 0xFB ? "velocity"
+                         : it.code == 0xFA ? "mld_instrument"
+                         : it.code == 0xF0 ? "placeholder"
+                                           : nullptr;
+      n = type ? std::snprintf(buf, sizeof buf, "{\"type\":\"%s\",\"value\":%u}", type, it.value)
+               : std::snprintf(buf, sizeof buf, "{\"type\":\"control\",\"code\":%u,\"value\":%u}", it.code,
+                               it.value);
+    }
   }
-  switch (it.code) {
-    case 0xFC: return {{"type", "program"}, {"value", it.value}};
-    case 0xFB: return {{"type", "velocity"}, {"value", it.value}};
-    case 0xFA: return {{"type", "mld_instrument"}, {"value", it.value}};
-    case 0xF0: return {{"type", "placeholder"}, {"value", it.value}};
-    default: return {{"type", "control"}, {"code", it.code}, {"value", it.value}};
-  }
+  out.append(buf, std::size_t(n));
 }
 
-json TracksJson(std::span<const uint8_t> stream) {
-  json tracks = json::array();
-  tracks.push_back(json::array());
+// The tracks as consumers split them: a 0xFF that is the stream's last byte
+// starts no further track.
+std::string TracksJson(std::span<const uint8_t> stream) {
+  std::string out = "[[";
+  bool first = true;
   for (StreamItem it = ItemAt(stream, 2); it.kind != ItemKind::End; it = NextItem(stream, it)) {
     if (it.kind == ItemKind::TrackEnd) {
-      // A 0xFF that is the stream's last byte starts no further track.
-      if (it.next() < stream.size()) tracks.push_back(json::array());
+      if (it.next() < stream.size()) out += "],[";
+      first = true;
       continue;
     }
-    tracks.back().push_back(ItemJson(it));
+    if (!first) out += ',';
+    first = false;
+    AppendItem(out, it);
   }
-  return tracks;
+  return out + "]]";
 }
 
 json StateJson(const ConversionState& s) {
@@ -98,12 +111,10 @@ int RunDump(const DumpArgs& a) {
   auto part = std::make_unique<EditorPart>();
   int sourceType = 0;
   if (!ReadMelody(*c, a.path, &sourceType)) return kExitFailure;
-  json out = {{"source_type", sourceType},
-              {"stream_length", c->stream().length()},
-              {"stream_hex", Hex(c->stream().view())},
-              {"tempo", c->stream().Tempo()},
-              {"tracks", TracksJson(c->stream().view())},
-              {"state", StateJson(c->state)}};
+  std::string out = "{\"source_type\":" + std::to_string(sourceType) +
+                    ",\"stream_length\":" + std::to_string(c->stream().length()) + ",\"stream_hex\":\"" +
+                    Hex(c->stream().view()) + "\",\"tempo\":" + std::to_string(c->stream().Tempo()) +
+                    ",\"tracks\":" + TracksJson(c->stream().view()) + ",\"state\":" + StateJson(c->state).dump();
   if (a.editor) {
     // The part exactly as opening the file in the editor leaves it.
     c->AttachEditorPart(part.get());
@@ -112,9 +123,10 @@ int RunDump(const DumpArgs& a) {
       Complain(r.error);
       return kExitFailure;
     }
-    out["editor"] = EditorJson(*c, *part);
+    out += ",\"editor\":" + EditorJson(*c, *part).dump();
   }
-  std::puts(out.dump().c_str());
+  out += "}\n";
+  std::fwrite(out.data(), 1, out.size(), stdout);
   return kExitOk;
 }
 
