@@ -31,8 +31,11 @@ struct ShortRule {
   bool enabled = true;   // false: no length is short
 
   bool IsShort(long x) const {
-    return enabled && x < 2 * grid && x % grid != 0 && (tripletBase == 0 || x % tripletBase != 0) &&
-           (except == 0 || x != except);
+    if (!enabled || x >= 2 * grid) return false;
+    // Below two grid steps only 0 and the grid itself lie on the grid, so
+    // the usual lengths need no division.
+    const bool offGrid = x >= 0 ? x != 0 && x != grid : x % grid != 0;
+    return offGrid && (tripletBase == 0 || x % tripletBase != 0) && (except == 0 || x != except);
   }
 };
 

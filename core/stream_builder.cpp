@@ -44,12 +44,6 @@ void StreamBuilder::PutLongNote(int pitch, uint64_t duration) {
   out_.Put16(uint16_t(duration));
 }
 
-void StreamBuilder::PutNoteCapped(int pitch, uint64_t duration) {
-  if (!Fits(3)) return;
-  const uint16_t d = duration > 65535 ? 0xFFFF : uint16_t(duration);
-  out_.Put3(uint8_t(pitch), uint8_t(d >> 8), uint8_t(d));
-}
-
 void StreamBuilder::PutControl(uint8_t code, uint8_t value) {
   if (!Fits(2)) return;
   out_.Put(code);

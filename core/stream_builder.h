@@ -69,7 +69,11 @@ class StreamBuilder {
     }
     PutLongNote(pitch, duration);
   }
-  void PutNoteCapped(int pitch, uint64_t duration);
+  void PutNoteCapped(int pitch, uint64_t duration) {
+    if (!Fits(3)) return;
+    const uint16_t d = duration > 65535 ? 0xFFFF : uint16_t(duration);
+    out_.Put3(uint8_t(pitch), uint8_t(d >> 8), uint8_t(d));
+  }
   void PutControl(uint8_t code, uint8_t value);
   void PutByte(uint8_t b) { out_.Put(b); }
 

@@ -214,14 +214,9 @@ class JskyWriter {
   static int UnitCode(long n) { return n >= 320 ? 3 : n >= 160 ? 2 : n >= 80 ? 1 : 0; }
   static int Base(int reg) { return 57 + 12 * reg; }
 
-  void Command(uint8_t second) {
-    out_.Put(kCommand);
-    out_.Put(second);
-  }
+  void Command(uint8_t second) { out_.Put16(uint16_t(kCommand << 8 | second)); }
   void PartHead() {
-    out_.Put(kEsc);
-    out_.Put(0x24);
-    out_.Put(0x44);
+    out_.Put3(kEsc, 0x24, 0x44);
     Command(tempoByte_);
   }
   // One or two register commands towards the low or high register.
