@@ -440,22 +440,30 @@ class MmlReader {
 
   TONBO_HOT void Note(std::size_t& i, int64_t p) {
     p += tr_.key;
-    // The plain forms "c" and "c8" (nothing after them that a note could
-    // take) are read at once; anything else goes the general way.
+    // The usual forms "c", "c#", "c8", "c-4." (nothing after them that a note
+    // could take) are read at once; anything else goes the general way from
+    // the length on.
     int c = t_.at(i);
-    if (!HasClass(c, kNoteByte)) return Keep(p, 0, tr_.defaultLength);
+    while (c == '#' || c == '+' || c == '-') {
+      p += c == '-' ? -1 : 1;
+      c = t_.at(++i);
+    }
+    const std::size_t lengthStart = i;
+    int64_t plain = tr_.defaultLength;
     if (IsDigit(c)) {
-      std::size_t q = i;
       int64_t n = 0;
       do {
         n = std::min(n * 10 + (c - '0'), kNumberCeiling);
-        c = t_.at(++q);
+        c = t_.at(++i);
       } while (IsDigit(c));
-      if (!HasClass(c, kNoteByte)) {
-        i = q;
-        return Keep(p, 0, WholeDiv(std::clamp<int64_t>(n, 1, 32767)));
-      }
+      plain = WholeDiv(std::clamp<int64_t>(n, 1, 32767));
     }
+    if (c == '.') {
+      plain = std::min(plain * 3 / 2, kLengthCeiling);
+      c = t_.at(++i);
+    }
+    if (!HasClass(c, kNoteByte)) return Keep(p, 0, plain);
+    i = lengthStart;
     Modifiers(i, p);
     const std::size_t start = i;
     const int64_t d = ReadLength(t_, i, tr_.defaultLength);
