@@ -277,9 +277,11 @@ class MmlReader {
           break;
         case kVelocity:
           tr_.velocity = int(ReadNumber(t_, ++i, 0, 127));
+          Settle();
           break;
         case kGate:
           tr_.gate = int(ReadNumber(t_, ++i, 1, 8));
+          Settle();
           break;
         case kNoteNumber: {
           const int64_t p = ReadNumber(t_, ++i, 0, 127);
@@ -367,6 +369,7 @@ class MmlReader {
       tr_.program = int(ReadNumber(t_, i, 0, 127));
       tr_.mldProgram = -1;
     }
+    Settle();
     return i;
   }
 
@@ -398,6 +401,7 @@ class MmlReader {
     b_.PutByte(0xFF);
     ++track_;
     firstNote_ = true;
+    Settle();
     b_.RecordTrackOffset(track_ - 1);
   }
 
@@ -499,10 +503,9 @@ class MmlReader {
       b_.AddRest(uint64_t(d));
       return;
     }
-    // The usual note: nothing pending before it, no gate, at most 65535
-    // ticks; written as one item.
-    if (!firstNote_ && (tr_.program & tr_.mldProgram & tr_.velocity) < 0 && b_.pendingRest() == 0 &&
-        (tr_.gate <= 0 || tr_.gate >= 8) && d <= 65535) {
+    // The usual note: nothing pending before it, at most 65535 ticks;
+    // written as one item.
+    if (plainNotes_ && b_.pendingRest() == 0 && d <= 65535) {
       b_.PutNoteCapped(p, uint64_t(d));
     } else {
       EmitWithControls(p, d);
@@ -537,6 +540,13 @@ class MmlReader {
       d -= cut;
     }
     b_.PutNoteSplit(p, uint64_t(d));
+    Settle();
+  }
+
+  // Whether the next note needs nothing written before it but rest: not
+  // the track's first note, no pending program or velocity, no gate.
+  void Settle() {
+    plainNotes_ = !firstNote_ && (tr_.program & tr_.mldProgram & tr_.velocity) < 0 && (tr_.gate <= 0 || tr_.gate >= 8);
   }
 
   ConversionState& state_;
@@ -547,6 +557,7 @@ class MmlReader {
   bool inBraces_ = false;
   int track_ = 1;  // 1-based
   bool firstNote_ = true;
+  bool plainNotes_ = false;  // see Settle()
   bool stop_ = false;
 };
 
