@@ -248,7 +248,7 @@ class MmlReader {
   void Run() {
     const std::size_t n = t_.size;
     std::size_t i = 0;
-    while (i < n && !stop_) {
+    while (i < n) {  // a full stream moves i to the end
       const int c = t_.bytes[i];
       switch (kStarts.kind[std::size_t(c)]) {
         case kSkip:  // unknown bytes are skipped, several at a time
@@ -269,7 +269,7 @@ class MmlReader {
           tr_.defaultLength = ReadLength(t_, ++i, tr_.defaultLength);
           break;
         case kRest:
-          Emit(0, ReadLength(t_, ++i, tr_.defaultLength));
+          b_.AddRest(uint64_t(ReadLength(t_, ++i, tr_.defaultLength)));
           break;
         case kKey:
           tr_.key = int(ReadNumber(t_, ++i, -128, 127));
@@ -298,8 +298,7 @@ class MmlReader {
           i = QuotedString(i + 1);
           break;
         case kOpenBrace:
-          ++i;
-          OpenBrace();
+          i = OpenBrace(i + 1);
           break;
         case kCloseBrace:
           ++i;
@@ -354,7 +353,7 @@ class MmlReader {
       }
     } else if (IsPair(c, second, kRestKanji) || IsPair(c, second, kWhiteCircle) || IsPair(c, second, kBlackCircle)) {
       i += 2;
-      Emit(0, ReadLength(t_, i, tr_.defaultLength));
+      b_.AddRest(uint64_t(ReadLength(t_, i, tr_.defaultLength)));
       return;
     }
     i = std::min(i + 2, t_.size);  // any other double-byte character is skipped whole
@@ -388,14 +387,11 @@ class MmlReader {
     return i;
   }
 
-  void OpenBrace() {
+  std::size_t OpenBrace(std::size_t i) {
     inBraces_ = true;
-    if (b_.offset() <= 2) return;  // nothing written yet: this is still the first track
+    if (b_.offset() <= 2) return i;  // nothing written yet: this is still the first track
     b_.FlushRest();
-    if (b_.offset() > 0x1FFF5) {
-      stop_ = true;
-      return;
-    }
+    if (b_.offset() > 0x1FFF5) return t_.size;  // no room for another track: stop
     tr_ = TrackState{};
     tr_.key = globalKey_;
     b_.PutByte(0xFF);
@@ -403,6 +399,7 @@ class MmlReader {
     firstNote_ = true;
     Settle();
     b_.RecordTrackOffset(track_ - 1);
+    return i;
   }
 
   // A note letter in the current octave, as a signed 8-bit value: above g
@@ -466,7 +463,7 @@ class MmlReader {
       plain = std::min(plain * 3 / 2, kLengthCeiling);
       c = t_.at(++i);
     }
-    if (!HasClass(c, kNoteByte)) return Keep(p, 0, plain);
+    if (!HasClass(c, kNoteByte)) return Keep(i, p, 0, plain);
     i = lengthStart;
     Modifiers(i, p);
     const std::size_t start = i;
@@ -484,25 +481,22 @@ class MmlReader {
       p = LetterPitch(kLetterOffsets[Fold(next) - 'A']) + tr_.key;
       Modifiers(i, p);
     }
-    Keep(p, top, d);
+    Keep(i, p, top, d);
   }
 
   // The cut by pitch and length, then the note (a chord as its top) or rest.
-  TONBO_HOT void Keep(int64_t p, int64_t top, int64_t d) {
+  TONBO_HOT void Keep(std::size_t& i, int64_t p, int64_t top, int64_t d) {
     if (p > state_.LowNoteCut && d > state_.ShortNoteCut) {
       p = std::clamp<int64_t>(std::max(p, top), 2, 127);
       FoldPitch(state_, track_ - 1, int(p));
+      EmitNote(i, int(p), d);
     } else {
-      p = 0;
+      b_.AddRest(uint64_t(d));
     }
-    Emit(int(p), d);
   }
 
-  TONBO_HOT void Emit(int p, int64_t d) {
-    if (p == 0) {
-      b_.AddRest(uint64_t(d));
-      return;
-    }
+  // A kept note; a full stream ends the reading (i moves to the end).
+  TONBO_HOT void EmitNote(std::size_t& i, int p, int64_t d) {
     // The usual note: nothing pending before it, at most 65535 ticks;
     // written as one item.
     if (plainNotes_ && b_.pendingRest() == 0 && d <= 65535) {
@@ -510,7 +504,7 @@ class MmlReader {
     } else {
       EmitWithControls(p, d);
     }
-    if (b_.offset() > 0x1FFF6) stop_ = true;
+    if (b_.offset() > 0x1FFF6) i = t_.size;
   }
 
   // A note after the track's pending controls and rest, gated.
@@ -558,7 +552,6 @@ class MmlReader {
   int track_ = 1;  // 1-based
   bool firstNote_ = true;
   bool plainNotes_ = false;  // see Settle()
-  bool stop_ = false;
 };
 
 #undef TONBO_HOT
