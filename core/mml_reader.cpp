@@ -250,15 +250,19 @@ class MmlReader {
     std::size_t i = 0;
     while (i < n) {  // a full stream moves i to the end
       const int c = t_.bytes[i];
-      switch (kStarts.kind[std::size_t(c)]) {
+      const Start start = kStarts.kind[std::size_t(c)];
+      if (start == kNoteLetter) {  // the usual case first
+        ++i;
+        Note(i, LetterPitch(kLetterOffsets[Fold(c) - 'A']));
+        continue;
+      }
+      switch (start) {
         case kSkip:  // unknown bytes are skipped, several at a time
           do ++i;
           while (i < n && kStarts.kind[t_.bytes[i]] == kSkip);
           break;
         case kNoteLetter:
-          ++i;
-          Note(i, LetterPitch(kLetterOffsets[Fold(c) - 'A']));
-          break;
+          break;  // read above
         case kOctave:
           tr_.octave = int(ReadNumber(t_, ++i, 0, 10));
           break;
@@ -445,9 +449,11 @@ class MmlReader {
     // could take) are read at once; anything else goes the general way from
     // the length on.
     int c = t_.at(i);
-    while (c == '#' || c == '+' || c == '-') {
-      p += c == '-' ? -1 : 1;
-      c = t_.at(++i);
+    if (HasClass(c, kModifierByte)) {  // most notes have none
+      while (c == '#' || c == '+' || c == '-') {
+        p += c == '-' ? -1 : 1;
+        c = t_.at(++i);
+      }
     }
     const std::size_t lengthStart = i;
     int64_t plain = tr_.defaultLength;
