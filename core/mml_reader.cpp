@@ -57,7 +57,6 @@ constexpr int64_t kLengthCeiling = int64_t(1) << 36;
 
 constexpr int kLetterOffsets[7] = {9, 11, 0, 2, 4, 5, 7};  // A..G
 
-bool IsLeadByte(int c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 bool IsPair(int first, int second, std::string_view pair) {
   return first == uint8_t(pair[0]) && second == uint8_t(pair[1]);
 }
@@ -73,6 +72,51 @@ int GmProgramForMld(int m) {
   if (m < 6) return kLow[m];
   return m < 128 ? 1 : m - 128;
 }
+
+// What a byte starts in the main scan. Most bytes of a document are note
+// letters, lengths or spaces, so the scan looks each byte up once.
+enum Start : uint8_t {
+  kSkip,        // spaces, control bytes, unknown letters and marks, single-byte kana
+  kNoteLetter,  // a..g, A..G
+  kOctave,      // O
+  kTempo,       // T
+  kLength,      // L
+  kRest,        // R
+  kKey,         // K
+  kVelocity,    // V
+  kGate,        // Q
+  kNoteNumber,  // N
+  kSlash,       // "/*" or "//" begins a comment
+  kLineComment, // ;
+  kQuote,       // '
+  kOpenBrace,
+  kCloseBrace,
+  kOctaveUp,    // >
+  kOctaveDown,  // <
+  kProgram,     // @
+  kLeadByte,    // the first byte of a Shift-JIS double-byte character
+};
+struct StartTable {
+  std::array<Start, 256> kind{};
+  constexpr StartTable() {
+    for (int c = 'A'; c <= 'G'; ++c) kind[std::size_t(c)] = kind[std::size_t(c | 0x20)] = kNoteLetter;
+    const std::pair<char, Start> letters[] = {{'O', kOctave}, {'T', kTempo},    {'L', kLength}, {'R', kRest},
+                                              {'K', kKey},    {'V', kVelocity}, {'Q', kGate},   {'N', kNoteNumber}};
+    for (const auto& [letter, start] : letters)
+      kind[std::size_t(uint8_t(letter))] = kind[std::size_t(uint8_t(letter | 0x20))] = start;
+    kind['/'] = kSlash;
+    kind[';'] = kLineComment;
+    kind['\''] = kQuote;
+    kind['{'] = kOpenBrace;
+    kind['}'] = kCloseBrace;
+    kind['>'] = kOctaveUp;
+    kind['<'] = kOctaveDown;
+    kind['@'] = kProgram;
+    for (int c = 0x81; c <= 0x9F; ++c) kind[std::size_t(c)] = kLeadByte;
+    for (int c = 0xE0; c <= 0xFC; ++c) kind[std::size_t(c)] = kLeadByte;
+  }
+};
+constexpr StartTable kStarts;
 
 // Which bytes can continue a note, so that the common case (none) costs
 // one look-up.
@@ -102,24 +146,46 @@ struct WholeDivisions {
 constexpr WholeDivisions kWholeDiv;
 inline int64_t WholeDiv(int64_t n) { return n < 193 ? kWholeDiv.q[std::size_t(n)] : 960 / int32_t(n); }
 
-// ParseMmlNumber, advancing the cursor past what it read.
-[[gnu::always_inline]] inline int64_t ReadNumber(ByteReader& r, int64_t min, int64_t max) {
-  if (!HasClass(r.Peek(), kNumberByte)) return std::clamp<int64_t>(0, min, max);
+bool IsDigit(int c) { return unsigned(c - '0') < 10; }
+
+// The input as the reader scans it: a position is a plain index, and every
+// byte is read through at(), which gives kEndOfInput past the end. Positions
+// only ever move onto bytes that at() has seen, so they never pass size.
+struct Text {
+  const uint8_t* bytes;
+  std::size_t size;
+  int at(std::size_t k) const { return k < size ? bytes[k] : kEndOfInput; }
+  bool LooksAt(std::size_t k, std::string_view s) const {
+    if (k > size || s.size() > size - k) return false;
+    for (std::size_t j = 0; j < s.size(); ++j)
+      if (bytes[k + j] != uint8_t(s[j])) return false;
+    return true;
+  }
+};
+
+#define TONBO_HOT [[gnu::always_inline]] inline
+
+// ParseMmlNumber at i, moving i past what it read.
+TONBO_HOT int64_t ReadNumber(const Text& t, std::size_t& i, int64_t min, int64_t max) {
+  int c = t.at(i);
+  if (!HasClass(c, kNumberByte)) return std::clamp<int64_t>(0, min, max);
   bool negative = false;
-  if (r.Peek() == '-' || r.Peek() == '+') negative = r.Next() == '-';
+  if (c == '-' || c == '+') {
+    negative = c == '-';
+    c = t.at(++i);
+  }
   int64_t v = 0;
-  for (;;) {
-    const int c = r.Peek();
+  for (;; c = t.at(i)) {
     int digit;
-    if (c >= '0' && c <= '9') {
+    if (IsDigit(c)) {
       digit = c - '0';
-      r.Skip(1);
-    } else if (c == kFullDigitLead && r.Peek(1) >= 0x4F && r.Peek(1) <= 0x58) {
-      digit = r.Peek(1) - 0x4F;
-      r.Skip(2);
-    } else if (c == 0x91 && r.LooksAt(kWholeKanji)) {
+      i += 1;
+    } else if (c == kFullDigitLead && unsigned(t.at(i + 1) - 0x4F) <= 9) {
+      digit = t.at(i + 1) - 0x4F;
+      i += 2;
+    } else if (c == uint8_t(kWholeKanji[0]) && t.at(i + 1) == uint8_t(kWholeKanji[1])) {
       digit = 1;
-      r.Skip(2);
+      i += 2;
     } else {
       break;
     }
@@ -129,29 +195,34 @@ inline int64_t WholeDiv(int64_t n) { return n < 193 ? kWholeDiv.q[std::size_t(n)
   return std::clamp(v, min, max);
 }
 
-// ParseMmlLength, advancing the cursor past what it read.
-[[gnu::always_inline]] inline int64_t ReadLength(ByteReader& r, int64_t fallback) {
+// A full-width dot at i.
+bool IsFullDot(const Text& t, std::size_t i) { return IsPair(t.at(i), t.at(i + 1), kFullDot); }
+
+// ParseMmlLength at i, moving i past what it read.
+TONBO_HOT int64_t ReadLength(const Text& t, std::size_t& i, int64_t fallback) {
   int64_t total = 0;
   for (;;) {
-    const std::size_t start = r.pos();
-    const int64_t n = ReadNumber(r, 1, 32767);
-    int64_t ticks = r.pos() != start ? WholeDiv(n) : fallback;
-    const int c = r.Peek();
+    const std::size_t start = i;
+    const int64_t n = ReadNumber(t, i, 1, 32767);
+    int64_t ticks = i != start ? WholeDiv(n) : fallback;
+    int c = t.at(i);
     if (!HasClass(c, kLengthTail)) return std::min(total + ticks, kLengthCeiling);
     if (c == '.') {
       ticks = ticks * 3 / 2;
-      r.Skip(1);
-    } else if (c == 0x81 && r.LooksAt(kFullDot)) {
+      c = t.at(++i);
+    } else if (IsFullDot(t, i)) {
       ticks = ticks * 3 / 2;
-      r.Skip(2);
+      i += 2;
+      c = t.at(i);
     }
-    if (r.Peek() == '*') {
-      r.Skip(1);
-      ticks = std::min(ticks * ReadNumber(r, 1, 127), kLengthCeiling);
+    if (c == '*') {
+      ++i;
+      ticks = std::min(ticks * ReadNumber(t, i, 1, 127), kLengthCeiling);
+      c = t.at(i);
     }
     total = std::min(total + ticks, kLengthCeiling);
-    if (r.Peek() != '&' && r.Peek() != '^') break;
-    r.Skip(1);
+    if (c != '&' && c != '^') break;
+    ++i;
   }
   return total;
 }
@@ -166,332 +237,327 @@ struct TrackState {
   int gate = 0;          // 0 none, else 1..8
 };
 
-// The hot path keeps the cursor in a local of Run() and passes it by
-// reference only to functions inlined into it, so that it stays in
-// registers; the rare paths take it by value and hand it back.
-#define TONBO_HOT [[gnu::always_inline]] inline
-
+// The hot path keeps the position in a local of Run() and passes it by
+// reference only to functions inlined into it, so that it stays in a
+// register; the rare paths take it by value and hand it back.
 class MmlReader {
  public:
-  MmlReader(ConversionState& state, MelodyStream& out) : state_(state), b_(state, out) {}
+  MmlReader(ConversionState& state, std::span<const uint8_t> in, MelodyStream& out)
+      : state_(state), t_{in.data(), in.size()}, b_(state, out) {}
 
-  void Run(ByteReader r) {
-    while (!r.AtEnd() && !stop_) {
-      if (r.Peek() <= ' ') {
-        r.Skip(1);  // spaces, line ends and control bytes are never commands
+  void Run() {
+    const std::size_t n = t_.size;
+    std::size_t i = 0;
+    while (i < n) {  // a full stream moves i to the end
+      const int c = t_.bytes[i];
+      const Start start = kStarts.kind[std::size_t(c)];
+      if (start == kNoteLetter) {  // the usual case first
+        ++i;
+        Note(i, LetterPitch(kLetterOffsets[Fold(c) - 'A']));
         continue;
       }
-      Step(r);
+      switch (start) {
+        case kSkip:  // unknown bytes are skipped, several at a time
+          do ++i;
+          while (i < n && kStarts.kind[t_.bytes[i]] == kSkip);
+          break;
+        case kNoteLetter:
+          break;  // read above
+        case kOctave:
+          tr_.octave = int(ReadNumber(t_, ++i, 0, 10));
+          break;
+        case kTempo:
+          b_.SetTempo(int(ReadNumber(t_, ++i, 4, 1024)));
+          break;
+        case kLength:
+          tr_.defaultLength = ReadLength(t_, ++i, tr_.defaultLength);
+          break;
+        case kRest:
+          b_.AddRest(uint64_t(ReadLength(t_, ++i, tr_.defaultLength)));
+          break;
+        case kKey:
+          tr_.key = int(ReadNumber(t_, ++i, -128, 127));
+          if (!inBraces_) globalKey_ = tr_.key;
+          break;
+        case kVelocity:
+          tr_.velocity = int(ReadNumber(t_, ++i, 0, 127));
+          Settle();
+          break;
+        case kGate:
+          tr_.gate = int(ReadNumber(t_, ++i, 1, 8));
+          Settle();
+          break;
+        case kNoteNumber: {
+          const int64_t p = ReadNumber(t_, ++i, 0, 127);
+          Note(i, p);
+          break;
+        }
+        case kSlash:
+          i = t_.at(i + 1) == '*' ? BlockComment(i + 2) : t_.at(i + 1) == '/' ? LineComment(i) : i + 1;
+          break;
+        case kLineComment:
+          i = LineComment(i);
+          break;
+        case kQuote:
+          i = QuotedString(i + 1);
+          break;
+        case kOpenBrace:
+          i = OpenBrace(i + 1);
+          break;
+        case kCloseBrace:
+          ++i;
+          inBraces_ = false;
+          break;
+        case kOctaveUp:
+          ++i;
+          tr_.octave = std::min(tr_.octave + 1, 10);
+          break;
+        case kOctaveDown:
+          ++i;
+          tr_.octave = std::max(tr_.octave - 1, 0);
+          break;
+        case kProgram:
+          i = ProgramCommand(i + 1);
+          break;
+        case kLeadByte:
+          DoubleByte(i, c);
+          break;
+      }
     }
     b_.Finish(track_);
   }
 
  private:
-  TONBO_HOT void Step(ByteReader& r) {
-    const int c = r.Peek();
-    if (unsigned(Fold(c) - 'A') < 26) return Command(r, c);  // the usual case first
-    if (c == '/' && (r.Peek(1) == '*' || r.Peek(1) == '/')) {
-      r = Comment(r);
-      return;
+  // "/* ... */" from just inside it to its end, or up to a zero byte.
+  std::size_t BlockComment(std::size_t i) const {
+    for (; i < t_.size; ++i) {
+      const uint8_t c = t_.bytes[i];
+      if (c == 0) return i;
+      if (c == '*' && t_.at(i + 1) == '/') return i + 2;
     }
-    if (c == ';') {
-      r = Comment(r);
-      return;
-    }
-    if (c == '\'') {
-      r = QuotedString(r);
-      return;
-    }
-    if (c == '{') {
-      r.Skip(1);
-      OpenBrace();
-      return;
-    }
-    if (c == '}') {
-      inBraces_ = false;
-      r.Skip(1);
-      return;
-    }
-    if (c == '>') {
-      r.Skip(1);
-      t_.octave = std::min(t_.octave + 1, 10);
-      return;
-    }
-    if (c == '<') {
-      r.Skip(1);
-      t_.octave = std::max(t_.octave - 1, 0);
-      return;
-    }
-    if (c == '@') {
-      r = ProgramCommand(r);
-      return;
-    }
-    if (c < 0x80) return Command(r, c);
-    return DoubleByte(r, c);
+    return t_.size;
   }
 
-  // "/* ... */" to its end (or a zero byte); "//" and ";" to the line end,
-  // leaving the line feed to be skipped as an unknown byte.
-  static ByteReader Comment(ByteReader r) {
-    if (r.LooksAt("/*")) {
-      r.Skip(2);
-      while (!r.AtEnd() && r.Peek() != 0 && !r.LooksAt("*/")) r.Skip(1);
-      if (r.LooksAt("*/")) r.Skip(2);
-      return r;
-    }
-    while (!r.AtEnd() && r.Peek() != '\n' && r.Peek() != 0) r.Skip(1);
-    return r;
-  }
-
-  // Letters, taken without regard to case.
-  TONBO_HOT void Command(ByteReader& r, int c) {
-    r.Skip(1);
-    switch (Fold(c)) {
-      case 'O':
-        t_.octave = int(ReadNumber(r, 0, 10));
-        break;
-      case 'T':
-        b_.SetTempo(int(ReadNumber(r, 4, 1024)));
-        break;
-      case 'L':
-        t_.defaultLength = ReadLength(r, t_.defaultLength);
-        break;
-      case 'R':
-        Emit(0, ReadLength(r, t_.defaultLength));
-        break;
-      case 'K':
-        t_.key = int(ReadNumber(r, -128, 127));
-        if (!inBraces_) globalKey_ = t_.key;
-        break;
-      case 'V':
-        t_.velocity = int(ReadNumber(r, 0, 127));
-        break;
-      case 'Q':
-        t_.gate = int(ReadNumber(r, 1, 8));
-        break;
-      case 'N':
-        Note(r, ReadNumber(r, 0, 127));
-        break;
-      case 'A':
-      case 'B':
-      case 'C':
-      case 'D':
-      case 'E':
-      case 'F':
-      case 'G':
-        Note(r, LetterPitch(kLetterOffsets[Fold(c) - 'A']));
-        break;
-      default:
-        break;  // unknown bytes are skipped
-    }
+  // "//" and ";" to the line end, leaving the line feed to be skipped as an
+  // unknown byte.
+  std::size_t LineComment(std::size_t i) const {
+    while (i < t_.size && t_.bytes[i] != '\n' && t_.bytes[i] != 0) ++i;
+    return i;
   }
 
   // The names and rests by their second byte: all names begin with 0x83.
-  void DoubleByte(ByteReader& r, int c) {
-    const int second = r.Peek(1);
+  void DoubleByte(std::size_t& i, int c) {
+    const int second = t_.at(i + 1);
     if (c == kNameLead && second >= 0) {
       const int8_t offset = kNameBySecond.offset[std::size_t(second)];
-      if (offset >= 0 && (offset != kFaOffset || r.LooksAt(kJapaneseNames[3].bytes))) {
-        r.Skip(offset == kFaOffset ? 4 : 2);
-        Note(r, LetterPitch(offset));
+      if (offset >= 0 && (offset != kFaOffset || t_.LooksAt(i, kJapaneseNames[3].bytes))) {
+        i += offset == kFaOffset ? 4 : 2;
+        Note(i, LetterPitch(offset));
         return;
       }
     } else if (IsPair(c, second, kRestKanji) || IsPair(c, second, kWhiteCircle) || IsPair(c, second, kBlackCircle)) {
-      r.Skip(2);
-      Emit(0, ReadLength(r, t_.defaultLength));
+      i += 2;
+      b_.AddRest(uint64_t(ReadLength(t_, i, tr_.defaultLength)));
       return;
     }
-    r.Skip(IsLeadByte(c) ? 2 : 1);  // any other double-byte character is skipped whole
+    i = std::min(i + 2, t_.size);  // any other double-byte character is skipped whole
   }
 
-  ByteReader ProgramCommand(ByteReader r) {
-    r.Skip(1);
-    if (Fold(r.Peek()) == 'M' && Fold(r.Peek(1)) == 'L' && Fold(r.Peek(2)) == 'D') {
-      r.Skip(3);
-      t_.mldProgram = int(ReadNumber(r, 0, 255));
-      t_.program = -1;
+  std::size_t ProgramCommand(std::size_t i) {
+    if (Fold(t_.at(i)) == 'M' && Fold(t_.at(i + 1)) == 'L' && Fold(t_.at(i + 2)) == 'D') {
+      i += 3;
+      tr_.mldProgram = int(ReadNumber(t_, i, 0, 255));
+      tr_.program = -1;
     } else {
-      t_.program = int(ReadNumber(r, 0, 127));
-      t_.mldProgram = -1;
+      tr_.program = int(ReadNumber(t_, i, 0, 127));
+      tr_.mldProgram = -1;
     }
-    return r;
+    Settle();
+    return i;
   }
 
   // The first non-empty quoted string is the title; "\'" and "\\" escape.
-  ByteReader QuotedString(ByteReader r) {
-    r.Skip(1);
+  std::size_t QuotedString(std::size_t i) {
     const bool take = state_.Title.empty();
     std::array<uint8_t, 255> text{};
     std::size_t n = 0;
-    while (!r.AtEnd()) {
-      int c = r.Next();
+    while (i < t_.size) {
+      int c = t_.bytes[i++];
       if (c == '\'') break;
-      if (c == '\\' && (r.Peek() == '\'' || r.Peek() == '\\')) c = r.Next();
+      if (c == '\\' && (t_.at(i) == '\'' || t_.at(i) == '\\')) c = t_.bytes[i++];
       if (take && n < text.size()) text[n++] = uint8_t(c);
     }
     if (take) state_.Title.Assign(std::span<const uint8_t>(text.data(), n));
-    return r;
+    return i;
   }
 
-  void OpenBrace() {
+  std::size_t OpenBrace(std::size_t i) {
     inBraces_ = true;
-    if (b_.offset() <= 2) return;  // nothing written yet: this is still the first track
+    if (b_.offset() <= 2) return i;  // nothing written yet: this is still the first track
     b_.FlushRest();
-    if (b_.offset() > 0x1FFF5) {
-      stop_ = true;
-      return;
-    }
-    t_ = TrackState{};
-    t_.key = globalKey_;
+    if (b_.offset() > 0x1FFF5) return t_.size;  // no room for another track: stop
+    tr_ = TrackState{};
+    tr_.key = globalKey_;
     b_.PutByte(0xFF);
     ++track_;
     firstNote_ = true;
+    Settle();
     b_.RecordTrackOffset(track_ - 1);
+    return i;
   }
 
   // A note letter in the current octave, as a signed 8-bit value: above g
   // in octave 10 it wraps negative and reads as a rest.
-  int LetterPitch(int offset) const { return int(int8_t(t_.octave * 12 + offset)); }
+  int LetterPitch(int offset) const { return int(int8_t(tr_.octave * 12 + offset)); }
 
   // "#", "+", "-", ">", "<" and their full-width forms after a note.
-  TONBO_HOT static void Modifiers(ByteReader& r, int64_t& p) {
+  TONBO_HOT void Modifiers(std::size_t& i, int64_t& p) const {
     for (;;) {
-      const int c = r.Peek();
+      const int c = t_.at(i);
       if (!HasClass(c, kModifierByte)) return;
       if (c == '#' || c == '+') {
         ++p;
-        r.Skip(1);
+        i += 1;
       } else if (c == '-') {
         --p;
-        r.Skip(1);
+        i += 1;
       } else if (c == '>') {
         p += 12;
-        r.Skip(1);
+        i += 1;
       } else if (c == '<') {
         p -= 12;
-        r.Skip(1);
-      } else if (c == 0x81 && r.LooksAt(kFullSharp)) {
-        ++p;
-        r.Skip(2);
-      } else if (c == 0x81 && (r.LooksAt(kWhiteUp) || r.LooksAt(kBlackUp))) {
-        p += 12;
-        r.Skip(2);
-      } else if (c == 0x81 && (r.LooksAt(kWhiteDown) || r.LooksAt(kBlackDown))) {
-        p -= 12;
-        r.Skip(2);
+        i += 1;
       } else {
-        return;
+        const int second = t_.at(i + 1);  // c is 0x81
+        if (IsPair(c, second, kFullSharp)) {
+          ++p;
+        } else if (IsPair(c, second, kWhiteUp) || IsPair(c, second, kBlackUp)) {
+          p += 12;
+        } else if (IsPair(c, second, kWhiteDown) || IsPair(c, second, kBlackDown)) {
+          p -= 12;
+        } else {
+          return;
+        }
+        i += 2;
       }
     }
   }
 
-  // The plain forms "c" and "c8" (nothing after them that a note could
-  // take) are read at once; anything else goes the general way.
-  TONBO_HOT bool PlainLength(ByteReader& r, int64_t& d) const {
-    int c = r.Peek();
-    if (!HasClass(c, kNoteByte)) {
-      d = t_.defaultLength;
-      return true;
+  TONBO_HOT void Note(std::size_t& i, int64_t p) {
+    p += tr_.key;
+    // The usual forms "c", "c#", "c8", "c-4." (nothing after them that a note
+    // could take) are read at once; anything else goes the general way from
+    // the length on.
+    int c = t_.at(i);
+    if (HasClass(c, kModifierByte)) {  // most notes have none
+      while (c == '#' || c == '+' || c == '-') {
+        p += c == '-' ? -1 : 1;
+        c = t_.at(++i);
+      }
     }
-    if (c < '0' || c > '9') return false;
-    ByteReader q = r;
-    int64_t n = 0;
-    do {
-      n = std::min(n * 10 + (c - '0'), kNumberCeiling);
-      q.Skip(1);
-      c = q.Peek();
-    } while (c >= '0' && c <= '9');
-    if (HasClass(c, kNoteByte)) return false;
-    d = WholeDiv(std::clamp<int64_t>(n, 1, 32767));
-    r = q;
-    return true;
-  }
-
-  TONBO_HOT void Note(ByteReader& r, int64_t p) {
-    p += t_.key;
-    int64_t d = -1;
-    if (PlainLength(r, d)) return Keep(p, 0, d);
-    for (;;) {
-      Modifiers(r, p);
-      if (d >= 0) break;
-      const std::size_t start = r.pos();
-      d = ReadLength(r, t_.defaultLength);
-      if (r.pos() == start) break;
+    const std::size_t lengthStart = i;
+    int64_t plain = tr_.defaultLength;
+    if (IsDigit(c)) {
+      int64_t n = 0;
+      do {
+        n = std::min(n * 10 + (c - '0'), kNumberCeiling);
+        c = t_.at(++i);
+      } while (IsDigit(c));
+      plain = WholeDiv(std::clamp<int64_t>(n, 1, 32767));
     }
+    if (c == '.') {
+      plain = std::min(plain * 3 / 2, kLengthCeiling);
+      c = t_.at(++i);
+    }
+    if (!HasClass(c, kNoteByte)) return Keep(i, p, 0, plain);
+    i = lengthStart;
+    Modifiers(i, p);
+    const std::size_t start = i;
+    const int64_t d = ReadLength(t_, i, tr_.defaultLength);
+    if (i != start) Modifiers(i, p);
     // A chord sounds as its highest note; later chord notes take the
     // first note's length.
     int64_t top = 0;
-    while (r.Peek() == '=') {
-      const int next = r.Peek(1);
-      r.Skip(1);
+    while (t_.at(i) == '=') {
+      const int next = t_.at(i + 1);
+      ++i;
       if (!IsNoteLetter(next)) break;
-      r.Skip(1);
+      ++i;
       top = std::max(top, p);
-      p = LetterPitch(kLetterOffsets[Fold(next) - 'A']) + t_.key;
-      Modifiers(r, p);
+      p = LetterPitch(kLetterOffsets[Fold(next) - 'A']) + tr_.key;
+      Modifiers(i, p);
     }
-    Keep(p, top, d);
+    Keep(i, p, top, d);
   }
 
   // The cut by pitch and length, then the note (a chord as its top) or rest.
-  TONBO_HOT void Keep(int64_t p, int64_t top, int64_t d) {
+  TONBO_HOT void Keep(std::size_t& i, int64_t p, int64_t top, int64_t d) {
     if (p > state_.LowNoteCut && d > state_.ShortNoteCut) {
       p = std::clamp<int64_t>(std::max(p, top), 2, 127);
       FoldPitch(state_, track_ - 1, int(p));
+      EmitNote(i, int(p), d);
     } else {
-      p = 0;
+      b_.AddRest(uint64_t(d));
     }
-    Emit(int(p), d);
   }
 
-  void Emit(int p, int64_t d) {
-    if (p == 0) {
-      b_.AddRest(uint64_t(d));
-      return;
+  // A kept note; a full stream ends the reading (i moves to the end).
+  TONBO_HOT void EmitNote(std::size_t& i, int p, int64_t d) {
+    // The usual note: nothing pending before it, at most 65535 ticks;
+    // written as one item.
+    if (plainNotes_ && b_.pendingRest() == 0 && d <= 65535) {
+      b_.PutNoteCapped(p, uint64_t(d));
+    } else {
+      EmitWithControls(p, d);
     }
-    // The usual note: nothing pending before it, no gate.
-    if (!firstNote_ && (t_.program & t_.mldProgram & t_.velocity) < 0 && b_.pendingRest() == 0 &&
-        (t_.gate <= 0 || t_.gate >= 8)) {
-      b_.PutNoteSplit(p, uint64_t(d));
-      if (b_.offset() > 0x1FFF6) stop_ = true;
-      return;
-    }
+    if (b_.offset() > 0x1FFF6) i = t_.size;
+  }
+
+  // A note after the track's pending controls and rest, gated.
+  void EmitWithControls(int p, int64_t d) {
     if (firstNote_) {
       b_.NoteLeadingRest(track_ == 1);
       firstNote_ = false;
     }
-    if (t_.program >= 0) {
-      b_.PutControl(0xFC, uint8_t(t_.program));
-      t_.program = -1;
+    if (tr_.program >= 0) {
+      b_.PutControl(0xFC, uint8_t(tr_.program));
+      tr_.program = -1;
     }
-    if (t_.mldProgram >= 0) {
-      b_.PutControl(0xFA, uint8_t(t_.mldProgram));
-      b_.PutControl(0xFC, uint8_t(GmProgramForMld(t_.mldProgram)));
-      t_.mldProgram = -1;
+    if (tr_.mldProgram >= 0) {
+      b_.PutControl(0xFA, uint8_t(tr_.mldProgram));
+      b_.PutControl(0xFC, uint8_t(GmProgramForMld(tr_.mldProgram)));
+      tr_.mldProgram = -1;
     }
-    if (t_.velocity >= 0) {
-      b_.PutControl(0xFB, uint8_t(t_.velocity));
-      t_.velocity = -1;
+    if (tr_.velocity >= 0) {
+      b_.PutControl(0xFB, uint8_t(tr_.velocity));
+      tr_.velocity = -1;
     }
     if (b_.pendingRest() > 0) b_.FlushRest();
-    if (t_.gate > 0 && t_.gate < 8) {
+    if (tr_.gate > 0 && tr_.gate < 8) {
       // The cut-off part of a gated note is rest before the next note.
-      const int64_t cut = (8 - t_.gate) * d / 8;
+      const int64_t cut = (8 - tr_.gate) * d / 8;
       b_.AddRest(uint64_t(cut));
       d -= cut;
     }
     b_.PutNoteSplit(p, uint64_t(d));
-    if (b_.offset() > 0x1FFF6) stop_ = true;
+    Settle();
+  }
+
+  // Whether the next note needs nothing written before it but rest: not
+  // the track's first note, no pending program or velocity, no gate.
+  void Settle() {
+    plainNotes_ = !firstNote_ && (tr_.program & tr_.mldProgram & tr_.velocity) < 0 && (tr_.gate <= 0 || tr_.gate >= 8);
   }
 
   ConversionState& state_;
+  const Text t_;
   StreamBuilder b_;
-  TrackState t_;
+  TrackState tr_;
   int globalKey_ = 0;
   bool inBraces_ = false;
   int track_ = 1;  // 1-based
   bool firstNote_ = true;
-  bool stop_ = false;
+  bool plainNotes_ = false;  // see Settle()
 };
 
 #undef TONBO_HOT
@@ -499,19 +565,21 @@ class MmlReader {
 }  // namespace
 
 MmlParsed ParseMmlNumber(const ByteReader& text, int64_t min, int64_t max) {
-  ByteReader r = text;
-  const int64_t v = ReadNumber(r, min, max);
-  return {v, r.pos() - text.pos()};
+  const std::span<const uint8_t> in = text.input();
+  std::size_t i = text.pos();
+  const int64_t v = ReadNumber(Text{in.data(), in.size()}, i, min, max);
+  return {v, i - text.pos()};
 }
 
 MmlParsed ParseMmlLength(const ByteReader& text, int64_t fallback) {
-  ByteReader r = text;
-  const int64_t v = ReadLength(r, fallback);
-  return {v, r.pos() - text.pos()};
+  const std::span<const uint8_t> in = text.input();
+  std::size_t i = text.pos();
+  const int64_t v = ReadLength(Text{in.data(), in.size()}, i, fallback);
+  return {v, i - text.pos()};
 }
 
 void ReadMml(ConversionState& state, std::span<const uint8_t> in, MelodyStream& out) {
-  MmlReader(state, out).Run(ByteReader(in));
+  MmlReader(state, in, out).Run();
 }
 
 }  // namespace tonbo
