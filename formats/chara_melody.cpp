@@ -1,6 +1,7 @@
 #include "formats/chara_melody.h"
 
 #include <algorithm>
+#include <array>
 
 #include "core/byte_reader.h"
 #include "core/length_fitting.h"
@@ -52,17 +53,42 @@ bool IsLeadByte(uint8_t c) {
   return (c >= 0x80 && c <= 0x9F) || c >= 0xE0;
 }
 
-// The length character for n and its ticks; n is at least a sixteenth.
-// Below a whole note, by n / 60: every character's length but the
-// triplets' is a multiple of 60.
-std::pair<char, int> LengthFor(long n) {
-  static constexpr std::pair<char, int> kBySixteenths[16] = {
+// The length character for each n from a sixteenth to a whole and its
+// ticks: the triplets at their exact lengths, else by n / 60 (every other
+// character's length is a multiple of 60).
+struct LengthToken {
+  char c;
+  uint16_t ticks;
+};
+constexpr auto kLengthOf = [] {
+  constexpr LengthToken kBySixteenths[16] = {
       {'1', 60},  {'1', 60},  {'2', 120}, {'3', 180}, {'4', 240}, {'4', 240}, {'5', 360}, {'5', 360},
       {'6', 480}, {'6', 480}, {'6', 480}, {'6', 480}, {'7', 720}, {'7', 720}, {'7', 720}, {'7', 720}};
-  if (n == 160) return {'9', 160};
-  if (n == 80) return {'8', 80};
-  if (n >= 960) return {'0', 960};
-  return kBySixteenths[n / 60];
+  std::array<LengthToken, 961> t{};
+  for (int n = 60; n < 960; ++n) t[std::size_t(n)] = kBySixteenths[n / 60];
+  t[80] = {'8', 80};
+  t[160] = {'9', 160};
+  t[960] = {'0', 960};
+  return t;
+}();
+
+// Lengths of a whole and more are written from whole notes.
+const LengthToken& LengthFor(long n) {
+  return kLengthOf[std::size_t(n < 960 ? n : 960)];
+}
+
+// The note and octave characters of pitch p + key shift; 0 is a rest, 1
+// the tie that continues a note.
+std::array<std::array<uint8_t, 2>, 128> PitchCharacters(int keyShift) {
+  std::array<std::array<uint8_t, 2>, 128> t{};
+  t[0] = {'0', '0'};
+  t[1] = {'0', '1'};
+  for (int p = 2; p < 128; ++p) {
+    const long long L = std::clamp<long long>((long long)p + keyShift, 60, 107);
+    const int s = int(L % 12);
+    t[std::size_t(p)] = {kNoteChars[s], uint8_t(39 + 2 * (L / 12) + kRaised[s])};
+  }
+  return t;
 }
 
 char TempoDigit(int t) {
@@ -184,28 +210,26 @@ void WriteCmd(const ConversionState& state, const ExportSettings& settings, cons
   LengthFitter fit(state, {.unitsPerWhole = 960, .grid = 60, .tripletBase = 80});
   const ShortRule rule{.grid = 60, .tripletBase = 80};
   const long limit = settings.NoteLimit;
-  const int keyShift = settings.KeyShift;
+  const auto pitchChars = PitchCharacters(settings.KeyShift);
   long count = 0;
   const auto stream = in.view();
   StreamItem it = ItemAt(stream, 2);
   while (it.IsSound() || it.kind == ItemKind::Control) {
     const StreamItem next = NextItem(stream, it);
     if (it.IsSound() && !(limit != 0 && count >= limit)) {
-      int p = it.Pitch();
-      long n = fit.FitItem(it, next);
+      int p = std::min<int>(it.code, 127);  // Pitch() of a sound: a rest's code is 0
+      long n = fit.TimeBase(it.duration);
+      // Only a following rest or the part's end can change the length.
+      if (next.kind == ItemKind::Rest || next.kind == ItemKind::TrackEnd || next.kind == ItemKind::End)
+        n = fit.Fit(n, fit.LookAhead(next), next.kind == ItemKind::Rest, next.kind != ItemKind::Rest);
       if (rule.IsShort(n)) n = fit.RoundShort(n, p != 0, rule);
       // Tokens down to a sixteenth; a smaller remainder is dropped.
       while (n >= 60) {
-        const auto [ch, ticks] = LengthFor(n);
-        n -= ticks;
-        if (p >= 2) {
-          const long long L = std::clamp<long long>((long long)p + keyShift, 60, 107);
-          const int s = int(L % 12);
-          out.Put3(uint8_t(ch), kNoteChars[s], uint8_t(39 + 2 * (L / 12) + kRaised[s]));
-          p = 1;  // the further tokens of the note are ties
-        } else {
-          out.Put3(uint8_t(ch), '0', p == 1 ? '1' : '0');
-        }
+        const LengthToken& l = LengthFor(n);
+        n -= l.ticks;
+        const auto& c = pitchChars[std::size_t(p)];
+        out.Put3(uint8_t(l.c), c[0], c[1]);
+        if (p >= 2) p = 1;  // the further tokens of the note are ties
         ++count;
         if ((limit != 0 && count >= limit) || out.length() > kOutputBound) break;
         if (rule.IsShort(n)) n = fit.RoundRemainder(n, rule);

@@ -1,6 +1,7 @@
 #include "formats/imelody_writer.h"
 
 #include <algorithm>
+#include <array>
 
 #include "core/length_fitting.h"
 #include "core/stream_items.h"
@@ -18,12 +19,24 @@ constexpr int kMaxParts = 4;
 constexpr FittingGrid kMldGrid{.unitsPerWhole = 192, .grid = 12, .tripletBase = 8};
 
 // The token for what is left of a length: sixteenth and eighth triplets
-// only at their exact values, else the longest plain length that fits.
+// only at their exact values, else the longest plain length that fits
+// (below a sixteenth, the length itself).
+constexpr auto kTokenLengths = [] {
+  std::array<uint8_t, 193> t{};
+  for (int n = 0; n <= 192; ++n) {
+    int k = n;
+    for (int plain : {192, 144, 96, 72, 48, 36, 24, 12})
+      if (plain <= n) {
+        k = plain;
+        break;
+      }
+    t[std::size_t(n)] = uint8_t(n == 16 || n == 8 ? n : k);
+  }
+  return t;
+}();
+
 long TokenLength(long n) {
-  if (n == 16 || n == 8) return n;
-  for (long t : {192L, 144L, 96L, 72L, 48L, 36L, 24L, 12L})
-    if (t <= n) return t;
-  return n;
+  return n > 192 ? 192 : kTokenLengths[std::size_t(n)];
 }
 
 class MldWriter {
@@ -31,7 +44,7 @@ class MldWriter {
   MldWriter(const ConversionState& state, const ExportSettings& settings, OutputBuffer& out)
       : settings_(settings),
         out_(out),
-        fitter_(state, kMldGrid),
+        state_(state),
         join_(state.JoinShortRests == 1),
         short_{.grid = state.NoSubSixteenth == 1 ? 12 : 3, .tripletBase = 8, .except = 20, .enabled = join_} {}
 
@@ -40,28 +53,23 @@ class MldWriter {
  private:
   void Header();
   void StartPart();
-  void EndPart();
+  void EndPart(long lastToken);
   void Finish();
   void PutEvent(uint8_t type, int arg);
   int ControlSize(const StreamItem& it) const;
   void PutControl(const StreamItem& it);
-  // False when the output is full and the file must be finished.
-  bool PutSound(const StreamItem& it, const StreamItem& next);
   int Key(int pitch) const;
 
   const ExportSettings& settings_;
   OutputBuffer& out_;
-  LengthFitter fitter_;
+  const ConversionState& state_;
   const bool join_;
   const ShortRule short_;
 
   int part_ = 1;
   int channelBase_ = 0;  // c: the part's channel in bits 7-6
   std::size_t chunkStart_ = 0;
-  long count_ = 0;      // length tokens written in this part
-  long elapsed_ = 0;    // fitted length of this part so far
-  long lastToken_ = 0;  // G: the delta of the next event
-  long mainCut_ = 0;    // length of the first part when the note limit cut it
+  std::array<uint8_t, 128> noteBytes_{};  // the note byte of each pitch in this part
 };
 
 void MldWriter::PutEvent(uint8_t type, int arg) {
@@ -93,6 +101,7 @@ void MldWriter::Header() {
 
 void MldWriter::StartPart() {
   channelBase_ = (part_ - 1) * 64;
+  for (int p = 0; p < 128; ++p) noteBytes_[std::size_t(p)] = uint8_t((p == 0 ? 0 : Key(p)) + channelBase_);
   chunkStart_ = out_.length();
   out_.PutText("trac");
   out_.Put32(0);  // the chunk length, filled in at its end
@@ -109,8 +118,8 @@ void MldWriter::StartPart() {
   }
 }
 
-void MldWriter::EndPart() {
-  out_.Put(uint8_t(lastToken_));
+void MldWriter::EndPart(long lastToken) {
+  out_.Put(uint8_t(lastToken));
   out_.Put(0xFF);
   out_.Put(0xDF);
   out_.Put(0x00);
@@ -162,56 +171,66 @@ int MldWriter::Key(int pitch) const {
   return int(std::clamp(key, 1L, part_ == 4 ? 62L : 63L));
 }
 
-bool MldWriter::PutSound(const StreamItem& it, const StreamItem& next) {
-  const long limit = settings_.NoteLimit;
-  if ((limit != 0 && count_ >= limit) || (part_ >= 2 && mainCut_ != 0 && elapsed_ >= mainCut_)) {
-    if (part_ == 1) count_ = limit + 1;  // keeps the cut at the part's end
-    return true;
-  }
-  const int p = it.Pitch();
-  long n = fitter_.FitItem(it, next, join_);
-  if (n == 0) return true;
-  if (part_ == 1) mainCut_ += n;
-  elapsed_ += n;
-  if (join_) n = fitter_.RoundShort(n, p != 0, short_);  // no length is short otherwise
-  if (n == 0) return true;
-  const auto noteByte = uint8_t((p == 0 ? 0 : Key(p)) + channelBase_);
-  while (n > 0) {
-    // Only reachable at a part's start or after control events: a token
-    // there would leave no room for the part's end.
-    if (out_.length() > kTokenBound) return false;
-    const long t = TokenLength(n);
-    // A gate beyond the token joins it to the next token of the same note.
-    const long gate = p == 0 ? 0 : n > t ? t + 1 : t <= 1 ? t : t - 1;
-    out_.Put(uint8_t(lastToken_));
-    out_.Put(noteByte);
-    out_.Put(uint8_t(gate));
-    lastToken_ = t;
-    n -= t;
-    ++count_;
-    if ((limit != 0 && count_ >= limit) || out_.length() > kTokenBound) break;
-    if (join_) n = fitter_.RoundRemainder(n, short_);
-  }
-  return out_.length() <= kTokenBound;
-}
-
 void MldWriter::Run(std::span<const uint8_t> s) {
   out_.Clear();
   Header();
   StartPart();
+  // The part's counters and the fitting are locals: every byte written may
+  // alias members.
+  LengthFitter fitter(state_, kMldGrid);
+  const ShortRule rule = short_;
+  const long limit = settings_.NoteLimit;
+  long count = 0;      // length tokens written in this part
+  long elapsed = 0;    // fitted length of this part so far
+  long lastToken = 0;  // G: the delta of the next event
+  long mainCut = 0;    // length of the first part when the note limit cut it
+
+  // False when the output is full and the file must be finished.
+  const auto sound = [&](const StreamItem& it, const StreamItem& next) {
+    if ((limit != 0 && count >= limit) || (part_ >= 2 && mainCut != 0 && elapsed >= mainCut)) {
+      if (part_ == 1) count = limit + 1;  // keeps the cut at the part's end
+      return true;
+    }
+    const int p = std::min<int>(it.code, 127);  // Pitch() of a sound: a rest's code is 0
+    long n = fitter.TimeBase(it.duration);
+    // Only a following rest or the part's end can change the length.
+    if (join_ && (next.kind == ItemKind::Rest || next.kind == ItemKind::TrackEnd || next.kind == ItemKind::End))
+      n = fitter.Fit(n, fitter.LookAhead(next), next.kind == ItemKind::Rest, next.kind != ItemKind::Rest);
+    if (n == 0) return true;
+    if (part_ == 1) mainCut += n;
+    elapsed += n;
+    if (join_) n = fitter.RoundShort(n, p != 0, rule);  // no length is short otherwise
+    if (n == 0) return true;
+    const uint8_t noteByte = noteBytes_[std::size_t(p)];
+    while (n > 0) {
+      // Only reachable at a part's start or after control events: a token
+      // there would leave no room for the part's end.
+      if (out_.length() > kTokenBound) return false;
+      const long t = TokenLength(n);
+      // A gate beyond the token joins it to the next token of the same note.
+      const long gate = p == 0 ? 0 : n > t ? t + 1 : t <= 1 ? t : t - 1;
+      out_.Put3(uint8_t(lastToken), noteByte, uint8_t(gate));
+      lastToken = t;
+      n -= t;
+      ++count;
+      if ((limit != 0 && count >= limit) || out_.length() > kTokenBound) break;
+      if (join_ && n != 0) n = fitter.RoundRemainder(n, rule);
+    }
+    return out_.length() <= kTokenBound;
+  };
+
   StreamItem it = ItemAt(s, 2);
   for (;;) {
     if (it.kind == ItemKind::End) break;
     if (it.kind == ItemKind::TrackEnd) {
-      EndPart();
+      EndPart(lastToken);
       if (it.next() >= s.size() || out_.length() > kPartBound || part_ >= kMaxParts) {
         Finish();
         return;
       }
-      const long limit = settings_.NoteLimit;
-      if (part_ == 1 && (limit == 0 || count_ <= limit)) mainCut_ = 0;
-      count_ = elapsed_ = lastToken_ = 0;
-      fitter_.ResetPart();
+      if (part_ == 1 && (limit == 0 || count <= limit)) mainCut = 0;
+      count = elapsed = lastToken = 0;
+      fitter.ResetPart();
       ++part_;
       StartPart();
       it = NextItem(s, it);
@@ -230,10 +249,10 @@ void MldWriter::Run(std::span<const uint8_t> s) {
       continue;
     }
     const StreamItem next = NextItem(s, it);
-    if (!PutSound(it, next)) break;
+    if (!sound(it, next)) break;
     it = next;
   }
-  EndPart();
+  EndPart(lastToken);
   Finish();
 }
 

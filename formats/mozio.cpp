@@ -171,10 +171,15 @@ constexpr LengthToken kLengthTokens[] = {{960, '0'}, {720, '7'}, {480, '6'}, {36
 
 // The token for a length n up to a whole: 160, 80 and 40..59 have their
 // triplet tokens, any other length the longest token that fits it.
+struct TokenEntry {
+  uint16_t ticks;
+  char c;
+  bool whole;  // n is this token's length, on the grid: never short
+};
 constexpr auto kTokenOfLength = [] {
-  std::array<uint8_t, 961> t{};
+  std::array<TokenEntry, 961> t{};
   for (int n = 0; n <= 960; ++n) {
-    uint8_t k = 7;  // a sixteenth when nothing fits
+    std::size_t k = 7;  // a sixteenth when nothing fits
     if (n == 160) {
       k = 8;
     } else if (n == 80) {
@@ -182,16 +187,21 @@ constexpr auto kTokenOfLength = [] {
     } else if (n >= 40 && n < 60) {
       k = 10;
     } else {
-      for (uint8_t i = 0; i < 8; ++i)
+      for (std::size_t i = 0; i < 8; ++i)
         if (kLengthTokens[i].ticks <= n) {
           k = i;
           break;
         }
     }
-    t[std::size_t(n)] = k;
+    t[std::size_t(n)] = {uint16_t(kLengthTokens[k].ticks), kLengthTokens[k].c, kLengthTokens[k].ticks == n && n >= 60};
   }
   return t;
 }();
+
+// Lengths beyond a whole are written from whole notes.
+const TokenEntry& TokenFor(long n) {
+  return kTokenOfLength[std::size_t(n < 0 ? 0 : n > 960 ? 960 : n)];
+}
 
 // The note and octave characters of pitch p + key shift.
 std::array<std::array<uint8_t, 2>, 128> PitchCharacters(int keyShift) {
@@ -210,39 +220,19 @@ std::array<std::array<uint8_t, 2>, 128> PitchCharacters(int keyShift) {
 class MozioWriter {
  public:
   MozioWriter(const ConversionState& state, const ExportSettings& settings, OutputBuffer& out)
-      : state_(state),
-        settings_(settings),
-        out_(out),
-        triplets_(settings.AllowTripletSixteenths == 1),
-        fit_(state, FittingGrid{.unitsPerWhole = 960, .grid = 60, .tripletBase = triplets_ ? 40 : 80}),
-        short_{.grid = 60, .tripletBase = triplets_ ? 40 : 80, .except = triplets_ ? 100 : 0},
-        pitchChars_(PitchCharacters(settings.KeyShift)) {}
+      : state_(state), settings_(settings), out_(out), pitchChars_(PitchCharacters(settings.KeyShift)) {}
 
   void Write(std::span<const uint8_t> stream);
 
  private:
   void Header();
   void PutTitle();
-  // A note or rest; false when the output is full.
-  bool Item(const StreamItem& item, const StreamItem& next);
-  void PutPitch(int p);
-  // Writes the length token for n and returns the length written.
-  long PutLength(long n);
-  bool LimitReached() const { return settings_.NoteLimit != 0 && count_ >= settings_.NoteLimit; }
   bool Full() const { return out_.length() > kTokenBound; }
 
   const ConversionState& state_;
   const ExportSettings& settings_;
   OutputBuffer& out_;
-  const bool triplets_;
-  LengthFitter fit_;
-  const ShortRule short_;
   const std::array<std::array<uint8_t, 2>, 128> pitchChars_;
-
-  int part_ = 1;
-  long long count_ = 0;    // length tokens written in this part
-  long long elapsed_ = 0;  // fitted length of this part so far
-  long long mainCut_ = 0;  // length of part 1 when the note limit cut it
 };
 
 void MozioWriter::PutTitle() {
@@ -284,64 +274,70 @@ void MozioWriter::Header() {
   out_.Put(',');
 }
 
-void MozioWriter::PutPitch(int p) {
-  const auto& c = pitchChars_[std::size_t(p)];
-  out_.Put(c[0]);
-  out_.Put(c[1]);
-}
-
-long MozioWriter::PutLength(long n) {
-  const LengthToken& l = kLengthTokens[n > 960 ? 0 : kTokenOfLength[std::size_t(n < 0 ? 0 : n)]];
-  out_.Put(uint8_t(l.c));
-  return l.ticks;
-}
-
-bool MozioWriter::Item(const StreamItem& item, const StreamItem& next) {
-  // Limits: the note limit of this part, and the end of part 1 where the
-  // limit cut it for the sub-melodies.
-  if (LimitReached() || (part_ >= 2 && mainCut_ != 0 && elapsed_ >= mainCut_)) {
-    if (part_ == 1) count_ = (long long)settings_.NoteLimit + 1;
-    return true;
-  }
-  int p = item.Pitch();
-
-  long n = fit_.FitItem(item, next);
-  if (n <= 0) return true;
-  if (part_ == 1) mainCut_ += n;
-  elapsed_ += n;
-
-  n = fit_.RoundShort(n, p != 0, short_);
-  if (n <= 0) return true;
-  // A sub-melody header may leave no room for a token and the closing ">".
-  if (Full()) return false;
-  do {
-    PutPitch(p);
-    if (p >= 2) p = 1;  // the rest of the length is written as rests
-    n -= PutLength(n);
-    ++count_;
-    if (LimitReached() || Full()) break;
-    if (n != 0) n = fit_.RoundRemainder(n, short_);
-  } while (n >= 40);
-  return !Full();
-}
-
 void MozioWriter::Write(std::span<const uint8_t> stream) {
   out_.Clear();
   Header();
+  const bool triplets = settings_.AllowTripletSixteenths == 1;
+  LengthFitter fit(state_, FittingGrid{.unitsPerWhole = 960, .grid = 60, .tripletBase = triplets ? 40 : 80});
+  const ShortRule rule{.grid = 60, .tripletBase = triplets ? 40 : 80, .except = triplets ? 100 : 0};
+  // The part's counters are locals: every byte written may alias members.
+  const long long limit = settings_.NoteLimit;
+  int part = 1;
+  long long count = 0;    // length tokens written in this part
+  long long elapsed = 0;  // fitted length of this part so far
+  long long mainCut = 0;  // length of part 1 when the note limit cut it
+
+  // A note or rest; false when the output is full.
+  const auto sound = [&](const StreamItem& item, const StreamItem& next) {
+    // Limits: the note limit of this part, and the end of part 1 where the
+    // limit cut it for the sub-melodies.
+    if ((limit != 0 && count >= limit) || (part >= 2 && mainCut != 0 && elapsed >= mainCut)) {
+      if (part == 1) count = limit + 1;
+      return true;
+    }
+    int p = std::min<int>(item.code, 127);  // Pitch() of a sound: a rest's code is 0
+    long n = fit.TimeBase(item.duration);
+    // Only a following rest or the part's end can change the length.
+    if (next.kind == ItemKind::Rest || next.kind == ItemKind::TrackEnd || next.kind == ItemKind::End)
+      n = fit.Fit(n, fit.LookAhead(next), next.kind == ItemKind::Rest, next.kind != ItemKind::Rest);
+    if (n <= 0) return true;
+    if (part == 1) mainCut += n;
+    elapsed += n;
+
+    // The usual length, one token on the grid, needs no rounding.
+    if (n > 960 || !kTokenOfLength[std::size_t(n)].whole) {
+      n = fit.RoundShort(n, p != 0, rule);
+      if (n <= 0) return true;
+    }
+    // A sub-melody header may leave no room for a token and the closing ">".
+    if (Full()) return false;
+    do {
+      const auto& c = pitchChars_[std::size_t(p)];
+      const TokenEntry& l = TokenFor(n);
+      out_.Put3(c[0], c[1], uint8_t(l.c));
+      if (p >= 2) p = 1;  // the rest of the length is written as rests
+      n -= l.ticks;
+      ++count;
+      if ((limit != 0 && count >= limit) || Full()) break;
+      if (n != 0) n = fit.RoundRemainder(n, rule);
+    } while (n >= 40);
+    return !Full();
+  };
+
   StreamItem it = ItemAt(stream, 2);
   while (it.kind != ItemKind::End) {
     const StreamItem next = NextItem(stream, it);
     if (it.kind == ItemKind::TrackEnd) {
       if (out_.length() > kPartEndBound) break;
-      if (part_ == 1 && (settings_.NoteLimit == 0 || count_ <= settings_.NoteLimit)) mainCut_ = 0;
-      count_ = 0;
-      elapsed_ = 0;
-      fit_.ResetPart();
-      if (++part_ > kParts) break;
+      if (part == 1 && (limit == 0 || count <= limit)) mainCut = 0;
+      count = 0;
+      elapsed = 0;
+      fit.ResetPart();
+      if (++part > kParts) break;
       char header[32];
-      std::snprintf(header, sizeof header, "><HMEL=%d,0,0,", part_ - 1);
+      std::snprintf(header, sizeof header, "><HMEL=%d,0,0,", part - 1);
       out_.PutText(header);
-    } else if (it.IsSound() && !Item(it, next)) {
+    } else if (it.IsSound() && !sound(it, next)) {
       break;
     }
     it = next;  // controls are skipped
