@@ -162,6 +162,9 @@ inline long LengthFitter::FitItem(const StreamItem& item, const StreamItem& next
   if (!fitting) return n;
   const bool restFollows = next.kind == ItemKind::Rest;
   const bool partEnds = next.kind == ItemKind::TrackEnd || next.kind == ItemKind::End;
+  // Only a following rest or the part's end can change the length; the
+  // borrow is already 0 after the time base.
+  if (!restFollows && !partEnds) return n;
   return Fit(n, LookAhead(next), restFollows, partEnds);
 }
 

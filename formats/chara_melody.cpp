@@ -218,10 +218,7 @@ void WriteCmd(const ConversionState& state, const ExportSettings& settings, cons
     const StreamItem next = NextItem(stream, it);
     if (it.IsSound() && !(limit != 0 && count >= limit)) {
       int p = std::min<int>(it.code, 127);  // Pitch() of a sound: a rest's code is 0
-      long n = fit.TimeBase(it.duration);
-      // Only a following rest or the part's end can change the length.
-      if (next.kind == ItemKind::Rest || next.kind == ItemKind::TrackEnd || next.kind == ItemKind::End)
-        n = fit.Fit(n, fit.LookAhead(next), next.kind == ItemKind::Rest, next.kind != ItemKind::Rest);
+      long n = fit.FitItem(it, next);
       if (rule.IsShort(n)) n = fit.RoundShort(n, p != 0, rule);
       // Tokens down to a sixteenth; a smaller remainder is dropped.
       while (n >= 60) {

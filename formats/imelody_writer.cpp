@@ -192,10 +192,7 @@ void MldWriter::Run(std::span<const uint8_t> s) {
       return true;
     }
     const int p = std::min<int>(it.code, 127);  // Pitch() of a sound: a rest's code is 0
-    long n = fitter.TimeBase(it.duration);
-    // Only a following rest or the part's end can change the length.
-    if (join_ && (next.kind == ItemKind::Rest || next.kind == ItemKind::TrackEnd || next.kind == ItemKind::End))
-      n = fitter.Fit(n, fitter.LookAhead(next), next.kind == ItemKind::Rest, next.kind != ItemKind::Rest);
+    long n = fitter.FitItem(it, next, join_);
     if (n == 0) return true;
     if (part_ == 1) mainCut += n;
     elapsed += n;

@@ -296,10 +296,7 @@ void MozioWriter::Write(std::span<const uint8_t> stream) {
       return true;
     }
     int p = std::min<int>(item.code, 127);  // Pitch() of a sound: a rest's code is 0
-    long n = fit.TimeBase(item.duration);
-    // Only a following rest or the part's end can change the length.
-    if (next.kind == ItemKind::Rest || next.kind == ItemKind::TrackEnd || next.kind == ItemKind::End)
-      n = fit.Fit(n, fit.LookAhead(next), next.kind == ItemKind::Rest, next.kind != ItemKind::Rest);
+    long n = fit.FitItem(item, next);
     if (n <= 0) return true;
     if (part == 1) mainCut += n;
     elapsed += n;
