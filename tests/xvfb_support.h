@@ -1,0 +1,189 @@
+#pragma once
+// The programs tested whole, as a person uses them: a private X server
+// (Xvfb on a display number it picks itself, so tests can run side by side),
+// the program started on it, and xdotool, xclip and xwd to type, click, read
+// titles, the clipboard and pictures. Under Xvfb without a window manager a
+// top-level window sits at (0, 0).
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tonbo::xvfb {
+
+// The output of a shell command (standard output only) and its exit status.
+struct Output {
+  std::string text;
+  int status = -1;
+};
+
+inline Output Shell(const std::string& command) {
+  Output out;
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.text.append(buf, n);
+  const int status = pclose(p);
+  out.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return out;
+}
+
+inline std::string Trimmed(std::string s) {
+  while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ')) s.pop_back();
+  return s;
+}
+
+// Polls `done` until it holds or `seconds` pass.
+template <class F>
+bool WaitFor(F done, double seconds = 10) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < until) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return done();
+}
+
+// One Xvfb server for the life of the object.
+class Display {
+ public:
+  explicit Display(const std::string& screen = "1024x768x24") {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(fds[0]);
+      const int devnull = open("/dev/null", O_RDWR);
+      dup2(devnull, 1);
+      dup2(devnull, 2);
+      const std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+             "-noreset", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    // Xvfb writes its display number once it accepts connections.
+    std::string number;
+    pollfd pfd{fds[0], POLLIN, 0};
+    char c;
+    while (poll(&pfd, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (!number.empty()) name_ = ":" + number;
+  }
+  ~Display() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  Display(const Display&) = delete;
+  Display& operator=(const Display&) = delete;
+
+  bool ok() const { return !name_.empty(); }
+  const std::string& name() const { return name_; }
+
+  // A shell command run against this display.
+  Output Run(const std::string& command) const { return Shell("DISPLAY=" + name_ + " " + command); }
+
+  // xdotool's arguments, for example "key z", "mousemove 40 10 click 1".
+  Output Xdo(const std::string& args) const { return Run("xdotool " + args); }
+
+  // The window id of the first window whose title matches `pattern`
+  // (a regular expression), or "" when there is none yet.
+  std::string FindWindow(const std::string& pattern) const {
+    const std::string ids = Run("xdotool search --name '" + pattern + "' 2>/dev/null").text;
+    return Trimmed(ids.substr(0, ids.find('\n')));
+  }
+  std::string WaitForWindow(const std::string& pattern, double seconds = 10) const {
+    std::string id;
+    WaitFor([&] { return !(id = FindWindow(pattern)).empty(); }, seconds);
+    return id;
+  }
+  std::string Title(const std::string& window) const {
+    return Trimmed(Run("xdotool getwindowname " + window + " 2>/dev/null").text);
+  }
+
+  // The clipboard's content of a target type ("text/plain", "UTF8_STRING").
+  std::string Clipboard(const std::string& target = "UTF8_STRING") const {
+    return Run("timeout 5 xclip -selection clipboard -o -t '" + target + "' 2>/dev/null").text;
+  }
+
+  // A picture of the whole screen as a PNG file.
+  bool Screenshot(const std::string& png) const {
+    return Run("xwd -root -silent | convert xwd:- png:'" + png + "'").status == 0;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::string name_;
+};
+
+// A program started on a display, stopped (SIGTERM, then SIGKILL) when the
+// object goes unless it has ended by itself.
+class Program {
+ public:
+  Program(const Display& display, const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
+          const std::string& workingFolder = {}) {
+    pid_ = fork();
+    if (pid_ == 0) {
+      setenv("DISPLAY", display.name().c_str(), 1);
+      setenv("QT_QPA_PLATFORM", "xcb", 1);
+      setenv("SDL_AUDIODRIVER", "dummy", 0);
+      for (const std::string& e : env) putenv(strdup(e.c_str()));
+      if (!workingFolder.empty() && chdir(workingFolder.c_str()) != 0) _exit(126);
+      std::vector<char*> args;
+      for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+      args.push_back(nullptr);
+      execv(args[0], args.data());
+      _exit(127);
+    }
+  }
+  ~Program() {
+    if (Running()) {
+      kill(pid_, SIGTERM);
+      if (!WaitForExit(5)) {
+        kill(pid_, SIGKILL);
+        WaitForExit(5);
+      }
+    }
+  }
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  pid_t pid() const { return pid_; }
+  bool Running() {
+    if (pid_ <= 0 || exited_) return false;
+    int status;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      exited_ = true;
+      exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    return !exited_;
+  }
+  bool WaitForExit(double seconds) {
+    return WaitFor([&] { return !Running(); }, seconds);
+  }
+  int exitStatus() const { return exitStatus_; }
+  void Signal(int sig) const {
+    if (pid_ > 0) kill(pid_, sig);
+  }
+
+ private:
+  pid_t pid_ = -1;
+  bool exited_ = false;
+  int exitStatus_ = -1;
+};
+
+}  // namespace tonbo::xvfb
