@@ -214,6 +214,26 @@ TEST(CgButton, PressNotifiesAndEveryReleaseClicksWhereverThePointerIs) {
   }
 }
 
+TEST(CgButton, ADisabledButtonTakesNoPressAndOneDisabledWhileHeldRisesWithoutAClick) {
+  Fixture f("BITMAP_PLAYNEXT", {25, 22}, 0x08, 112);
+  QSignalSpy pressed(f.button, &CGBUTTON::pressed);
+  QSignalSpy clicked(f.button, &CGBUTTON::clicked);
+  QWindow* window = f.window->windowHandle();
+  f.button->setEnabled(false);
+  QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(20, 20));
+  EXPECT_EQ(pressed.count(), 0);
+  EXPECT_EQ(clicked.count(), 0);
+
+  f.button->setEnabled(true);
+  QTest::mousePress(window, Qt::LeftButton, {}, QPoint(20, 20));
+  ASSERT_TRUE(f.button->isPressed());
+  f.button->setEnabled(false);
+  EXPECT_FALSE(f.button->isPressed());
+  QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(20, 20));
+  EXPECT_EQ(clicked.count(), 0);
+  EXPECT_EQ(At(Picture(*f.button), 0, 0), kFace) << "raised";
+}
+
 TEST(CgButton, OtherButtonsDoNothing) {
   Fixture f("BITMAP_PLAY", {30, 22}, 0x08);
   QSignalSpy pressed(f.button, &CGBUTTON::pressed);

@@ -120,6 +120,7 @@ TEST(MenuBuilder, CheckMarksAndEnablingByCommandId) {
                                              "ファイルプロパティ(&R)\tCtrl+P", "-", "繰り返し演奏(&L)", "終了(&X)"}));
   EXPECT_TRUE(b.table_->IsChecked(130));
   EXPECT_FALSE(b.table_->IsChecked(116));
+  EXPECT_FALSE(b.table_->Item(116)->isCheckable()) << "an unchecked item shows no empty box";
   EXPECT_FALSE(b.table_->IsEnabled(3));
   EXPECT_TRUE(b.table_->IsEnabled(2));
 
