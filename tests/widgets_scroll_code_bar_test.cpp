@@ -42,8 +42,8 @@ struct Fixture {
     if (held) Release(heldAt);
   }
 
-  // The middle of a part of the bar, in the bar's coordinates.
-  QPoint Middle(QStyle::SubControl part) const {
+  // Where a part of the bar is, as the style lays it out for the bar's value.
+  QRect Part(QStyle::SubControl part) const {
     QStyleOptionSlider option;
     option.initFrom(bar);
     option.orientation = bar->orientation();
@@ -53,18 +53,10 @@ struct Fixture {
     option.singleStep = bar->singleStep();
     option.pageStep = bar->pageStep();
     option.subControls = QStyle::SC_All;
-    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar).center();
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar);
   }
-  QRect Thumb() const {
-    QStyleOptionSlider option;
-    option.initFrom(bar);
-    option.orientation = bar->orientation();
-    option.minimum = bar->minimum();
-    option.maximum = bar->maximum();
-    option.sliderPosition = option.sliderValue = bar->value();
-    option.pageStep = bar->pageStep();
-    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
-  }
+  QPoint Middle(QStyle::SubControl part) const { return Part(part).center(); }
+  QRect Thumb() const { return Part(QStyle::SC_ScrollBarSlider); }
 
   // Pointer actions through the window system, as a person's mouse gives them.
   QPoint InWindow(QPoint inBar) const { return bar->mapTo(window.get(), inBar); }
