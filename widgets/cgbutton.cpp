@@ -2,7 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <algorithm>
+#include <cstdlib>
 #include <initializer_list>
 
 #include "widgets/bitmaps.h"
