@@ -1,6 +1,9 @@
 #include "editor/editor_state.h"
 
 #include <algorithm>
+#include <cstdio>
+
+#include "core/text_encoding.h"
 
 #include "editor/scan_codes.h"
 
@@ -31,6 +34,14 @@ int LengthStripCommand(int x, int y) {
 }
 
 bool IsOnPlayPad(int x, int y) { return x > 500 && x < 600 && y > 85 && y < 135; }
+
+std::string NoteCounterText(int movingEnd, int count) {
+  char numbers[32];
+  std::snprintf(numbers, sizeof numbers, "%3d/%2d", movingEnd & 0xFFFF, count & 0xFFFF);
+  std::string text = Utf8ToCp932("音符数 ") + numbers;
+  text.resize(16, ' ');
+  return text;
+}
 
 std::string WindowTitle(const std::string& documentPath) {
   if (documentPath.empty()) return "PIKOLA";

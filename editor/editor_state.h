@@ -45,6 +45,10 @@ int StepTempo(int tempo, SpinCode code, bool ctrl);
 int LengthStripCommand(int x, int y);
 bool IsOnPlayPad(int x, int y);
 
+// The note counter "音符数 %3d/%2d" (the selection's moving end and the
+// count) in Shift-JIS, padded with spaces to exactly 16 bytes.
+std::string NoteCounterText(int movingEnd, int count);
+
 // "PIKOLA", or "PIKOLA[name.ext]" for a document.
 std::string WindowTitle(const std::string& documentPath);
 
