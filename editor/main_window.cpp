@@ -11,7 +11,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 
 #include "core/command_line.h"
 #include "core/text_encoding.h"
@@ -140,10 +139,17 @@ void TOKIWA::SetTitle(const std::string& title) { setWindowTitle(QFile::decodeNa
 
 void TOKIWA::TakeFocus() { setFocus(Qt::OtherFocusReason); }
 
+void TOKIWA::ShowMessage(QMessageBox::Icon icon, const QString& caption, const QString& text) {
+  // Modal for the window but without an event loop of its own, so that a
+  // drop or the start-up that caused it can finish first.
+  auto* box = new QMessageBox(icon, caption, text, QMessageBox::Ok, this);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->open();
+}
+
 void TOKIWA::ShowError(const QString& text) {
   lastError_ = text;
-  // Shown once the event that caused it is done (a drop, the start-up).
-  QTimer::singleShot(0, this, [this, text] { QMessageBox::warning(this, "PIKOLA", text); });
+  ShowMessage(QMessageBox::Warning, "PIKOLA", text);
 }
 
 void TOKIWA::LayOutScore() {
@@ -248,8 +254,7 @@ void TOKIWA::PostEditCommand(int id) {
 void TOKIWA::CommandFileProperties() {
   QString text = FromSjis(FilePropertiesText(converter_.state, score_->editor()));
   text.replace("\r\n", "\n");
-  QMessageBox box(QMessageBox::NoIcon, "ファイルプロパティ", text, QMessageBox::Ok, this);
-  box.exec();
+  ShowMessage(QMessageBox::NoIcon, "ファイルプロパティ", text);
 }
 
 void TOKIWA::CommandSaveOverAsMml() {

@@ -15,6 +15,7 @@
 // and the playback commands live in their own source files.
 
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QPointer>
 #include <array>
 #include <map>
@@ -105,6 +106,7 @@ class TOKIWA : public QMainWindow {
   void PostKeyDown(int scanCode);
   void PostEditCommand(int id);
   void TakeFocus();
+  void ShowMessage(QMessageBox::Icon icon, const QString& caption, const QString& text);
   void ShowError(const QString& text);
   void SetTitle(const std::string& title);
 

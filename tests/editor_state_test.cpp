@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/text_encoding.h"
 #include "editor/scan_codes.h"
 
 namespace tonbo {
@@ -56,6 +57,28 @@ TEST(EditorState, WindowTitle) {
   EXPECT_EQ(WindowTitle("/home/a/song.mml"), "PIKOLA[song.mml]");
   EXPECT_EQ(WindowTitle("demo.mld"), "PIKOLA[demo.mld]");
   EXPECT_EQ(WindowTitle("/tmp/My Documents/曲.mmlc"), "PIKOLA[曲.mmlc]");
+}
+
+}  // namespace
+}  // namespace tonbo
+
+namespace tonbo {
+namespace {
+
+TEST(EditorState, NoteCounterIsSixteenBytes) {
+  struct Case {
+    int moving, count;
+    const char* text;
+  } cases[] = {
+      {0, 0, "音符数   0/ 0   "},
+      {12, 345, "音符数  12/345  "},
+      {2048, 2048, "音符数 2048/2048"},
+  };
+  for (const Case& c : cases) {
+    const std::string text = NoteCounterText(c.moving, c.count);
+    EXPECT_EQ(text.size(), 16u);
+    EXPECT_EQ(Cp932ToUtf8(text), c.text);
+  }
 }
 
 }  // namespace
