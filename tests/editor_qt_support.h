@@ -20,6 +20,8 @@ inline QApplication& App() {
   static char name[] = "editor_test";
   static char* argv[] = {name, nullptr};
   static QApplication* app = [] {
+    // The tests draw off screen unless told otherwise.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     auto* a = new QApplication(argc, argv);
     InstallFontSubstitutes();
     return a;

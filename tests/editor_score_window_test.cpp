@@ -133,7 +133,7 @@ TEST(ScoreWindow, NoteCounterAfterEveryRefresh) {
 void IncrementalEqualsFull(qreal dpr, unsigned seed, int steps) {
   App();
   std::mt19937 rng(seed);
-  auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+  auto pick = [&](int n) { return int(rng() % unsigned(std::max(n, 1))); };
   ScoreEditor e;
   FakeNoteClipboard clipboard;
   e.SetClipboard(&clipboard);
