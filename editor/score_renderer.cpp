@@ -68,8 +68,9 @@ const QImage& ScoreRenderer::CellImage(int lengthCode, int pitch) {
 void ScoreRenderer::Invert(QRect logical) {
   const int s = last_.scale;
   const QRect r = QRect(logical.x() * s, logical.y() * s, logical.width() * s, logical.height() * s) & image_.rect();
+  const std::size_t bytesPerLine = std::size_t(image_.bytesPerLine());
   for (int y = r.top(); y <= r.bottom(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
+    auto* line = reinterpret_cast<QRgb*>(bits_ + bytesPerLine * std::size_t(y));
     for (int x = r.left(); x <= r.right(); ++x) line[x] ^= 0x00FFFFFF;
   }
 }
@@ -97,17 +98,20 @@ void ScoreRenderer::DrawCell(const ScoreEditor& editor, int index) {
   const int s = last_.scale;
   const QRect target = QRect(cell.x() * s, cell.y() * s, cell.width() * s, cell.height() * s) & image_.rect();
   if (target.isEmpty()) return;
-  const int dx = target.x() - cell.x() * s;
-  const int dy = target.y() - cell.y() * s;
+  // Rows are copied through raw pointers: the image's checks per scan line
+  // would cost more than the copy of a cell's 32 pixels.
+  const std::size_t line = std::size_t(image_.bytesPerLine());
+  uchar* to = bits_ + line * std::size_t(target.y()) + 4 * std::size_t(target.x());
+  const std::size_t bytes = 4 * std::size_t(target.width());
   if (index >= editor.count()) {
-    for (int y = target.top(); y <= target.bottom(); ++y)
-      std::fill_n(reinterpret_cast<QRgb*>(image_.scanLine(y)) + target.x(), target.width(), kWhite);
+    for (int y = 0; y < target.height(); ++y, to += line) std::fill_n(reinterpret_cast<QRgb*>(to), target.width(), kWhite);
     return;
   }
   const QImage& source = CellImage(editor.lengthCode(index), editor.pitch(index));
-  for (int y = 0; y < target.height(); ++y)
-    std::memcpy(image_.scanLine(target.y() + y) + 4 * target.x(), source.constScanLine(dy + y) + 4 * dx,
-                std::size_t(4 * target.width()));
+  const std::size_t sourceLine = std::size_t(source.bytesPerLine());
+  const uchar* from = source.constBits() + sourceLine * std::size_t(target.y() - cell.y() * s) +
+                      4 * std::size_t(target.x() - cell.x() * s);
+  for (int y = 0; y < target.height(); ++y, to += line, from += sourceLine) std::memcpy(to, from, bytes);
 }
 
 void ScoreRenderer::DrawCells(const ScoreEditor& editor, int first, int last) {
@@ -132,7 +136,7 @@ void ScoreRenderer::ScrollRows(const ScoreEditor& editor, int rows) {
   }
   const int shift = rows * kCellHeight * last_.scale;  // device rows
   const std::size_t line = std::size_t(image_.bytesPerLine());
-  uchar* bits = image_.bits();
+  uchar* bits = bits_;
   const int height = image_.height();
   if (shift > 0) {
     std::memmove(bits + line * std::size_t(shift), bits, line * std::size_t(height - shift));
@@ -168,11 +172,13 @@ QRegion ScoreRenderer::Refresh(ScoreEditor& editor, QSize size, qreal dpr, bool 
       image_.setDevicePixelRatio(scale);
     }
     last_ = now;
+    bits_ = image_.bits();
     DrawAll(editor);
     InvertMarks(now, nullptr);
     return QRegion(QRect(QPoint(0, 0), size));
   }
 
+  bits_ = image_.bits();
   QRegion changed;
   InvertMarks(last_, &changed);
   const Drawn before = last_;

@@ -63,6 +63,7 @@ class ScoreRenderer {
   int RowsOnScreen() const;
 
   QImage image_;
+  uchar* bits_ = nullptr;  // image_'s pixels, taken once per refresh
   Drawn last_;
   QFont font_;
   // Cell pictures by (length code 0..13, name 0..13, digit -1..4).
