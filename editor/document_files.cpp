@@ -50,15 +50,6 @@ std::string ReadProblem(const std::string& path) {
   return why;
 }
 
-bool EndsWithNoCase(const std::string& s, std::string_view tail) {
-  if (s.size() < tail.size()) return false;
-  for (std::size_t i = 0; i < tail.size(); ++i) {
-    const char c = s[s.size() - tail.size() + i];
-    if (char(std::tolower(static_cast<unsigned char>(c))) != tail[i]) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 int EditorSourceTypeOfExtension(const std::string& path) {
@@ -97,8 +88,9 @@ OpenResult OpenIntoEditor(Converter& converter, ScoreEditor& score, EditorState&
 }
 
 std::string MmlDocumentFor(const std::string& documentPath) {
-  if (EndsWithNoCase(documentPath, ".mml")) return documentPath;
-  if (EndsWithNoCase(documentPath, ".mmlc")) return documentPath.substr(0, documentPath.size() - 1);
+  const std::string ext = ExtensionOf(documentPath);
+  if (ext == ".mml") return documentPath;
+  if (ext == ".mmlc") return documentPath.substr(0, documentPath.size() - 1);
   return {};
 }
 
