@@ -18,6 +18,7 @@
 #include "editor/document_files.h"
 #include "editor/file_properties.h"
 #include "editor/menu_table.h"
+#include "editor/scan_codes.h"
 #include "editor/score_window.h"
 #include "widgets/bitmaps.h"
 #include "widgets/cgbutton.h"
@@ -205,11 +206,11 @@ void TOKIWA::Command(int id) {
     case kSharp: score_->ScoreTranspose(CtrlHeld() ? 12 : 1); break;
     case kFlat: score_->ScoreTranspose(CtrlHeld() ? -12 : -1); break;
     case kRest:
-      PostKeyDown(0x39);
+      PostKeyDown(scan::kSpace);
       TakeFocus();
       break;
     case kTie:
-      PostKeyDown(0x73);
+      PostKeyDown(scan::kRo);
       TakeFocus();
       break;
     case kExportMidi: CommandExport(5); break;
@@ -318,6 +319,13 @@ void TOKIWA::keyReleaseEvent(QKeyEvent* event) {
 }
 
 bool TOKIWA::focusNextPrevChild(bool) { return false; }
+
+void TOKIWA::focusInEvent(QFocusEvent* event) {
+  // A Ctrl released while a message box or a menu had the keyboard never
+  // reached the windows: without this the piano would stay silent.
+  if (state_.CtrlDown && !CtrlHeld()) KeyUp(scan::kCtrl);
+  QMainWindow::focusInEvent(event);
+}
 
 // ---- The client area -----------------------------------------------------
 

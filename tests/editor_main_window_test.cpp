@@ -272,6 +272,20 @@ TEST(MainWindow, ClicksOnChildrenLeaveTheFocusWithTheMainWindow) {
   EXPECT_EQ(QApplication::focusWidget(), &m.w);
 }
 
+TEST(MainWindow, ACtrlReleasedWhileAMessageBoxHadTheKeysDoesNotStickAfterwards) {
+  Main m;
+  SendNativeKey(&m.w, QEvent::KeyPress, kEvCtrl, Qt::Key_Control);
+  TapNativeKey(&m.w, kEvP, Qt::Key_P);
+  QMessageBox* box = m.OpenBox();
+  ASSERT_NE(box, nullptr);
+  QTest::qWaitForWindowActive(box);
+  box->close();  // Ctrl came up while the box had the keyboard
+  m.w.activateWindow();
+  QTest::qWaitForWindowActive(&m.w);
+  TapNativeKey(&m.w, kEvZ, Qt::Key_Z);
+  EXPECT_EQ(m.Pitches(), std::vector<int>{84});
+}
+
 void Drop(TOKIWA& w, const std::string& path) {
   QMimeData data;
   data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
