@@ -162,6 +162,15 @@ void CGBUTTON::mousePressEvent(QMouseEvent* event) {
   emit pressed(id_);
 }
 
+void CGBUTTON::changeEvent(QEvent* event) {
+  // A button disabled while held gets no release: it rises without a click.
+  if (event->type() == QEvent::EnabledChange && !isEnabled() && pressed_) {
+    pressed_ = false;
+    update();
+  }
+  QWidget::changeEvent(event);
+}
+
 void CGBUTTON::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   pressed_ = false;
