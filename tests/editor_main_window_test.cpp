@@ -278,10 +278,10 @@ TEST(MainWindow, ACtrlReleasedWhileAMessageBoxHadTheKeysDoesNotStickAfterwards) 
   TapNativeKey(&m.w, kEvP, Qt::Key_P);
   QMessageBox* box = m.OpenBox();
   ASSERT_NE(box, nullptr);
-  QTest::qWaitForWindowActive(box);
+  EXPECT_TRUE(QTest::qWaitForWindowActive(box));
   box->close();  // Ctrl came up while the box had the keyboard
   m.w.activateWindow();
-  QTest::qWaitForWindowActive(&m.w);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&m.w));
   TapNativeKey(&m.w, kEvZ, Qt::Key_Z);
   EXPECT_EQ(m.Pitches(), std::vector<int>{84});
 }
