@@ -61,7 +61,7 @@ class PikolaOnX : public ::testing::Test {
   void Click(int x, int y) {
     display.Xdo("mousemove " + std::to_string(x) + " " + std::to_string(top + y) + " click 1");
   }
-  void Keys(const std::string& keys) { display.Xdo("key --delay 30 " + keys); }
+  void Keys(const std::string& keys) { display.Xdo("key --delay 60 " + keys); }
   void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }
 
   Display display;
@@ -107,7 +107,9 @@ TEST_F(PikolaOnX, EnterCutPasteAndSaveOverAsMml) {
 
   // Save over the document through the menu: File, its third item.
   const long before = ModifiedNanoseconds(document);
-  Keys("alt+f Down Down Return");
+  Keys("alt+f");
+  Settle();
+  Keys("Down Down Return");
   ASSERT_TRUE(xvfb::WaitFor([&] { return ModifiedNanoseconds(document) != before; }, 10)) << "not saved";
   Settle();
   EXPECT_EQ(display.Title(window), "PIKOLA[demo.mml]");
