@@ -122,6 +122,8 @@ TEST(SaveOverAsMml, WritesTheMmlDocumentWithoutAskingAndAsksForAnythingElse) {
     back.Open(dir / c.written);
     EXPECT_EQ(Pairs(back.score), before) << c.document;
     EXPECT_EQ(back.score.part().EditorTempo, 132);
+    // The title the document was opened with is kept.
+    EXPECT_NE(test_support::ReadText(dir / c.written).find("Dragonfly Waltz"), std::string::npos);
   }
 }
 
