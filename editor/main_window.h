@@ -16,7 +16,6 @@
 
 #include <QMainWindow>
 #include <QMessageBox>
-#include <QPointer>
 #include <array>
 #include <map>
 #include <string>

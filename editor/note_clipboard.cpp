@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "core/buffer.h"
 #include "core/converter.h"
 #include "core/editor_part.h"
 #include "core/format_table.h"

@@ -9,7 +9,6 @@
 // forwards every key here first.
 
 #include <QWidget>
-#include <functional>
 
 #include "editor/score_editor.h"
 #include "editor/score_renderer.h"
