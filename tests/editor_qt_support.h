@@ -12,21 +12,16 @@
 #include <vector>
 
 #include "widgets/fonts.h"
+#include "widgets_support.h"
 
 namespace tonbo::editor_test {
 
 inline QApplication& App() {
-  static int argc = 1;
-  static char name[] = "editor_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    // The tests draw off screen unless told otherwise.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    auto* a = new QApplication(argc, argv);
-    InstallFontSubstitutes();
-    return a;
-  }();
-  return *app;
+  // The tests draw off screen unless told otherwise.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication& app = widgets_test::App();
+  InstallFontSubstitutes();
+  return app;
 }
 
 // Derive a fixture from this to have the application before any widget.
@@ -52,7 +47,7 @@ inline void TapKey(QWidget* to, Qt::Key key, const QString& text = {}, Qt::Keybo
   QApplication::sendEvent(to, &release);
 }
 
-inline QImage Picture(QWidget* w) { return w->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+inline QImage Picture(QWidget* w) { return widgets_test::Picture(*w); }
 
 // The points where two pictures of one size differ.
 inline std::vector<QPoint> Differences(const QImage& a, const QImage& b) {
