@@ -20,6 +20,7 @@
 #include "editor/score_window.h"
 #include "editor_qt_support.h"
 #include "test_support.h"
+#include "widgets/bitmaps.h"
 #include "widgets/cgbutton.h"
 #include "widgets/menu_builder.h"
 #include "widgets/scroll_code_bar.h"
@@ -95,6 +96,42 @@ TEST(MainWindow, ChildrenSitWhereTheLayoutPutsThem) {
   m.w.resize(400, m.w.height() - 400);  // a client not taller than 150
   QApplication::processEvents();
   EXPECT_EQ(m.w.score()->height(), 0);
+}
+
+TEST(MainWindow, ClientAreaPainting) {
+  Main m;
+  const QImage img = Picture(m.w.client());
+  const QRgb black = qRgb(0, 0, 0), white = qRgb(255, 255, 255);
+  // The length strip (5, 85)-(460, 115) and the play pad (500, 85)-(600, 135):
+  // a black frame on their last pixels inside, white within.
+  for (const QRect& r : {QRect(5, 85, 455, 30), QRect(500, 85, 100, 50)}) {
+    EXPECT_EQ(img.pixel(r.left(), r.center().y()), black);
+    EXPECT_EQ(img.pixel(r.right(), r.center().y()), black);
+    EXPECT_EQ(img.pixel(r.center().x(), r.top()), black);
+    EXPECT_EQ(img.pixel(r.center().x(), r.bottom()), black);
+    EXPECT_NE(img.pixel(r.left() - 1, r.center().y()), black);
+    EXPECT_NE(img.pixel(r.right() + 1, r.center().y()), black);
+  }
+  EXPECT_EQ(img.pixel(550, 130), white);
+  // The note symbols beside the radios, 1:1 at (25 + 35 i, 90).
+  for (int i = 0; i < 13; ++i) {
+    const QImage symbol = NoteSymbolBitmap(i + 1).convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(img.copy(25 + 35 * i, 90, 11, 18), symbol) << i;
+  }
+  // "Tempo=", "再生パッド" and the note counter, from their top-left corners.
+  const QRect tempo = InkBox(img, QRect(214, 118, 64, 24));
+  EXPECT_GE(tempo.left(), 220);
+  EXPECT_GE(tempo.top(), 122);
+  EXPECT_LE(tempo.bottom(), 138);
+  const QRect pad = InkBox(img, QRect(502, 87, 96, 22));
+  EXPECT_GE(pad.left(), 505);
+  EXPECT_GE(pad.top(), 90);
+  EXPECT_LE(pad.right(), 505 + 80);
+  const QRect counter = InkBox(img, QRect(346, 118, 150, 24));
+  EXPECT_GE(counter.left(), 350);
+  EXPECT_LE(counter.right(), 350 + 128);
+  EXPECT_GE(counter.top(), 122);
+  EXPECT_LE(counter.bottom(), 138);
 }
 
 TEST(MainWindow, MenuHoldsTheWholeTable) {
