@@ -69,10 +69,10 @@ class PlayerWindowTest : public ::testing::Test {
     a_ = dir_.WriteText("a.mml", "'Alpha'\nT240 O4 C4\n");
     b_ = dir_.WriteText("b.mml", "T240 O4 C4 D4\n");
   }
-  void Open(const std::string& line, PlayerSettings settings = {}) {
+  void Open(const std::string& line, PlayerSettings settings = {}, bool quoted = false) {
     window_ = std::make_unique<TOKIWA>(settings, device_, dir_ / "rinka.mid");
     window_->show();
-    window_->Start({false, line});
+    window_->Start({quoted, line});
     QCoreApplication::processEvents();
   }
   void Key(QEvent::Type type, Qt::Key key, int nativeScanCode, Qt::KeyboardModifiers mods = Qt::NoModifier) {
@@ -221,7 +221,7 @@ TEST_F(PlayerWindowTest, ThePreviousAndNextButtonsFollowTheList) {
   Open(a_ + " " + b_, s);
   CGBUTTON* previous = window_->Button(kCmdPrevious);
   CGBUTTON* next = window_->Button(kCmdNext);
-  const QImage greyNext = next->grab().toImage();
+  const QImage brightNext = next->grab().toImage();
   EXPECT_FALSE(previous->isEnabled());
   EXPECT_TRUE(next->isEnabled());
   // A click on next moves on; its bitmap is the grey one again at the end.
@@ -234,9 +234,11 @@ TEST_F(PlayerWindowTest, ThePreviousAndNextButtonsFollowTheList) {
   EXPECT_EQ(window_->windowTitle(), "[b.mml] RINKA");
   EXPECT_TRUE(previous->isEnabled());
   EXPECT_FALSE(next->isEnabled());
-  EXPECT_NE(previous->grab().toImage(), next->grab().toImage());
+  const QImage greyNext = next->grab().toImage();
+  EXPECT_NE(greyNext, brightNext);
   window_->logic().Command(kCmdPrevious);
-  EXPECT_NE(next->grab().toImage(), greyNext);  // PLAYNEXT, not NPLAYNEXT
+  EXPECT_EQ(next->grab().toImage(), brightNext);
+  EXPECT_FALSE(previous->isEnabled());
 }
 
 TEST_F(PlayerWindowTest, DoubleClicksOnTheBackgroundSwitchTheView) {
@@ -298,7 +300,7 @@ TEST_F(PlayerWindowTest, AnUnknownFileShowsTheSequencersErrorOnPlay) {
   const std::string doc = dir_.WriteText("x.doc", "x");
   PlayerSettings s;
   s.AutoPlay = false;
-  Open(doc, s);
+  Open(doc, s, true);
   EXPECT_EQ(window_->windowTitle(), "RINKA");
   QString caption, text;
   AnswerNextBox(&caption, &text);
@@ -340,10 +342,10 @@ TEST_F(PlayerWindowTest, TheCompletionNoticeComesOverToTheWindowThread) {
   EXPECT_TRUE(Until([&] { return window_->windowTitle() == "[b.mml] RINKA" && State() == 1; }));
   // The timer follows the position into the bar and the counter.
   device_.Advance(250);
-  EXPECT_TRUE(Until([&] { return window_->TimeDisplay()->text() == " 250 / 1000"; }))
+  EXPECT_TRUE(Until([&] { return window_->TimeDisplay()->text() == " 250 /  500"; }))
       << window_->TimeDisplay()->text().toStdString();
   EXPECT_EQ(window_->PositionBar()->value(), 250);
-  EXPECT_EQ(window_->PositionBar()->maximum(), 1000);
+  EXPECT_EQ(window_->PositionBar()->maximum(), 500);
 }
 
 TEST_F(PlayerWindowTest, ThePositionBarsCodesReachTheLogic) {
@@ -351,14 +353,14 @@ TEST_F(PlayerWindowTest, ThePositionBarsCodesReachTheLogic) {
   s.AutoPlay = false;
   Open(b_, s);
   ScrollCodeBar* bar = window_->PositionBar();
-  emit bar->scrolled(SB_THUMBTRACK, 600);
+  emit bar->scrolled(SB_THUMBTRACK, 300);
   EXPECT_EQ(State(), SequencerPlayback::kPaused);
-  EXPECT_EQ(bar->maximum(), 1000);
-  EXPECT_EQ(bar->value(), 600);
+  EXPECT_EQ(bar->maximum(), 500);
+  EXPECT_EQ(bar->value(), 300);
   emit bar->scrolled(SB_PAGELEFT, 0);
-  EXPECT_EQ(bar->value(), 590);
+  EXPECT_EQ(bar->value(), 290);
   emit bar->scrolled(SB_THUMBPOSITION, 10);  // not a move
-  EXPECT_EQ(bar->value(), 590);
+  EXPECT_EQ(bar->value(), 290);
   emit bar->scrolled(SB_ENDSCROLL, 0);
   EXPECT_EQ(window_->logic().SeekState, 0);
 }
