@@ -198,16 +198,51 @@ TEST_F(RinkaProgramTest, KeysClicksAndTheSmallView) {
   EXPECT_TRUE(p->Running());
 }
 
-TEST_F(RinkaProgramTest, AnEmptyCommandLineWaitsAndSigtermRemovesTheFile) {
+TEST_F(RinkaProgramTest, AnEmptyCommandLineWaitsAndEachSignalRemovesTheFile) {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    auto p = Start({});
+    const std::string w = Window();
+    ASSERT_FALSE(w.empty());
+    EXPECT_EQ(display_.Title(w), "RINKA");
+    EXPECT_FALSE(TempFolderEmpty());
+    EXPECT_FALSE(p->WaitForExit(0.5));
+    p->Signal(sig);
+    EXPECT_TRUE(p->WaitForExit(10));
+    EXPECT_EQ(p->exitStatus(), 128 + sig);
+    EXPECT_TRUE(TempFolderEmpty());
+  }
+}
+
+TEST_F(RinkaProgramTest, CtrlVPlaysTheClipboardsText) {
+  Settings("txtfileas=2\n");  // the clipboard's text is MML
   auto p = Start({});
   const std::string w = Window();
   ASSERT_FALSE(w.empty());
-  EXPECT_EQ(display_.Title(w), "RINKA");
-  EXPECT_FALSE(TempFolderEmpty());
-  EXPECT_FALSE(p->WaitForExit(1));
-  p->Signal(SIGTERM);
-  EXPECT_TRUE(p->WaitForExit(10));
-  EXPECT_TRUE(TempFolderEmpty());
+  const std::string text = dir_.WriteText("clip.mml", "'Clip'\nT120 O5 C4 E4\n");
+  // xclip stays behind to hand the text over; it leaves the pipe of the shell.
+  ASSERT_EQ(display_.Run("xclip -selection clipboard -i '" + text + "' >/dev/null 2>&1").status, 0);
+  display_.Xdo("windowfocus --sync " + w);
+  display_.Xdo("key ctrl+v");
+  EXPECT_TRUE(WaitFor([&] { return display_.Title(w) == "[clip.txt] RINKA"; }, 5)) << display_.Title(w);
+}
+
+TEST_F(RinkaProgramTest, TheOpenButtonAsksForAFile) {
+  const std::string song = dir_.WriteText("song.mml", kShort);
+  Settings("autoplay=0\n");
+  auto p = Start({});
+  const std::string w = Window();
+  ASSERT_FALSE(w.empty());
+  const std::string info = display_.Run("xwininfo -id " + w).text;
+  const int height = std::stoi(info.substr(info.find("Height: ") + 8));
+  display_.Xdo("mousemove 359 " + std::to_string(height - 28 + 12) + " click 1");
+  std::string dialog;
+  WaitFor([&] { return !(dialog = display_.FindWindow("^RINKA \\[ファイルを開く\\]$")).empty(); }, 10);
+  ASSERT_FALSE(dialog.empty());
+  display_.Xdo("windowfocus --sync " + dialog);
+  display_.Xdo("type --delay 5 '" + song + "'");
+  display_.Xdo("key Return");
+  EXPECT_TRUE(WaitFor([&] { return display_.Title(w) == "[song.mml] RINKA"; }, 10)) << display_.Title(w);
 }
 
 }  // namespace
