@@ -93,12 +93,17 @@ int main(int argc, char** argv) {
   std::vector<Rgb> colours;
   for (const art::PaletteColour& c : art::kPalette) colours.push_back({c.red, c.green, c.blue});
   for (const auto& [name, rows] : art::AllButtons()) {
-    for (const std::string& row : rows)
+    for (const std::string& row : rows) {
+      if (row.size() != 16) {
+        std::cerr << name << ": a row of " << row.size() << " pixels\n";
+        return 1;
+      }
       for (char c : row)
         if (art::PaletteIndex(c) < 0) {
           std::cerr << name << ": no colour '" << c << "'\n";
           return 1;
         }
+    }
     const Bytes bmp = Bmp(16, 16, 4, colours, [&](int x, int y) { return art::PaletteIndex(rows[size_t(y)][size_t(x)]); });
     if (!Write(folder + "/" + name + ".bmp", bmp)) return 1;
   }
@@ -106,6 +111,11 @@ int main(int argc, char** argv) {
   const std::vector<Rgb> inkAndPaper = {{0, 0, 0}, {0xFF, 0xFF, 0xFF}};
   for (int code = 1; code <= 13; ++code) {
     const art::NoteRows& rows = art::kNotes[code - 1];
+    for (const char* row : rows)
+      if (std::string(row).size() != size_t(art::kNoteWidth)) {
+        std::cerr << "note " << code << ": a row of the wrong width\n";
+        return 1;
+      }
     const Bytes bmp = Bmp(art::kNoteWidth, art::kNoteHeight, 1, inkAndPaper,
                           [&](int x, int y) { return rows[size_t(y)][size_t(x)] == 'X' ? 0 : 1; });
     if (!Write(folder + "/NOTE_" + std::to_string(code) + ".bmp", bmp)) return 1;

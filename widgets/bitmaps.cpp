@@ -54,7 +54,11 @@ QImage NoteSymbolBitmap(int lengthCode) {
   QImage& image = cache[size_t(lengthCode)];
   if (image.isNull()) {
     EnsureResources();
-    image.load(QString(":/bitmaps/NOTE_%1.bmp").arg(lengthCode), "BMP");
+    QImage loaded(QString(":/bitmaps/NOTE_%1.bmp").arg(lengthCode), "BMP");
+    // The reader may order the two colours either way; ink comes first.
+    if (!loaded.isNull())
+      image = loaded.convertToFormat(QImage::Format_RGB32)
+                  .convertToFormat(QImage::Format_Mono, {qRgb(0, 0, 0), qRgb(0xFF, 0xFF, 0xFF)}, Qt::ThresholdDither);
   }
   return image;
 }

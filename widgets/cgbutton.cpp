@@ -2,7 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <algorithm>
+#include <cstdlib>
 #include <initializer_list>
 
 #include "widgets/bitmaps.h"
@@ -160,6 +160,15 @@ void CGBUTTON::mousePressEvent(QMouseEvent* event) {
   pressed_ = true;
   repaint();
   emit pressed(id_);
+}
+
+void CGBUTTON::changeEvent(QEvent* event) {
+  // A button disabled while held gets no release: it rises without a click.
+  if (event->type() == QEvent::EnabledChange && !isEnabled() && pressed_) {
+    pressed_ = false;
+    update();
+  }
+  QWidget::changeEvent(event);
 }
 
 void CGBUTTON::mouseReleaseEvent(QMouseEvent* event) {

@@ -15,19 +15,28 @@
 //  - raised, the image sits centred, at ((W - w) / 2, (H - h) / 2) for the
 //    display size w × h, and never nearer the edge than 2; pressed, at
 //    ((W - w - 4) / 2 + 4, (H - h - 4) / 2 + 4) and never nearer than 4, so a
-//    pressed image moves two pixels right and down;
+//    pressed image moves two pixels right and down (a 16 × 16 image in a
+//    24 × 24 button: (4, 4) raised, (6, 6) pressed);
 //  - a button narrower (lower) than its image plus a 2-pixel border on each
 //    side shows the image's left (top) part at 1:1, in W - 4 (H - 4) pixels;
+//  - kNotCentred puts the image at (2, 2) raised and (4, 4) pressed;
+//  - kStretched draws the whole image into W - 4 × H - 4 pixels, from
+//    (2, 2) raised and (4, 4) pressed, as it fills the client area less its
+//    border;
 //  - the display size scales the image (SetDisplaySize).
-// Raised, the margins around the image are face-coloured, the right and
-// bottom edges are frame colour with a shadow line inside, the top and left
-// edges face colour with a highlight line inside. Pressed, the margins are
-// redrawn at the pressed offset and the top and left edges become frame
-// colour with a shadow line inside.
+// Raised: the margins around the image face-coloured; frame colour down the
+// right edge and along the bottom, a shadow line inside it; face colour along
+// the top and down the left edge, a highlight line inside it; then the image.
+// Each line leaves out its end point, and a later line covers an earlier one
+// where they meet. Pressed: the margins again at the pressed offset (which
+// covers the raised right and bottom edges), frame colour along the top and
+// down the left edge, a shadow line inside it, the image.
 //
-// The button never takes the keyboard focus: the main window keeps it.
-// A disabled button gets no mouse input and looks the same; the player
-// greys its buttons by swapping their bitmaps.
+// All drawing happens in paintEvent: the press sets the pressed state and
+// repaints at once. The button never takes the keyboard focus (the main
+// window keeps it). A disabled button gets no mouse input and looks the same;
+// the player greys its buttons by swapping their bitmaps. One disabled while
+// held rises without a click.
 
 #include <QColor>
 #include <QImage>
@@ -44,10 +53,12 @@ class CGBUTTON : public QWidget {
   static constexpr int kNotCentred = 0x01;  // image at (2, 2) raised, (4, 4) pressed
   static constexpr int kStretched = 0x02;   // image fills the client area less a 2-pixel border
   static constexpr int kFixedGrey = 0x08;   // face C0C0C0, shadow 808080, frame 404040
-  static constexpr int kPalette = 0x20;     // the bitmap's colour table is its palette (always so here)
+  // The bitmap's colour table is its palette. Accepted and changes nothing:
+  // an image here always draws in its own colours.
+  static constexpr int kPalette = 0x20;
 
-  // A button showing the bitmap `bitmapName` (also its window text), with
-  // the style bits `style` and the identifier `id` that its signals carry.
+  // A button showing the bitmap `bitmapName`, with the style bits `style`
+  // (the low 16 bits count) and the identifier `id` that its signals carry.
   CGBUTTON(QWidget* parent, const QString& bitmapName, int style, int id);
 
   int id() const { return id_; }
@@ -63,10 +74,14 @@ class CGBUTTON : public QWidget {
   void SetDisplaySize(bool percent, quint16 width, quint16 height);
 
   // Replaces the bitmap by the one named `bitmapName` and resets the display
-  // size to its size; a name that is not a bitmap leaves the face empty.
-  // A null name changes nothing. Nothing is repainted; the caller updates.
+  // size to its size; a name that is not a bitmap leaves the face empty (and
+  // the display size 0 × 0). A null name changes nothing. Nothing is
+  // repainted; the caller updates.
   void SwapBitmap(const char* bitmapName);
 
+  // The colours the button draws with: the fixed greys under kFixedGrey,
+  // else the palette's Button, Dark and Shadow; the highlight is always the
+  // palette's Light.
   QColor faceColour() const;
   QColor shadowColour() const;
   QColor frameColour() const;
@@ -82,6 +97,7 @@ class CGBUTTON : public QWidget {
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   struct Placement {

@@ -57,8 +57,10 @@ QMenu* MenuTable::Menu(int number) const {
 }
 
 void MenuTable::CheckItem(int id, bool checked) {
+  // An unchecked item is not checkable at all, so that it shows no empty
+  // box beside its text: a menu item has a mark or nothing.
   if (QAction* action = Item(id)) {
-    action->setCheckable(true);
+    action->setCheckable(checked);
     action->setChecked(checked);
   }
 }

@@ -16,7 +16,13 @@
 //
 // A row goes into menu number `parent`: 0 is the bar, a pop-up takes as its
 // number the parent of the row after it (so the rows of a pop-up follow its
-// title). A row with flags and id both 0 ends the table; at most 10 menus.
+// title). A row with flags and id both 0 ends the table. There are at most
+// 10 menus (the bar and 9 pop-ups); a row for a menu that was not made is
+// left out.
+//
+// The bar is the window's QMenuBar: QMainWindow::menuBar(), or one the
+// window places above its client area. A window that shows no menu for a
+// while (the player's small view) hides the bar.
 //
 // Texts are UTF-8. "&" marks the mnemonic (Alt and the letter opens a menu
 // of the bar; the letter chooses an item of an open menu). What follows
@@ -25,7 +31,9 @@
 //
 // Items are found by their command id for the check marks and the enabling.
 // A check mark is only ever set by the program (CheckItem), never by
-// choosing the item: a program toggles its own state and sets the mark.
+// choosing the item: a program toggles its own state and sets the mark. An
+// unchecked item shows nothing beside its text, as a menu item with no mark.
+// A disabled item is greyed and sends nothing.
 
 #include <QObject>
 #include <QString>

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 
 #include <cstring>
+#include <iterator>
 
 namespace tonbo {
 namespace {
