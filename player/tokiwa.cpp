@@ -121,8 +121,6 @@ TOKIWA::TOKIWA(const PlayerSettings& settings, MidiDevice& device, std::string t
   menu_ = new MenuTable(menuBar(), kMenu, this);
   connect(menu_, &MenuTable::commandChosen, this, [this](int id) { logic_.Command(id); });
   connect(menu_->Menu(1), &QMenu::aboutToShow, this, [this] { logic_.MenuOpening(); });
-  // Both check items show their box from the start, as the repeat item does.
-  menu_->CheckItem(kCmdAlwaysOnTop, false);
 
   CreateChildren();
   timer_.setInterval(100);
