@@ -21,11 +21,14 @@ set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt's platform plugins (xcb) are loaded, not linked; the SoundFont and the
 # Japanese font are read.
-set(tonbo_run_time_depends "timgm6mb-soundfont | sf2-soundfont-gm")
-if(TONBO_GUI)
-  string(PREPEND tonbo_run_time_depends "qt6-qpa-plugins, fonts-ipafont-gothic, ")
+set(tonbo_run_time_depends "")
+if(TARGET tonbo_platform)
+  list(APPEND tonbo_run_time_depends "timgm6mb-soundfont | sf2-soundfont-gm")
+endif()
+if(TARGET pikola)
+  list(APPEND tonbo_run_time_depends qt6-qpa-plugins fonts-ipafont-gothic)
   # Wayland without XWayland; Qt's own dialogs in Japanese.
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-translations-l10n")
 endif()
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "${tonbo_run_time_depends}")
+list(JOIN tonbo_run_time_depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 include(CPack)
