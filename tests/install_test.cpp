@@ -229,22 +229,42 @@ std::pair<int, int> PngSize(const std::string& path) {
   return {be32(16), be32(20)};
 }
 
-TEST(InstalledIcons, AreInEveryHicolorSizeTheDesktopEntryNames) {
-  if (!kWindowedPrograms) GTEST_SKIP() << "built without the windowed programs";
-  for (const std::string program : {"pikola", "rinka"}) {
-    const std::string entry = ReadText(kPrefix + "/share/applications/" + program + ".desktop");
-    EXPECT_NE(entry.find("\nIcon=" + program + "\n"), std::string::npos);
-    EXPECT_TRUE(fs::exists(kPrefix + "/share/icons/hicolor/scalable/apps/" + program + ".svg"));
+TEST(InstalledIcons, AreInEveryHicolorSize) {
+  std::vector<std::pair<std::string, std::string>> icons = {{"mimetypes", "tonbo-melody"}};
+  if (kWindowedPrograms) icons.insert(icons.end(), {{"apps", "pikola"}, {"apps", "rinka"}});
+  for (const auto& [context, name] : icons) {
+    EXPECT_TRUE(fs::exists(kPrefix + "/share/icons/hicolor/scalable/" + context + "/" + name + ".svg")) << name;
     std::set<int> sizes;
     for (const auto& dir : fs::directory_iterator(kPrefix + "/share/icons/hicolor")) {
-      const std::string name = dir.path().filename().string();
-      if (name == "scalable") continue;
-      const int size = std::stoi(name);
-      EXPECT_EQ(name, std::to_string(size) + "x" + std::to_string(size));
-      EXPECT_EQ(PngSize(dir.path().string() + "/apps/" + program + ".png"), std::make_pair(size, size)) << name;
+      const std::string folder = dir.path().filename().string();
+      if (folder == "scalable") continue;
+      const int size = std::stoi(folder);
+      EXPECT_EQ(folder, std::to_string(size) + "x" + std::to_string(size));
+      const std::string png = dir.path().string() + "/" + context + "/" + name + ".png";
+      EXPECT_EQ(PngSize(png), std::make_pair(size, size)) << png;
       sizes.insert(size);
     }
-    for (int needed : {16, 32, 48, 64, 128, 256}) EXPECT_TRUE(sizes.count(needed)) << program << " " << needed;
+    for (int needed : {16, 32, 48, 64, 128, 256}) EXPECT_TRUE(sizes.count(needed)) << name << " " << needed;
+  }
+}
+
+TEST(InstalledIcons, AreTheOnesTheDesktopEntriesAndFileTypesName) {
+  TempDir home, dir;
+  int shown = 0;
+  for (const Sample& s : Samples(dir)) {
+    const std::string info = Shell(DesktopEnvironment(home) + "gio info " + Quoted(s.path)).text;
+    // Files named by one of our types; audio/midi is the system's, with its icon.
+    if (s.format->mimeType == "audio/midi" ||
+        info.find("standard::content-type: " + std::string(s.format->mimeType) + "\n") == std::string::npos)
+      continue;
+    ++shown;
+    EXPECT_NE(info.find("standard::icon: tonbo-melody,"), std::string::npos) << s.path << info;
+  }
+  EXPECT_GT(shown, 0);
+  if (!kWindowedPrograms) return;
+  for (const std::string program : {"pikola", "rinka"}) {
+    const std::string entry = ReadText(kPrefix + "/share/applications/" + program + ".desktop");
+    EXPECT_NE(entry.find("\nIcon=" + program + "\n"), std::string::npos) << program;
   }
 }
 

@@ -123,6 +123,7 @@ std::string MimeInfo() {
       xml << "    <comment>" << d->english << "</comment>\n";
       xml << "    <comment xml:lang=\"ja\">" << d->japanese << "</comment>\n";
       if (!d->subClassOf.empty()) xml << "    <sub-class-of type=\"" << d->subClassOf << "\"/>\n";
+      xml << "    <icon name=\"tonbo-melody\"/>\n";
       xml << "    <generic-icon name=\"audio-x-generic\"/>\n";
     }
     if (!magic.empty()) xml << "    " << magic << "\n";
