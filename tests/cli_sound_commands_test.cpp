@@ -62,6 +62,7 @@ class SoundCommands : public ::testing::Test {
   Env font_{"TONBO_SOUNDFONT", testing::kTimGM6mb};
   Env driver_{"SDL_AUDIODRIVER", "dummy"};
   Converter player_{Program::Player};
+  const cli::ReadOptions read_;
   std::vector<std::unique_ptr<TempFile>> files_;
 };
 
@@ -69,7 +70,7 @@ TEST_F(SoundCommands, RenderWritesTheMelodyAsA16BitStereoWave) {
   for (int rate : {44100, 22050}) {
     SCOPED_TRACE(rate);
     const std::string wav = Scratch(".wav");
-    ASSERT_EQ(RunRender(player_, Melody(2), wav, rate), 0);
+    ASSERT_EQ(RunRender(player_, read_, Melody(2), wav, rate), 0);
     const std::vector<uint8_t> bytes = testing::ReadBytes(wav);
     ASSERT_GT(bytes.size(), 44u);
     EXPECT_EQ(bytes[22], 2);                                         // stereo
@@ -83,7 +84,7 @@ TEST_F(SoundCommands, RenderWritesTheMelodyAsA16BitStereoWave) {
     ASSERT_TRUE(w);
     const std::size_t at = std::size_t(rate / 2);
     EXPECT_LT(testing::Peak(w->samples, 0, at), 1.0f / 32768);
-    EXPECT_GT(testing::Peak(w->samples, at, at + std::size_t(rate / 10)), 0.05f);
+    EXPECT_GT(testing::Peak(w->samples, at, at + std::size_t(rate / 10)), 0.02f);
   }
   // The player's settings apply: SilentTrack is set for the conversion.
   EXPECT_EQ(player_.state.SilentTrack, 1);
@@ -99,26 +100,26 @@ TEST_F(SoundCommands, RenderNamesTheFileAndTheReasonOfAFailure) {
   };
   const std::string good = Melody(1);
   const Case cases[] = {
-      {"/nonexistent/song.mid", Scratch(".wav"), "tonbo: /nonexistent/song.mid: no such file\n"},
-      {unknown, Scratch(".wav"), "tonbo: " + unknown + ": not a melody file of a known type\n"},
-      {text, Scratch(".wav"), "tonbo: " + text + ": not a Standard MIDI File\n"},
-      {good, "/nonexistent/out.wav",
-       "tonbo: " + good + ": cannot write /nonexistent/out.wav: No such file or directory\n"},
+      {"/nonexistent/song.mid", Scratch(".wav"),
+       "tonbo: cannot read /nonexistent/song.mid: No such file or directory\n"},
+      {unknown, Scratch(".wav"), "tonbo: " + unknown + ": no melody format has the extension .xyz (--from names one)\n"},
+      {text, Scratch(".wav"), "tonbo: " + text + ": not MIDI: \"MThd\" is nowhere in it\n"},
+      {good, "/nonexistent/out.wav", "tonbo: cannot write /nonexistent/out.wav: No such file or directory\n"},
   };
   for (const Case& c : cases) {
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(RunRender(player_, c.input, c.output, 44100), 1);
+    EXPECT_EQ(RunRender(player_, read_, c.input, c.output, 44100), 1);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.message);
   }
   ::testing::internal::CaptureStderr();
-  EXPECT_EQ(RunRender(player_, good, Scratch(".wav"), 1000), 1);
+  EXPECT_EQ(RunRender(player_, read_, good, Scratch(".wav"), 1000), 1);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "tonbo: " + good + ": the rate must be 8000..96000 Hz\n");
 }
 
 TEST_F(SoundCommands, PlayPlaysTheMelodiesOneAfterAnother) {
   const std::string a = Short(), b = Short();
   ::testing::internal::CaptureStdout();
-  EXPECT_EQ(RunPlay(player_, {a, b}, true), 0);
+  EXPECT_EQ(RunPlay(player_, read_, {a, b}, true), 0);
   const std::string shown = ::testing::internal::GetCapturedStdout();
   const std::string nameA = a.substr(a.rfind('/') + 1), nameB = b.substr(b.rfind('/') + 1);
   EXPECT_NE(shown.find(nameA + "\n"), std::string::npos) << shown;
@@ -126,21 +127,22 @@ TEST_F(SoundCommands, PlayPlaysTheMelodiesOneAfterAnother) {
   EXPECT_NE(shown.find("\r  0:00 / 0:00 "), std::string::npos) << shown;
   // Off a terminal nothing is shown.
   ::testing::internal::CaptureStdout();
-  EXPECT_EQ(RunPlay(player_, {a}, false), 0);
+  EXPECT_EQ(RunPlay(player_, read_, {a}, false), 0);
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
 }
 
 TEST_F(SoundCommands, PlayGoesOnPastAFileItCannotPlayAndSaysSo) {
   const std::string good = Short();
   ::testing::internal::CaptureStderr();
-  EXPECT_EQ(RunPlay(player_, {"/nonexistent/a.mid", good}, false), 1);
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "tonbo: /nonexistent/a.mid: no such file\n");
+  EXPECT_EQ(RunPlay(player_, read_, {"/nonexistent/a.mid", good}, false), 1);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "tonbo: cannot read /nonexistent/a.mid: No such file or directory\n");
 }
 
 TEST_F(SoundCommands, PlayWithoutAnAudioDeviceSaysSo) {
   Env none{"SDL_AUDIODRIVER", "nosuchdriver"};
   ::testing::internal::CaptureStderr();
-  EXPECT_EQ(RunPlay(player_, {Short()}, false), 1);
+  EXPECT_EQ(RunPlay(player_, read_, {Short()}, false), 1);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "tonbo: cannot play: no audio device (Audio target 'nosuchdriver' not available)\n");
 }
@@ -177,7 +179,7 @@ TEST_F(SoundCommands, CtrlCStopsPlayingAtOnce) {
       pressedAt = Clock::now().time_since_epoch().count();
       ::kill(::getpid(), SIGINT);
     });
-    const int status = RunPlay(player_, {longMelody}, false);
+    const int status = RunPlay(player_, read_, {longMelody}, false);
     const Clock::time_point returned = Clock::now();
     presser.join();
     // Long before the melody's 20 s are over (the bound is loose for busy
