@@ -88,9 +88,7 @@ std::vector<std::string> DescribeChanges(const Converter& c, const FormatInfo& t
                                          std::span<const uint8_t> written, const ReportFlags& flags) {
   std::vector<std::string> lines;
   const ExportSettings& e = c.settings;
-  // The plain format's name: "J-SKY" for its transfer-prohibited files too.
-  const FormatInfo* plain = FormatByTarget(target.targetKind);
-  const std::string name(plain ? plain->name : target.name);
+  const std::string name(PlainName(target));
   const std::optional<MelodySummary> out = ReadBack(target, written);
   if (out) {
     const MelodySummary in = Summarise(c.stream(), c.state);

@@ -15,7 +15,8 @@
 namespace tonbo::cli {
 namespace {
 
-using nlohmann::json;
+// Keys in the order the help gives them.
+using json = nlohmann::ordered_json;
 
 struct InfoArgs {
   std::vector<std::string> paths;

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -75,9 +77,10 @@ std::string Quoted(std::string_view mark) {
 }
 
 std::string MissingMark(const FormatInfo& f) {
+  const std::string name = std::string(PlainName(f)) + (f.mailDecode ? " nor its mail text" : "");
   const std::string what = f.marks[1].empty() ? Quoted(f.marks[0]) + " is nowhere"
                                               : "neither " + Quoted(f.marks[0]) + " nor " + Quoted(f.marks[1]) + " is";
-  return "not " + std::string(f.name) + ": " + what + " in it";
+  return "not " + name + ": " + what + " in it";
 }
 
 // The SourceType of an input by the options; 0 with `why` when it has none.
@@ -101,10 +104,9 @@ int SourceTypeOf(const Converter& c, const ReadOptions& o, const std::string& pa
 
 }  // namespace
 
-CLI::Option* AddNumber(CLI::App& app, const std::string& name, std::optional<int>& value, int lo, int hi,
-                       const std::string& help) {
+CLI::Validator WholeNumberIn(int lo, int hi) {
   const std::string range = std::to_string(lo) + ".." + std::to_string(hi);
-  CLI::Validator within(
+  return CLI::Validator(
       [lo, hi, range](std::string& text) -> std::string {
         int v = 0;
         const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
@@ -113,7 +115,25 @@ CLI::Option* AddNumber(CLI::App& app, const std::string& name, std::optional<int
         return {};
       },
       range);
-  return app.add_option(name, value, help)->check(within)->type_name("N");
+}
+
+CLI::Validator NumberIn(double lo, double hi) {
+  char range[64];
+  std::snprintf(range, sizeof range, "%g..%g", lo, hi);
+  return CLI::Validator(
+      [lo, hi, range = std::string(range)](std::string& text) -> std::string {
+        char* end = nullptr;
+        const double v = std::strtod(text.c_str(), &end);
+        if (text.empty() || *end != '\0') return "'" + text + "' is not a number";
+        if (!(v >= lo && v <= hi)) return text + " is out of range " + range;
+        return {};
+      },
+      range);
+}
+
+CLI::Option* AddNumber(CLI::App& app, const std::string& name, std::optional<int>& value, int lo, int hi,
+                       const std::string& help) {
+  return app.add_option(name, value, help)->check(WholeNumberIn(lo, hi))->type_name("N");
 }
 
 void AddInputFormatOptions(CLI::App& app, ReadOptions& o) {
@@ -152,6 +172,11 @@ void AddReadOptions(CLI::App& app, ReadOptions& o) {
   app.add_flag("--high-note-priority", o.highNotePriority, "prefer the higher note where notes overlap");
   app.add_flag("--pseudo-chord", o.pseudoChord, "merge all tracks into one line (pseudo-chords)");
   app.add_flag("--player", o.player, "read as the player does (its type table, MIDI passed through)");
+}
+
+std::string_view PlainName(const FormatInfo& f) {
+  const FormatInfo* plain = f.targetKind != 0 ? FormatByTarget(f.targetKind) : nullptr;
+  return plain ? plain->name : f.name;
 }
 
 std::string FormatsUsing(unsigned bit) {

@@ -33,7 +33,10 @@ struct ExportOptions {
   bool raw = false;
 };
 
-// A whole-number flag checked against its range (the message names both).
+// Checks of a flag's value against its range, with a message naming both.
+CLI::Validator WholeNumberIn(int lo, int hi);
+CLI::Validator NumberIn(double lo, double hi);
+// A whole-number flag checked against its range.
 CLI::Option* AddNumber(CLI::App& app, const std::string& name, std::optional<int>& value, int lo, int hi,
                        const std::string& help);
 // --from and --txt-as.
@@ -70,6 +73,10 @@ bool ReadMelody(Converter& c, const ReadOptions& o, const std::string& path, Mel
 // Export settings for writing `format`: the dialog's opening values for the
 // melody just read, confirmed with OK (unless --raw), then the flags.
 void PrepareExport(Converter& c, const FormatInfo& format, const ExportOptions& o);
+
+// The name of a format's plain files: "J-SKY" for its transfer-prohibited
+// ones too, "i-melody" for its mail text.
+std::string_view PlainName(const FormatInfo& f);
 
 // The names of the formats whose writer uses `bit` (WriterUses), for the help.
 std::string FormatsUsing(unsigned bit);

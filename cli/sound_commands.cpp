@@ -33,7 +33,7 @@ void AddPlayerOptions(CLI::App& cmd, PlayerOptions& o) {
   char text[160];
   std::snprintf(text, sizeof text, "the synthesiser's gain, 0.01..10; default %.1f (as fluidsynth's)",
                 double(kDefaultSynthGain));
-  cmd.add_option("--gain", o.gain, text)->check(CLI::Range(0.01, 10.0))->type_name("G");
+  cmd.add_option("--gain", o.gain, text)->check(NumberIn(0.01, 10))->type_name("G");
 }
 
 std::unique_ptr<Converter> PlayerConverter(PlayerOptions o) {
@@ -65,7 +65,7 @@ void AddSoundCommands(CLI::App& app, int& status) {
   CLI::App* r = app.add_subcommand("render", "render a melody to a WAV file, as fast as the CPU allows");
   r->add_option("paths", *paths, "IN OUT.wav; OUT - writes the WAV to standard output")->required()->expected(2);
   r->add_option("--rate", *rate, "sample rate in Hz, 8000..96000; default 44100")
-      ->check(CLI::Range(8000, 96000))
+      ->check(WholeNumberIn(8000, 96000))
       ->type_name("HZ");
   r->add_flag("-q,--quiet", *quiet, "no progress, no warning: errors only");
   AddPlayerOptions(*r, *render);

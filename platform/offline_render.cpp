@@ -11,8 +11,8 @@ namespace tonbo {
 float SoftLimit(float x) {
   const float level = std::fabs(x);
   if (level <= kLimiterKnee) return x;
-  // tanh has slope 1 at the knee and approaches full scale from below.
-  constexpr float room = 1.0f - kLimiterKnee;
+  // tanh has slope 1 at the knee and approaches the ceiling from below.
+  constexpr float room = kLimiterCeiling - kLimiterKnee;
   return std::copysign(kLimiterKnee + room * std::tanh((level - kLimiterKnee) / room), x);
 }
 

@@ -29,8 +29,10 @@ struct RenderReport {
 };
 
 // The render's limiter: samples up to the knee pass unchanged, louder ones
-// bend smoothly towards full scale and never reach it, so nothing clips.
+// bend smoothly towards the ceiling, just under full scale, and never
+// reach it, so nothing clips.
 inline constexpr float kLimiterKnee = 0.9f;
+inline constexpr float kLimiterCeiling = 0.99f;
 float SoftLimit(float x);
 
 // A MIDI file to a 16-bit stereo WAVE file at `wavPath` (empty: standard
