@@ -3,11 +3,14 @@
 // stream, and a temporary folder that is removed again.
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -271,6 +274,34 @@ class ChildProcess {
 inline ProgramRun RunProgram(const std::vector<std::string>& argv, const ProgramSetup& setup = {}) {
   ChildProcess p(argv, setup);
   return p.Wait();
+}
+
+// Waits until `dir` sees a file whose name starts with `prefix` made (or
+// already holds one); false after a minute.
+inline bool WaitForFile(const std::string& dir, const std::string& prefix) {
+  const int fd = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+  ::inotify_add_watch(fd, dir.c_str(), IN_CREATE | IN_MOVED_TO);
+  auto present = [&] {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec))
+      if (e.path().filename().string().rfind(prefix, 0) == 0) return true;
+    return false;
+  };
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  bool seen = present();
+  while (!seen && std::chrono::steady_clock::now() < giveUp) {
+    pollfd p{fd, POLLIN, 0};
+    ::poll(&p, 1, 100);
+    alignas(inotify_event) char buf[4096];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;)
+      for (char* at = buf; at < buf + n; at += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(at)->len) {
+        const auto* e = reinterpret_cast<inotify_event*>(at);
+        if (e->len && std::string(e->name).rfind(prefix, 0) == 0) seen = true;
+      }
+    seen = seen || present();
+  }
+  ::close(fd);
+  return seen;
 }
 
 #ifdef TONBO_EXE

@@ -7,7 +7,6 @@
 // folder.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -15,7 +14,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <poll.h>
 #include <set>
 #include <string>
 #include <thread>
@@ -34,6 +32,7 @@ using tonbo::test_support::RunProgram;
 using tonbo::test_support::RunTonbo;
 using tonbo::test_support::TempDir;
 using tonbo::test_support::TonboArgs;
+using tonbo::test_support::WaitForFile;
 
 std::string Example(const std::string& name) { return std::string(TONBO_SOURCE_DIR) + "/examples/" + name; }
 const std::string kLongMidi = "/usr/share/planetblupi/music/music004.mid";  // 4 tracks, 10:00
@@ -374,33 +373,6 @@ TEST_F(TonboConvert, WarningsSayWhatTheTargetCouldNotHold) {
     if (!c.lines.empty()) EXPECT_EQ(strict.err, expected + "tonbo: " + c.out + ": not written (--strict)\n");
     fs::remove(c.out);
   }
-}
-
-// Waits until `dir` sees a file whose name starts with `prefix` made (or
-// already holds one); false after a minute.
-bool WaitForFile(const std::string& dir, const std::string& prefix) {
-  const int fd = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-  ::inotify_add_watch(fd, dir.c_str(), IN_CREATE | IN_MOVED_TO);
-  auto present = [&] {
-    for (const auto& e : fs::directory_iterator(dir))
-      if (e.path().filename().string().rfind(prefix, 0) == 0) return true;
-    return false;
-  };
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-  bool seen = present();
-  while (!seen && std::chrono::steady_clock::now() < giveUp) {
-    pollfd p{fd, POLLIN, 0};
-    ::poll(&p, 1, 100);
-    alignas(inotify_event) char buf[4096];
-    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;)
-      for (char* at = buf; at < buf + n; at += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(at)->len) {
-        const auto* e = reinterpret_cast<inotify_event*>(at);
-        if (e->len && std::string(e->name).rfind(prefix, 0) == 0) seen = true;
-      }
-    seen = seen || present();
-  }
-  ::close(fd);
-  return seen;
 }
 
 // A batch stopped by a signal leaves whole files and nothing else: the
