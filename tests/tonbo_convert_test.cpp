@@ -284,9 +284,10 @@ TEST_F(TonboConvert, FoldersAreWalkedKeepingTheirLayout) {
   dir.WriteText("in/sub/mid.mid", ReadText(Example("demo.mid")));
   dir.WriteText("in/sub/deeper/low.smd", ReadText(Example("demo.smd")));
   dir.WriteText("in/other/notes.doc", "not a melody");
-  // A FIFO and a socket among the melodies are left alone, not waited on.
+  // A FIFO, a socket and a device among the melodies are left alone, not waited on.
   ASSERT_EQ(::mkfifo((dir / "in/sub/stuck.mid").c_str(), 0600), 0);
   ASSERT_EQ(::mknod((dir / "in/sub/socket.mid").c_str(), S_IFSOCK | 0600, 0), 0);
+  if (::geteuid() == 0) ASSERT_EQ(::mknod((dir / "in/sub/zero.mid").c_str(), S_IFCHR | 0600, makedev(1, 5)), 0);
   struct Case {
     std::vector<std::string> flags;
     std::set<std::string> written;
