@@ -385,16 +385,21 @@ TEST_F(SoundBinary, ALongRenderShowsItsProgressOnATerminal) {
 }
 
 TEST_F(SoundBinary, ABatchsProgressLineMakesWayForErrors) {
+  // 200 good inputs before the bad one: a worker takes the bad one only
+  // once many are done, so the progress line is on show by then.
+  std::vector<std::string> args{"convert"};
+  for (int i = 0; i < 200; ++i) {
+    std::filesystem::create_symlink(Example("demo.mml"), dir / ("m" + std::to_string(i) + ".mml"));
+    args.push_back(dir / ("m" + std::to_string(i) + ".mml"));
+  }
   const std::string bad = dir.WriteText("bad.mid", "hello");
-  const std::string seen = OnATerminal(
-      TonboArgs({"convert", Example("demo.mml"), bad, Example("two_tracks.mml"), "-o", dir / "out", "--to", "mid"}),
-      Setup());
-  EXPECT_NE(seen.find(" converted"), std::string::npos) << seen;
+  args.insert(args.end(), {bad, "-o", dir / "out", "--to", "mid"});
+  const std::string seen = OnATerminal(TonboArgs(args), Setup());
   const std::size_t error = seen.find("tonbo: " + bad + ": not MIDI");
   ASSERT_NE(error, std::string::npos) << seen;
-  ASSERT_GE(error, 4u) << seen;
+  ASSERT_NE(seen.rfind(" converted", error), std::string::npos) << seen;
   EXPECT_EQ(seen.substr(error - 4, 4), "\r\x1B[K") << seen;
-  EXPECT_NE(seen.find("tonbo: 2 converted, 1 failed\r\n"), std::string::npos) << seen;
+  EXPECT_NE(seen.find("\r\x1B[Ktonbo: 200 converted, 1 failed\r\n"), std::string::npos) << seen;
 }
 
 // A signal during a render leaves no WAVE file begun and no temporary file.

@@ -129,7 +129,9 @@ TEST_F(TonboConvert, AReplacedFileKeepsItsModeOwnerAndGroup) {
   const std::string out = dir.WriteText("kept.mid", "old");
   ::chmod(out.c_str(), 0640);
   const bool root = ::geteuid() == 0;
-  if (root) ASSERT_EQ(::chown(out.c_str(), 1234, 5678), 0);
+  if (root) {
+    ASSERT_EQ(::chown(out.c_str(), 1234, 5678), 0);
+  }
   ASSERT_EQ(RunTonbo({"convert", Example("demo.mml"), out}).status, 0);
   struct stat st {};
   ::stat(out.c_str(), &st);
@@ -287,7 +289,9 @@ TEST_F(TonboConvert, FoldersAreWalkedKeepingTheirLayout) {
   // A FIFO, a socket and a device among the melodies are left alone, not waited on.
   ASSERT_EQ(::mkfifo((dir / "in/sub/stuck.mid").c_str(), 0600), 0);
   ASSERT_EQ(::mknod((dir / "in/sub/socket.mid").c_str(), S_IFSOCK | 0600, 0), 0);
-  if (::geteuid() == 0) ASSERT_EQ(::mknod((dir / "in/sub/zero.mid").c_str(), S_IFCHR | 0600, makedev(1, 5)), 0);
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::mknod((dir / "in/sub/zero.mid").c_str(), S_IFCHR | 0600, makedev(1, 5)), 0);
+  }
   struct Case {
     std::vector<std::string> flags;
     std::set<std::string> written;
@@ -371,7 +375,9 @@ TEST_F(TonboConvert, WarningsSayWhatTheTargetCouldNotHold) {
     const ProgramRun strict = RunTonbo(args);
     EXPECT_EQ(strict.status, c.lines.empty() ? 0 : 1) << Joined(args);
     EXPECT_EQ(fs::exists(c.out), c.lines.empty()) << Joined(args);
-    if (!c.lines.empty()) EXPECT_EQ(strict.err, expected + "tonbo: " + c.out + ": not written (--strict)\n");
+    if (!c.lines.empty()) {
+      EXPECT_EQ(strict.err, expected + "tonbo: " + c.out + ": not written (--strict)\n");
+    }
     fs::remove(c.out);
   }
 }
