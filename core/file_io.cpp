@@ -224,52 +224,32 @@ IoResult OutputFile::WriteAt(uint64_t offset, std::span<const uint8_t> bytes) {
 }
 
 IoResult OutputFile::Commit() {
-  const Kind kind = kind_;
-  const int fd = fd_;
-  kind_ = Kind::Closed;
-  fd_ = -1;
-  switch (kind) {
-    case Kind::Closed: return IoResult::Failure("not open");
-    case Kind::StandardOutput: return {};
-    case Kind::Direct:
-      if (::close(fd) != 0) return Fail(Reason());
-      return {};
-    case Kind::Create: {
-      if (::close(fd) != 0) {
-        const IoResult failed = Fail(Reason());
-        ::unlink(target_.c_str());
-        Unregister(target_);
-        return failed;
-      }
-      Unregister(target_);
-      return {};
-    }
-    case Kind::Replace: {
-      if (::close(fd) != 0 || ::rename(temp_.c_str(), target_.c_str()) != 0) {
-        const IoResult failed = Fail(Reason());
-        ::unlink(temp_.c_str());
-        Unregister(temp_);
-        return failed;
-      }
-      Unregister(temp_);
-      return {};
-    }
+  if (kind_ == Kind::Closed) return IoResult::Failure("not open");
+  if (kind_ == Kind::StandardOutput) {
+    kind_ = Kind::Closed;
+    fd_ = -1;
+    return {};
   }
+  const bool closed = ::close(fd_) == 0;
+  fd_ = -1;
+  if (!closed || (kind_ == Kind::Replace && ::rename(temp_.c_str(), target_.c_str()) != 0)) {
+    const IoResult failed = Fail(Reason());
+    Abort();
+    return failed;
+  }
+  if (kind_ != Kind::Direct) Unregister(Unfinished());
+  kind_ = Kind::Closed;
   return {};
 }
 
 void OutputFile::Abort() {
-  const Kind kind = kind_;
-  kind_ = Kind::Closed;
-  if (kind != Kind::StandardOutput && fd_ >= 0) ::close(fd_);
+  if (kind_ != Kind::StandardOutput && fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  if (kind == Kind::Create) {
-    ::unlink(target_.c_str());
-    Unregister(target_);
-  } else if (kind == Kind::Replace) {
-    ::unlink(temp_.c_str());
-    Unregister(temp_);
+  if (kind_ == Kind::Create || kind_ == Kind::Replace) {
+    ::unlink(Unfinished().c_str());
+    Unregister(Unfinished());
   }
+  kind_ = Kind::Closed;
 }
 
 IoResult WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes, WriteOptions options) {

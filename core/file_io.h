@@ -64,6 +64,8 @@ class OutputFile {
  private:
   enum class Kind { Closed, Replace, Create, Direct, StandardOutput };
   IoResult Fail(const std::string& why);
+  // The file that goes again if the write does not end well.
+  const std::string& Unfinished() const { return kind_ == Kind::Replace ? temp_ : target_; }
 
   Kind kind_ = Kind::Closed;
   int fd_ = -1;

@@ -204,6 +204,7 @@ TEST_F(SoundCommands, CtrlCStopsPlayingAtOnce) {
 // tonbo render and tonbo play through the built binary.
 
 using test_support::ChildProcess;
+using test_support::Example;
 using test_support::ProgramRun;
 using test_support::ProgramSetup;
 using test_support::RunProgram;
@@ -253,7 +254,6 @@ class SoundBinary : public ::testing::Test {
     env.insert(env.end(), more.begin(), more.end());
     return {.env = env};
   }
-  std::string Example(const std::string& name) const { return std::string(TONBO_SOURCE_DIR) + "/examples/" + name; }
   // jazz.mid, dense enough to have clipped at the old gain.
   std::string Jazz() {
     const std::string path = dir / "jazz.mid";
@@ -359,12 +359,7 @@ std::string OnATerminal(const std::vector<std::string>& argv, const ProgramSetup
   if (pid == 0) {
     const int file = ::open(out.c_str(), O_WRONLY | O_CREAT, 0600);
     ::dup2(file, STDOUT_FILENO);  // stdout off the terminal: only stderr is seen there
-    for (const std::string& e : setup.env) ::putenv(const_cast<char*>(e.c_str()));
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    ::execv(args[0], args.data());
-    ::_exit(127);
+    test_support::ExecWith(argv, setup.env);
   }
   std::string seen;
   char buf[4096];

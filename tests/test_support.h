@@ -206,6 +206,29 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// In a child process: the environment added to (NAME=VALUE), then argv[0]
+// (a path) run in its place.
+[[noreturn]] inline void ExecWith(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+  for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  ::execv(args[0], args.data());
+  ::_exit(127);
+}
+
+// A command line as one string, for failure messages.
+inline std::string Joined(const std::vector<std::string>& args) {
+  std::string s;
+  for (const auto& a : args) s += a + " ";
+  return s;
+}
+
+#ifdef TONBO_SOURCE_DIR
+// A melody of examples/ in the source tree (read only).
+inline std::string Example(const std::string& name) { return std::string(TONBO_SOURCE_DIR) + "/examples/" + name; }
+#endif
+
 // A program started with its standard input from a file (or /dev/null, read
 // only), its output and errors caught in files, and extra environment.
 struct ProgramSetup {
@@ -234,12 +257,7 @@ class ChildProcess {
     ::dup2(outFd, 1);
     ::dup2(errFd, 2);
     if (!setup.cwd.empty() && ::chdir(setup.cwd.c_str()) != 0) ::_exit(126);
-    for (const std::string& e : setup.env) ::putenv(const_cast<char*>(e.c_str()));
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    ::execv(args[0], args.data());
-    ::_exit(127);
+    ExecWith(argv, setup.env);
   }
   ~ChildProcess() {
     if (pid_ > 0 && !done_) {

@@ -46,7 +46,7 @@ RunResult Tonbo(const std::vector<std::string>& args) {
   return r;
 }
 
-std::string Example(const std::string& name) { return std::string(TONBO_SOURCE_DIR) + "/examples/" + name; }
+using tonbo::test_support::Example;
 
 class TonboCli : public ::testing::Test {
  protected:
@@ -218,6 +218,7 @@ TEST_F(TonboCli, ExportFlagsOverrideTheDialogsOpeningValues) {
 // The command line itself, the reading of inputs, info, dump and formats,
 // through the built binary.
 
+using tonbo::test_support::Joined;
 using tonbo::test_support::ProgramRun;
 using tonbo::test_support::ProgramSetup;
 using tonbo::test_support::RunProgram;
@@ -233,12 +234,6 @@ struct Expect {
   int status;
   std::string err;  // the whole of stderr ("" when nothing may be said)
 };
-
-std::string Joined(const std::vector<std::string>& args) {
-  std::string s;
-  for (const auto& a : args) s += a + " ";
-  return s;
-}
 
 void CheckTable(const std::vector<Expect>& table, const ProgramSetup& setup = {}) {
   for (const Expect& e : table) {

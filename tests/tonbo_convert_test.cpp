@@ -25,6 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using tonbo::test_support::ChildProcess;
+using tonbo::test_support::Example;
+using tonbo::test_support::Joined;
 using tonbo::test_support::ProgramRun;
 using tonbo::test_support::ProgramSetup;
 using tonbo::test_support::ReadText;
@@ -34,14 +36,7 @@ using tonbo::test_support::TempDir;
 using tonbo::test_support::TonboArgs;
 using tonbo::test_support::WaitForFile;
 
-std::string Example(const std::string& name) { return std::string(TONBO_SOURCE_DIR) + "/examples/" + name; }
 const std::string kLongMidi = "/usr/share/planetblupi/music/music004.mid";  // 4 tracks, 10:00
-
-std::string Joined(const std::vector<std::string>& args) {
-  std::string s;
-  for (const auto& a : args) s += a + " ";
-  return s;
-}
 
 // The names in a folder.
 std::set<std::string> Names(const std::string& dir) {
