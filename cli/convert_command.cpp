@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <map>
@@ -97,7 +98,10 @@ Outcome ConvertOne(const ConvertArgs& a, const FormatInfo& format, const std::st
   }
   auto c = MakeConverter(a.read);
   if (!Convert(a, format, *c, in)) return Outcome::Failed;
-  const std::vector<std::string> changes = DescribeChanges(*c, format, c->output(), {a.read, a.exp});
+  // Reading back what was written is only worth it when someone hears of it.
+  const bool compare = !a.quiet || a.strict;
+  const std::vector<std::string> changes =
+      compare ? DescribeChanges(*c, format, c->output(), {a.read, a.exp}) : std::vector<std::string>{};
   for (const std::string& line : changes) Warn(Shown(out) + ": " + line);
   if (a.strict && !changes.empty()) {
     Complain(Shown(out) + ": not written (--strict)");

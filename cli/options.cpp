@@ -1,13 +1,14 @@
 #include "cli/options.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
 
 #include "core/export_dialog.h"
 #include "core/file_io.h"
