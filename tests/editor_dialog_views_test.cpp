@@ -73,6 +73,8 @@ struct DialogKind {
 const DialogKind kDialogs[] = {{"als", 1}, {"cmd", 2}, {"pmd", 3}, {"mozio", 6},
                                {"mld", 8}, {"jsky", 9}, {"detail", 0}};
 
+void PrintTo(const DialogKind& d, std::ostream* os) { *os << d.name; }
+
 class EveryDialog : public ::testing::TestWithParam<DialogKind> {};
 INSTANTIATE_TEST_SUITE_P(Dialogs, EveryDialog, ::testing::ValuesIn(kDialogs),
                          [](const auto& p) { return std::string(p.param.name); });
