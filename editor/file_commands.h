@@ -13,7 +13,7 @@
 
 #include "core/converter.h"
 #include "core/editor_part.h"
-#include "formats/export_dialog.h"
+#include "core/export_dialog.h"
 
 namespace tonbo {
 

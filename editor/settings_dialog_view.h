@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "core/detail_settings.h"
-#include "formats/export_dialog.h"
+#include "core/export_dialog.h"
 
 class QToolButton;
 
