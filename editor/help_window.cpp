@@ -18,11 +18,12 @@ HelpWindow::HelpWindow(QWidget* parent) : QTextBrowser(parent) {
   setSource(QUrl(kHelpPage));
 }
 
-HelpWindow* ShowHelp() {
+HelpWindow* ShowHelp(QWidget* owner) {
   static QPointer<HelpWindow> window;
   if (!window) {
-    window = new HelpWindow;
+    window = new HelpWindow(owner);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setAttribute(Qt::WA_QuitOnClose, false);  // closing the editor ends the program, help or not
   } else {
     window->setSource(QUrl(kHelpPage));
   }

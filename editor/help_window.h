@@ -15,8 +15,9 @@ class HelpWindow : public QTextBrowser {
   explicit HelpWindow(QWidget* parent = nullptr);
 };
 
-// Opens the help window at its contents, or brings the open one to the front.
-HelpWindow* ShowHelp();
+// Opens the help window at its contents, or brings the open one to the
+// front. The window is the owner's own and goes with it.
+HelpWindow* ShowHelp(QWidget* owner);
 
 // The About box's text: the program, its version and who made it.
 QString AboutText();

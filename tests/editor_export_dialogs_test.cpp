@@ -7,6 +7,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -67,6 +68,30 @@ TEST(OpenDialog, ShowsTheRequestAndReturnsATypedFile) {
 
   WhenModalOpens([](QWidget* dialog) { QTest::keyClick(NameBox(dialog), Qt::Key_Escape); });
   EXPECT_EQ(prompts.AskFileToOpen(request), std::nullopt);
+}
+
+// Files from the handsets often have upper-case names; the filters match
+// whatever the case.
+TEST(OpenDialog, FiltersMatchUpperCaseExtensions) {
+  TempDir dir;
+  dir.WriteText("OLD.MLD", "x");
+  dir.WriteText("new.mld", "x");
+  dir.WriteText("notes.txt", "x");
+  const OpenRequest request{"PIKOLA [ファイルを開く]", dir.File(""), "", {{"iﾒﾛﾃﾞｨｰﾌｧｲﾙ(*.mld)", "*.mld"}}};
+  EditorFilePrompts prompts(nullptr);
+  QStringList listed;
+  WhenModalOpens([&](QWidget* w) {
+    auto* dialog = qobject_cast<QFileDialog*>(w);
+    auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
+    ASSERT_NE(list, nullptr);
+    // The folder is read in the background.
+    QTRY_COMPARE_WITH_TIMEOUT(list->model()->rowCount(list->rootIndex()), 2, 5000);
+    for (int row = 0; row < 2; ++row) listed << list->model()->index(row, 0, list->rootIndex()).data().toString();
+    dialog->reject();
+  });
+  prompts.AskFileToOpen(request);
+  listed.sort();
+  EXPECT_EQ(listed, QStringList({QStringLiteral("OLD.MLD"), QStringLiteral("new.mld")}));
 }
 
 TEST(SaveDialog, TheChosenFilterGivesATypedNameItsExtension) {

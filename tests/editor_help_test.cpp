@@ -32,12 +32,14 @@ QSet<QString> Captures(const QString& text, const QString& pattern) {
 }
 
 TEST(HelpPage, OpensInItsWindow) {
-  HelpWindow* window = ShowHelp();
+  QWidget editor;
+  HelpWindow* window = ShowHelp(&editor);
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->windowTitle(), Q("PIKOLA ヘルプ"));
   EXPECT_EQ(window->documentTitle(), Q("PIKOLA ヘルプ"));
   EXPECT_TRUE(window->toPlainText().contains(Q("PIKOLA でできること")));
-  EXPECT_EQ(ShowHelp(), window);  // one help window for the program
+  EXPECT_TRUE(window->isWindow());
+  EXPECT_EQ(ShowHelp(&editor), window);  // one help window for the program
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
   test_support::SavePicture(*window, "help_contents");
   window->close();
