@@ -127,67 +127,16 @@ void SettingsDialogView::showEvent(QShowEvent* event) {
 }
 
 QWidget* SettingsDialogView::Create(const DialogControl& c) {
-  const QString text = QString::fromUtf8(c.text);
   QWidget* w = nullptr;
   switch (c.kind) {
     case Control::Label:
-    case Control::Value: {
-      auto* label = new QLabel(text, this);
-      label->setAlignment(Qt::AlignLeft | Qt::AlignTop);  // static texts start at their top line
-      label->setWordWrap(units_.Y(c.height) >= 2 * QFontMetrics(font()).height());
-      w = label;
-      break;
-    }
+    case Control::Value: w = CreateLabel(c); break;
     case Control::Edit:
     case Control::ReadOnlyEdit:
-    case Control::NumberEdit: {
-      auto* edit = new QLineEdit(this);
-      if (c.kind == Control::ReadOnlyEdit) {
-        edit->setReadOnly(true);
-        QPalette p = edit->palette();
-        p.setColor(QPalette::Base, p.color(QPalette::Window));  // read-only fields are grey
-        edit->setPalette(p);
-      }
-      if (c.kind == Control::NumberEdit)
-        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
-      connect(edit, &QLineEdit::textEdited, this, [this, id = c.id](const QString& typed) {
-        binding_.SetField(id, ToSjis(typed));
-        Refresh();
-      });
-      w = edit;
-      break;
-    }
-    case Control::Arrows: {
-      auto* arrows = new DialogArrows(this);
-      arrows->onArrow = [this, id = c.id](Arrow arrow, bool ctrl) {
-        binding_.Scroll(id, arrow, ctrl);
-        Refresh();
-      };
-      w = arrows;
-      break;
-    }
-    case Control::CheckBox: {
-      auto* box = new QCheckBox(text, this);
-      connect(box, &QCheckBox::clicked, this, [this, id = c.id](bool on) {
-        binding_.SetChecked(id, on);
-        Refresh();
-      });
-      w = box;
-      break;
-    }
-    case Control::ComboBox: {
-      auto* combo = new QComboBox(this);
-      combo->setEditable(true);
-      combo->setInsertPolicy(QComboBox::NoInsert);
-      for (std::string_view entry : c.entries) combo->addItem(FromSjis(std::string(entry)));
-      combo->setCurrentIndex(-1);
-      connect(combo, &QComboBox::editTextChanged, this, [this, id = c.id](const QString& now) {
-        binding_.SetField(id, ToSjis(now));
-        Refresh();
-      });
-      w = combo;
-      break;
-    }
+    case Control::NumberEdit: w = CreateEdit(c); break;
+    case Control::Arrows: w = CreateArrows(c); break;
+    case Control::CheckBox: w = CreateCheckBox(c); break;
+    case Control::ComboBox: w = CreateComboBox(c); break;
     case Control::Line: {
       auto* line = new QFrame(this);
       line->setFrameShape(QFrame::HLine);
@@ -195,37 +144,98 @@ QWidget* SettingsDialogView::Create(const DialogControl& c) {
       w = line;
       break;
     }
-    case Control::Group: w = new QGroupBox(text, this); break;
+    case Control::Group: w = new QGroupBox(QString::fromUtf8(c.text), this); break;
     case Control::OkButton:
     case Control::CancelButton:
-    case Control::Button: {
-      auto* button = new QPushButton(text, this);
-      if (c.kind == Control::OkButton) {
-        button->setDefault(true);
-        connect(button, &QPushButton::clicked, this, &QDialog::accept);
-      } else if (c.kind == Control::CancelButton) {
-        connect(button, &QPushButton::clicked, this, &QDialog::reject);
-      } else {
-        connect(button, &QPushButton::clicked, this, [this, id = c.id] {
-          binding_.Command(id);
-          Refresh();
-        });
-      }
-      w = button;
-      break;
-    }
+    case Control::Button: w = CreateButton(c); break;
   }
+  Place(c, w);
+  if (c.kind == Control::Group) w->lower();  // the controls inside stay clickable
+  return w;
+}
+
+QWidget* SettingsDialogView::CreateLabel(const DialogControl& c) {
+  auto* label = new QLabel(QString::fromUtf8(c.text), this);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);  // static texts start at their top line
+  label->setWordWrap(units_.Y(c.height) >= 2 * QFontMetrics(font()).height());
+  return label;
+}
+
+QWidget* SettingsDialogView::CreateEdit(const DialogControl& c) {
+  auto* edit = new QLineEdit(this);
+  if (c.kind == Control::ReadOnlyEdit) {
+    edit->setReadOnly(true);
+    QPalette p = edit->palette();
+    p.setColor(QPalette::Base, p.color(QPalette::Window));  // read-only fields are grey
+    edit->setPalette(p);
+  }
+  if (c.kind == Control::NumberEdit)
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+  connect(edit, &QLineEdit::textEdited, this, [this, id = c.id](const QString& typed) {
+    binding_.SetField(id, ToSjis(typed));
+    Refresh();
+  });
+  return edit;
+}
+
+QWidget* SettingsDialogView::CreateArrows(const DialogControl& c) {
+  auto* arrows = new DialogArrows(this);
+  arrows->onArrow = [this, id = c.id](Arrow arrow, bool ctrl) {
+    binding_.Scroll(id, arrow, ctrl);
+    Refresh();
+  };
+  return arrows;
+}
+
+QWidget* SettingsDialogView::CreateCheckBox(const DialogControl& c) {
+  auto* box = new QCheckBox(QString::fromUtf8(c.text), this);
+  connect(box, &QCheckBox::clicked, this, [this, id = c.id](bool on) {
+    binding_.SetChecked(id, on);
+    Refresh();
+  });
+  return box;
+}
+
+QWidget* SettingsDialogView::CreateComboBox(const DialogControl& c) {
+  auto* combo = new QComboBox(this);
+  combo->setEditable(true);
+  combo->setInsertPolicy(QComboBox::NoInsert);  // a typed text is not added to the list
+  for (std::string_view entry : c.entries) combo->addItem(FromSjis(std::string(entry)));
+  combo->setCurrentIndex(-1);  // no entry is chosen at opening; the model gives the text
+  connect(combo, &QComboBox::editTextChanged, this, [this, id = c.id](const QString& now) {
+    binding_.SetField(id, ToSjis(now));
+    Refresh();
+  });
+  return combo;
+}
+
+QWidget* SettingsDialogView::CreateButton(const DialogControl& c) {
+  auto* button = new QPushButton(QString::fromUtf8(c.text), this);
+  if (c.kind == Control::OkButton) {
+    button->setDefault(true);
+    connect(button, &QPushButton::clicked, this, &QDialog::accept);
+  } else if (c.kind == Control::CancelButton) {
+    connect(button, &QPushButton::clicked, this, &QDialog::reject);
+  } else {
+    connect(button, &QPushButton::clicked, this, [this, id = c.id] {
+      binding_.Command(id);
+      Refresh();
+    });
+  }
+  return button;
+}
+
+void SettingsDialogView::Place(const DialogControl& c, QWidget* w) {
   QRect r = units_.Rect(c.x, c.y, c.width, c.height);
   // A drop-down combo box's height in the template includes its open list.
   if (c.kind == Control::ComboBox) r.setHeight(std::min(r.height(), w->sizeHint().height()));
   // A one-line text that our font draws a little wider than the resource
   // allows (Qt's check boxes set their text further from the box) grows to
   // the right, within the dialog, rather than lose its last letters.
-  const bool oneLine = c.kind == Control::CheckBox || (qobject_cast<QLabel*>(w) && !static_cast<QLabel*>(w)->wordWrap());
-  if (oneLine) r.setWidth(std::clamp(w->sizeHint().width(), r.width(), std::max(r.width(), width() - r.x())));
+  auto* label = qobject_cast<QLabel*>(w);
+  if (c.kind == Control::CheckBox || (label && !label->wordWrap()))
+    r.setWidth(std::clamp(w->sizeHint().width(), r.width(), std::max(r.width(), width() - r.x())));
   w->setGeometry(r);
-  if (c.kind == Control::Group) w->lower();  // the controls inside stay clickable
-  return w;
 }
 
 void SettingsDialogView::Refresh() {

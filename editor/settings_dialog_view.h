@@ -80,36 +80,33 @@ class DialogBinding {
   virtual void Command(int /*id*/) {}
 };
 
-// The export settings dialogs' models.
-class ExportDialogBinding final : public DialogBinding {
+// A model's own methods, for the models of every dialog.
+template <class Model>
+class ModelBinding : public DialogBinding {
  public:
-  explicit ExportDialogBinding(ExportDialogModel& model) : model_(model) {}
+  explicit ModelBinding(Model& model) : model_(model) {}
   std::string Field(int id) const override { return model_.Field(id); }
   void SetField(int id, std::string_view text) override { model_.SetField(id, text); }
   bool Checked(int id) const override { return model_.Checked(id); }
   void SetChecked(int id, bool on) override { model_.SetChecked(id, on); }
   void Scroll(int id, Arrow arrow, bool ctrl) override { model_.Scroll(id, arrow, ctrl); }
 
- private:
-  ExportDialogModel& model_;
+ protected:
+  Model& model_;
 };
 
-// The conversion detail settings' model, with its Reset button.
-class DetailSettingsBinding final : public DialogBinding {
+// The export settings dialogs' models.
+using ExportDialogBinding = ModelBinding<ExportDialogModel>;
+
+// The conversion detail settings' model, with its enabled check box and
+// its Reset button.
+class DetailSettingsBinding final : public ModelBinding<DetailSettingsModel> {
  public:
-  explicit DetailSettingsBinding(DetailSettingsModel& model) : model_(model) {}
-  std::string Field(int id) const override { return model_.Field(id); }
-  void SetField(int id, std::string_view text) override { model_.SetField(id, text); }
-  bool Checked(int id) const override { return model_.Checked(id); }
-  void SetChecked(int id, bool on) override { model_.SetChecked(id, on); }
+  using ModelBinding::ModelBinding;
   bool Enabled(int id) const override { return model_.Enabled(id); }
-  void Scroll(int id, Arrow arrow, bool ctrl) override { model_.Scroll(id, arrow, ctrl); }
   void Command(int id) override {
     if (id == detail_ids::kReset) model_.Reset();
   }
-
- private:
-  DetailSettingsModel& model_;
 };
 
 // Dialog units to pixels by the dialog font, as dialog templates are laid
@@ -164,6 +161,14 @@ class SettingsDialogView : public QDialog {
 
  private:
   QWidget* Create(const DialogControl& c);
+  QWidget* CreateLabel(const DialogControl& c);
+  QWidget* CreateEdit(const DialogControl& c);
+  QWidget* CreateArrows(const DialogControl& c);
+  QWidget* CreateCheckBox(const DialogControl& c);
+  QWidget* CreateComboBox(const DialogControl& c);
+  QWidget* CreateButton(const DialogControl& c);
+  // Sets the control's geometry from its dialog units.
+  void Place(const DialogControl& c, QWidget* w);
   // Shows what the model holds now.
   void Refresh();
 
