@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "core/format_table.h"
+#include "editor/editor_state.h"
 
 namespace tonbo {
 namespace {
@@ -56,11 +57,6 @@ std::string WorkingFolder() {
   return ec || here.empty() ? std::string() : here + "/";
 }
 
-bool IsMmlDocument(const std::string& path) {
-  const std::string ext = ExtensionOf(path);
-  return ext == ".mml" || ext == ".mmlc";
-}
-
 // The message of a save that could not be written: the file and the
 // reason the system gave.
 std::string WriteFailureText(const std::string& path, const std::string& error) {
@@ -89,8 +85,12 @@ int ExportKindOfCommand(int command) {
   }
 }
 
-std::string DocumentTitle(const std::string& path) {
-  return std::string(kProgramName) + "[" + NameOf(path) + "]";
+std::string MmlDocumentFor(const std::string& documentPath) {
+  const std::string ext = ExtensionOf(documentPath);
+  if (ext == ".mml") return documentPath;
+  // Only the "c" goes, so that the name keeps the case it was given.
+  if (ext == ".mmlc") return documentPath.substr(0, documentPath.size() - 1);
+  return {};
 }
 
 std::string ExportExtension(int kind, const ExportSettings& settings) {
@@ -179,9 +179,9 @@ SaveRequest FileCommands::SaveDialogRequest(int kind, const std::string& default
 }
 
 std::optional<std::string> FileCommands::ChooseOutput(int kind, const std::string& defaultName) {
-  // Saving over an MML document needs no dialog; an ".mmlc" document is
-  // saved as the ".mml" file of the same name.
-  if (kind == kSaveOverMml && IsMmlDocument(documentPath_)) return defaultName;
+  // Saving over an MML document needs no dialog.
+  if (kind == kSaveOverMml)
+    if (std::string own = MmlDocumentFor(documentPath_); !own.empty()) return own;
   const SaveAnswer answer = prompts_.AskSaveName(SaveDialogRequest(kind, defaultName));
   lastSaveFolder_ = answer.confirmed ? FolderOf(answer.path) : std::string();
   if (!answer.confirmed) return std::nullopt;
@@ -206,7 +206,7 @@ ExportResult FileCommands::Export(int kind) {
   ExportResult result{ExportOutcome::Written, *path, std::nullopt};
   if (target == kTargetMml) {
     documentPath_ = *path;
-    result.title = DocumentTitle(*path);
+    result.title = WindowTitle(*path);
   }
   return result;
 }

@@ -63,8 +63,10 @@ inline constexpr int kTargetMml = 4;
 // The export kind of a menu command (5, 111, 101, 105..109, 165), or 0.
 int ExportKindOfCommand(int command);
 
-// "PIKOLA[song.mml]": the window title for a document.
-std::string DocumentTitle(const std::string& path);
+// The MML document a save over writes without asking: the document itself
+// when it ends in ".mml" (in any case), the ".mml" file of the same name
+// when it ends in ".mmlc"; "" when the save must ask for a name.
+std::string MmlDocumentFor(const std::string& documentPath);
 
 // The extension an export proposes, with its dot.
 std::string ExportExtension(int kind, const ExportSettings& settings);

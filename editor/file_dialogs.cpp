@@ -86,9 +86,12 @@ SaveAnswer EditorFilePrompts::AskSaveName(const SaveRequest& request) {
   return {true, ToPath(dialog.selectedFiles().first())};
 }
 
-void EditorFilePrompts::ShowError(const std::string& text) {
-  QMessageBox box(QMessageBox::Critical, QStringLiteral("ERROR"), FromUtf8(text), QMessageBox::Ok, owner_);
-  box.exec();
+QMessageBox* ErrorBox(QWidget* owner, const QString& text) {
+  auto* box = new QMessageBox(QMessageBox::Critical, QStringLiteral("ERROR"), text, QMessageBox::Ok, owner);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  return box;
 }
+
+void EditorFilePrompts::ShowError(const std::string& text) { ErrorBox(owner_, FromUtf8(text))->exec(); }
 
 }  // namespace tonbo

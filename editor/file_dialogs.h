@@ -8,6 +8,7 @@
 
 #include "editor/file_commands.h"
 
+class QMessageBox;
 class QWidget;
 
 namespace tonbo {
@@ -29,6 +30,10 @@ class EditorFilePrompts final : public FileCommandPrompts {
 // "*.*" meaning every file.
 QString QtFileFilter(const FileFilter& filter);
 QStringList QtFileFilters(const std::vector<FileFilter>& filters);
+
+// The box that tells what went wrong, captioned "ERROR"; it deletes itself
+// when closed. The caller shows it.
+QMessageBox* ErrorBox(QWidget* owner, const QString& text);
 
 // Qt's own texts (file dialogs, message box buttons) in Japanese, when the
 // translations are installed. Safe to call more than once.

@@ -15,6 +15,7 @@
 #include "core/format_table.h"
 #include "core/stream_items.h"
 #include "core/text_encoding.h"
+#include "editor/document_files.h"
 #include "editor/file_commands.h"
 #include "test_support.h"
 
@@ -122,7 +123,7 @@ struct ExportCase {
 
 const ExportCase kExportCases[] = {
     {"SaveOverMmlDocument", 5, "a.mml", false, 0, "", "", {}, 0, "a.mml", 100, true},
-    {"SaveOverMmlcDocumentWritesMml", 5, "a.MMLC", false, 0, "", "", {}, 0, "a.mml", 100, true},
+    {"SaveOverMmlcDocumentWritesMml", 5, "a.MMLC", false, 0, "", "", {}, 0, "a.MML", 100, true},
     {"SaveOverOtherDocumentAsks", 5, "song.mld", false, 0, "song.mml", "PIKOLA [.mmlファイルを作成]", {"*.*"}, 0,
      "song.mml", 100, true},
     {"SaveOverNewDocumentAsksNoname", 5, "", false, 0, "noname.mml", "PIKOLA [.mmlファイルを作成]", {"*.*"}, 0,
@@ -306,6 +307,81 @@ TEST(ExportCommands, AnExportIntoAMissingFolderIsReported) {
   EXPECT_NE(e.prompts.errors[0].find(e.Out("gone/song.mld")), std::string::npos);
   EXPECT_NE(e.prompts.errors[0].find("No such file or directory"), std::string::npos) << e.prompts.errors[0];
   EXPECT_EQ(e.prompts.errors[0].find("元のファイル"), std::string::npos);  // there was none
+}
+
+// ---------------------------------------------------------------------------
+// Saving over as MML, on a document opened into the editor
+
+std::string Demo() { return test_support::ReadText(std::string(TONBO_SOURCE_DIR) + "/examples/demo.mml"); }
+
+struct OpenedEditor {
+  OpenResult Open(const std::string& path) { return OpenIntoEditor(converter, score, state, path); }
+
+  Converter converter{Program::Editor};
+  ScoreEditor score;
+  EditorState state;
+  ScriptedPrompts prompts;  // its save dialog is cancelled
+  FileCommands commands{converter, score.part(), state.DocumentPath, prompts};
+};
+
+std::vector<std::pair<int, int>> Pairs(const ScoreEditor& s) {
+  std::vector<std::pair<int, int>> v;
+  for (int i = 0; i < s.count(); ++i) v.emplace_back(s.lengthCode(i), s.pitch(i));
+  return v;
+}
+
+// An MML document is written over without a dialog (an ".mmlc" one as the
+// ".mml" of its name, in the case it was given); anything else asks.
+TEST(SaveOverAsMml, WritesTheMmlDocumentWithoutAskingAndAsksForAnythingElse) {
+  struct Case {
+    std::string document;  // in the folder
+    ExportOutcome outcome;
+    std::string written;  // "" for none
+    std::string title;
+  } cases[] = {
+      {"a.mml", ExportOutcome::Written, "a.mml", "PIKOLA[a.mml]"},
+      {"a.mmlc", ExportOutcome::Written, "a.mml", "PIKOLA[a.mml]"},
+      {"B.MML", ExportOutcome::Written, "B.MML", "PIKOLA[B.MML]"},
+      {"c.MmLc", ExportOutcome::Written, "c.MmL", "PIKOLA[c.MmL]"},
+      {"song.mld", ExportOutcome::Cancelled, "", ""},
+      {"", ExportOutcome::Cancelled, "", ""},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    OpenedEditor e;
+    e.Open(dir.WriteText("demo.mml", Demo()));
+    const auto before = Pairs(e.score);
+    e.state.DocumentPath = c.document.empty() ? "" : dir / c.document;
+    const ExportResult r = e.commands.Export(ExportKindOfCommand(5));
+    EXPECT_EQ(r.outcome, c.outcome) << c.document;
+    EXPECT_EQ(e.prompts.saves.size(), c.written.empty() ? 1u : 0u) << c.document;
+    if (c.written.empty()) {
+      EXPECT_EQ(e.state.DocumentPath, c.document.empty() ? "" : dir / c.document);
+      continue;
+    }
+    EXPECT_EQ(r.title, c.title);
+    EXPECT_EQ(e.state.DocumentPath, dir / c.written);
+    // The written document opens to the same notes and tempo.
+    OpenedEditor back;
+    back.Open(dir / c.written);
+    EXPECT_EQ(Pairs(back.score), before) << c.document;
+    EXPECT_EQ(back.score.part().EditorTempo, 132);
+    // The title the document was opened with is kept.
+    EXPECT_NE(test_support::ReadText(dir / c.written).find("Dragonfly Waltz"), std::string::npos);
+  }
+}
+
+TEST(SaveOverAsMml, AFailedWriteIsReportedAndKeepsTheDocument) {
+  TempDir dir;
+  OpenedEditor e;
+  e.Open(dir.WriteText("demo.mml", Demo()));
+  e.state.DocumentPath = dir / "no such folder/a.mmlc";
+  const ExportResult r = e.commands.Export(ExportKindOfCommand(5));
+  EXPECT_EQ(r.outcome, ExportOutcome::Failed);
+  EXPECT_EQ(r.title, std::nullopt);
+  ASSERT_EQ(e.prompts.errors.size(), 1u);
+  EXPECT_NE(e.prompts.errors[0].find(dir / "no such folder/a.mml"), std::string::npos) << e.prompts.errors[0];
+  EXPECT_EQ(e.state.DocumentPath, dir / "no such folder/a.mmlc");
 }
 
 // ---------------------------------------------------------------------------
