@@ -1,5 +1,5 @@
 #pragma once
-// What the editor's window tests share: one QApplication for the program,
+// What the editor's dialog tests share: the application before any test,
 // answering a modal window from inside its own event loop, and pictures
 // of windows saved for a person to look at.
 
@@ -14,16 +14,14 @@
 #include <functional>
 #include <string>
 
+#include "editor_qt_support.h"
+
 namespace tonbo::test_support {
 
+// The editor tests' one application, made before the first test.
 class QtApplication : public ::testing::Environment {
  public:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "editor_test";
-    static char* argv[] = {name, nullptr};
-    if (!qApp) new QApplication(argc, argv);
-  }
+  void SetUp() override { editor_test::App(); }
 };
 inline ::testing::Environment* const kQtApplication = ::testing::AddGlobalTestEnvironment(new QtApplication);
 
