@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 
@@ -47,6 +49,21 @@ inline void WhenModalOpens(std::function<void(QWidget*)> answer) {
     }
   });
   poll->start(10);
+}
+
+// What the next message box showed; it is answered with OK.
+struct MessageBoxSeen {
+  QString caption;
+  QString text;
+};
+inline void WhenMessageBoxOpens(MessageBoxSeen& seen) {
+  WhenModalOpens([&seen](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    ASSERT_NE(box, nullptr);
+    seen.caption = box->windowTitle();
+    seen.text = box->text();
+    box->button(QMessageBox::Ok)->click();
+  });
 }
 
 // Saves a picture of a window when TONBO_WINDOW_PICTURES names a folder.

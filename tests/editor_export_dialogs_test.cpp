@@ -22,6 +22,8 @@ namespace tonbo {
 namespace {
 
 using test_support::TempDir;
+using test_support::MessageBoxSeen;
+using test_support::WhenMessageBoxOpens;
 using test_support::WhenModalOpens;
 
 QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
@@ -151,17 +153,11 @@ TEST(SaveDialog, ACancelConfirmsNothing) {
 
 TEST(ErrorBox, ShowsTheTextUnderTheErrorCaption) {
   EditorFilePrompts prompts(nullptr);
-  QString caption, text;
-  WhenModalOpens([&](QWidget* w) {
-    auto* box = qobject_cast<QMessageBox*>(w);
-    ASSERT_NE(box, nullptr);
-    caption = box->windowTitle();
-    text = box->text();
-    box->button(QMessageBox::Ok)->click();
-  });
+  MessageBoxSeen box;
+  WhenMessageBoxOpens(box);
   prompts.ShowError("ファイルを書き込めませんでした。\n\n/tmp/x.mml");
-  EXPECT_EQ(caption, QStringLiteral("ERROR"));
-  EXPECT_EQ(text, Q("ファイルを書き込めませんでした。\n\n/tmp/x.mml"));
+  EXPECT_EQ(box.caption, QStringLiteral("ERROR"));
+  EXPECT_EQ(box.text, Q("ファイルを書き込めませんでした。\n\n/tmp/x.mml"));
 }
 
 TEST(QtTexts, TheFileDialogsSpeakJapanese) {

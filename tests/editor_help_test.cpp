@@ -2,8 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSet>
@@ -89,19 +87,13 @@ TEST(HelpPage, CoversTheKeysTheExportsAndEveryDialogsOptions) {
 }
 
 TEST(AboutBox, NamesTheProgramItsVersionAndItsMakers) {
-  QString caption, text;
-  test_support::WhenModalOpens([&](QWidget* w) {
-    auto* box = qobject_cast<QMessageBox*>(w);
-    ASSERT_NE(box, nullptr);
-    caption = box->windowTitle();
-    text = box->text();
-    box->button(QMessageBox::Ok)->click();
-  });
+  test_support::MessageBoxSeen box;
+  test_support::WhenMessageBoxOpens(box);
   ShowAboutBox(nullptr);
-  EXPECT_EQ(caption, QStringLiteral("PIKOLA"));
-  EXPECT_TRUE(text.contains(QStringLiteral("PIKOLA")));
-  EXPECT_TRUE(text.contains(QStringLiteral(TONBO_VERSION)));
-  EXPECT_TRUE(text.contains(Q("tonbo プロジェクト")));
+  EXPECT_EQ(box.caption, QStringLiteral("PIKOLA"));
+  EXPECT_TRUE(box.text.contains(QStringLiteral("PIKOLA")));
+  EXPECT_TRUE(box.text.contains(QStringLiteral(TONBO_VERSION)));
+  EXPECT_TRUE(box.text.contains(Q("tonbo プロジェクト")));
 }
 
 }  // namespace

@@ -6,8 +6,6 @@
 
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QTest>
 
 #include <filesystem>
@@ -26,6 +24,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using test_support::TempDir;
+using test_support::MessageBoxSeen;
+using test_support::WhenMessageBoxOpens;
 using test_support::WhenModalOpens;
 
 QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
@@ -113,17 +113,11 @@ TEST(MainWindowFiles, AFailedSaveShowsTheErrorBoxAndKeepsTheTitle) {
   m.OpenExample("demo.mml");
   const std::string gone = m.dir / "gone/a.mml";
   m.w.state().DocumentPath = gone;
-  QString caption, text;
-  WhenModalOpens([&](QWidget* w) {
-    auto* box = qobject_cast<QMessageBox*>(w);
-    ASSERT_NE(box, nullptr);
-    caption = box->windowTitle();
-    text = box->text();
-    box->button(QMessageBox::Ok)->click();
-  });
+  MessageBoxSeen box;
+  WhenMessageBoxOpens(box);
   m.w.Command(command::kSaveOverAsMml);
-  EXPECT_EQ(caption, QStringLiteral("ERROR"));
-  EXPECT_TRUE(text.contains(Q(gone))) << text.toStdString();
+  EXPECT_EQ(box.caption, QStringLiteral("ERROR"));
+  EXPECT_TRUE(box.text.contains(Q(gone))) << box.text.toStdString();
   EXPECT_EQ(m.Title(), "PIKOLA[demo.mml]");
   EXPECT_EQ(m.w.state().DocumentPath, gone);
 }
@@ -160,13 +154,10 @@ TEST(MainWindowFiles, DetailSettingsOkStoresTheFieldsAndSetsThePseudoChordMark) 
 
 TEST(MainWindowFiles, AboutAndHelp) {
   Window m;
-  QString caption;
-  WhenModalOpens([&](QWidget* w) {
-    caption = w->windowTitle();
-    static_cast<QMessageBox*>(w)->button(QMessageBox::Ok)->click();
-  });
+  MessageBoxSeen box;
+  WhenMessageBoxOpens(box);
   m.w.Command(command::kAbout);
-  EXPECT_EQ(caption, QStringLiteral("PIKOLA"));
+  EXPECT_EQ(box.caption, QStringLiteral("PIKOLA"));
 
   m.w.Command(command::kHelpContents);
   auto* help = m.w.findChild<HelpWindow*>();
