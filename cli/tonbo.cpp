@@ -64,7 +64,7 @@ int NotACommand(const std::string& name) {
 void PrintVersion() {
   std::printf("tonbo %s\n", TONBO_VERSION);
 #ifdef TONBO_HAVE_SOUND
-  std::printf("sound: on (play and render, through tonbo-sound beside tonbo)\n");
+  std::printf("sound: on (play and render, through tonbo-sound)\n");
   std::printf("SoundFont search: --soundfont FILE, then $%s", tonbo::kSoundFontVariable);
   for (const char* path : tonbo::kSystemSoundFonts) std::printf(", then %s", path);
   std::printf("\n");
@@ -73,13 +73,16 @@ void PrintVersion() {
 #endif
 }
 
-// play and render run in tonbo-sound, beside this program: the audio
+// play and render run in tonbo-sound, beside this program in the build and
+// in TONBO_SOUND_DIR (from this program's folder) once installed: the audio
 // libraries are loaded only by the commands that need them.
 [[noreturn]] void HandOverToSound(std::vector<char*>& args) {
   std::string self(4096, '\0');
   const ssize_t n = readlink("/proc/self/exe", self.data(), self.size() - 1);
   self.resize(n > 0 ? std::size_t(n) : 0);
-  const std::string sound = self.substr(0, self.find_last_of('/') + 1) + "tonbo-sound";
+  const std::string folder = self.substr(0, self.find_last_of('/') + 1);
+  std::string sound = folder + "tonbo-sound";
+  if (access(sound.c_str(), X_OK) != 0) sound = folder + TONBO_SOUND_DIR "/tonbo-sound";
   execv(sound.c_str(), args.data());
   Complain("cannot start " + sound + ": " + std::strerror(errno));
   std::exit(kExitFailure);

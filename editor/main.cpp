@@ -32,6 +32,8 @@ class QuitAfterFirstPaint : public QObject {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  // The desktop entry whose icon and name a Wayland desktop shows.
+  QGuiApplication::setDesktopFileName("pikola");
   tonbo::InstallFontSubstitutes();
   tonbo::InstallJapaneseQtTexts();
   tonbo::EditorSound sound;
