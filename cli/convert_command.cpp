@@ -9,6 +9,8 @@
 
 #include "cli/commands.h"
 #include "cli/options.h"
+#include "formats/imelody_dialog.h"
+#include "formats/imelody_writer.h"
 
 namespace tonbo::cli {
 namespace {
@@ -138,6 +140,11 @@ int RunConvert(const ConvertArgs& a) {
   }
   if (a.viaEditor && a.read.player) {
     Complain("--via-editor and --player exclude each other");
+    return kExitUsage;
+  }
+  // The file's tempo is one byte, and the dialog allows only these.
+  if (format->writer == WriteMld && a.exp.tempo && (*a.exp.tempo < kMldTempoMin || *a.exp.tempo > kMldTempoMax)) {
+    Complain("--tempo for i-melody must be " + std::to_string(kMldTempoMin) + ".." + std::to_string(kMldTempoMax));
     return kExitUsage;
   }
   if (batch) return ConvertBatch(a, *format);

@@ -76,6 +76,7 @@ json StateJson(const ConversionState& s) {
           {"Author", Cp932ToUtf8(s.Author.view())},
           {"AuthorHex", Hex(Bytes(s.Author.view()))},
           {"TransferProhibited", s.TransferProhibited},
+          {"UnplayedVoiceData", s.UnplayedVoiceData},
           {"WholeNoteTicks", s.WholeNoteTicks},
           {"QuarterTicks", s.QuarterTicks},
           {"LeadingRest", s.LeadingRest},
@@ -176,6 +177,7 @@ int RunInfo(const std::string& path, const ReadOptions& read) {
   std::printf("title:     %s\n", s.Title.empty() ? "(none)" : Cp932ToUtf8(s.Title.view()).c_str());
   std::printf("author:    %s\n", s.Author.empty() ? "(none)" : Cp932ToUtf8(s.Author.view()).c_str());
   std::printf("transfer:  %s\n", s.TransferProhibited ? "prohibited" : "allowed");
+  if (s.UnplayedVoiceData) std::printf("voice:     the file holds voice data that is not played\n");
   std::printf("tempo:     %d\n", s.Tempo);
   std::printf("tracks:    %zu\n", tracks.size());
   uint64_t longest = 0;
