@@ -145,9 +145,11 @@ unsigned MldReader::Run() {
 std::size_t MldReader::NoteRun(std::size_t x) {
   // 4-byte notes and a pending high delta byte go one by one.
   if (noteSize_ != 3 || highDelta_ != 0) return x;
+  // Locals: the notes written may alias members.
   const std::span<const uint8_t> in = r_.input();
+  const std::size_t end = end_;
   const int resource = resourceStatus_;
-  while (x + 3 <= end_) {
+  while (x + 3 <= end) {
     const uint8_t delta = in[x];
     const uint8_t s = in[x + 1];
     if (delta == 'm' || delta == 't' || delta == 'c' || delta == 's' || s == 0xFF || s == resource) break;

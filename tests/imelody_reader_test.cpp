@@ -368,6 +368,19 @@ Placement Place(const MelodyStream& s) {
   return p;
 }
 
+// Reads the file and checks the later constructs it met, its notes and the
+// length of each track; returns the state of the read.
+ConversionState ExpectPlaced(const Bytes& file, unsigned later, const std::vector<Placed>& notes,
+                             const std::vector<unsigned>& ticks) {
+  ConversionState state;
+  MelodyStream stream;
+  EXPECT_EQ(ReadMldNoting(state, file, stream), later);
+  const Placement p = Place(stream);
+  EXPECT_EQ(p.notes, notes);
+  EXPECT_EQ(p.ticks, ticks);
+  return state;
+}
+
 // A 0xF0..0xFF block: its 2-byte length, then the data.
 Bytes Block(int delta, int type, const Bytes& data) {
   return Cat({{uint8_t(delta), 0xFF, uint8_t(type)}, Be16(unsigned(data.size())), data});
@@ -502,12 +515,7 @@ TEST(ReadMld, LaterConstructsReadAsTheyAreMeant) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ConversionState state;
-    MelodyStream stream;
-    EXPECT_EQ(ReadMldNoting(state, c.file, stream), c.later);
-    const Placement p = Place(stream);
-    EXPECT_EQ(p.notes, c.notes);
-    EXPECT_EQ(p.ticks, c.ticks);
+    const ConversionState state = ExpectPlaced(c.file, c.later, c.notes, c.ticks);
     EXPECT_EQ(state.QuarterTicks, c.quarter);
     EXPECT_EQ(state.WholeNoteTicks, 4 * c.quarter);
     EXPECT_EQ(state.UnplayedVoiceData, c.voice);
@@ -554,12 +562,7 @@ TEST(ReadMld, ChunkLengthCountsOnlyWhenItEndsCleanly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ConversionState state;
-    MelodyStream stream;
-    EXPECT_EQ(ReadMldNoting(state, c.file, stream), c.later);
-    const Placement p = Place(stream);
-    EXPECT_EQ(p.notes, c.notes);
-    EXPECT_EQ(p.ticks, c.ticks);
+    ExpectPlaced(c.file, c.later, c.notes, c.ticks);
   }
 }
 
