@@ -66,6 +66,25 @@ inline void WhenMessageBoxOpens(MessageBoxSeen& seen) {
   });
 }
 
+// Answers the next message box with the button whose text is `answer`
+// ("保存", "破棄", "キャンセル" for the question before unsaved changes go),
+// keeping what the box showed.
+inline void WhenMessageBoxOpens(MessageBoxSeen& seen, const QString& answer) {
+  WhenModalOpens([&seen, answer](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    ASSERT_NE(box, nullptr);
+    seen.caption = box->windowTitle();
+    seen.text = box->text();
+    for (QAbstractButton* b : box->buttons())
+      if (b->text() == answer) {
+        b->click();
+        return;
+      }
+    ADD_FAILURE() << "no button " << answer.toStdString();
+    box->close();
+  });
+}
+
 // Saves a picture of a window when TONBO_WINDOW_PICTURES names a folder.
 inline void SavePicture(QWidget& window, const std::string& name) {
   const char* folder = std::getenv("TONBO_WINDOW_PICTURES");
