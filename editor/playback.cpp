@@ -40,8 +40,6 @@ int LengthCodeOfHeldTicks(uint64_t heldTicks) {
   return kShortestHeldCode;
 }
 
-bool IsOnPlayPad(int x, int y) { return x > 500 && x < 600 && y > 85 && y < 135; }
-
 Playback::Playback(PlaybackScore& score, PlaybackPiano& piano, const PlaybackSettings& settings,
                    const PlaybackClock& clock, PlaybackTimer& timer, PlaybackDeferral& deferral)
     : score_(score), piano_(piano), settings_(settings), clock_(clock), timer_(timer), deferral_(deferral) {}
@@ -97,18 +95,19 @@ void Playback::Step() {
   score_.ClearSelection();
   // The tempo is read at every step, so a change applies from the next note.
   const int64_t delay = PlayDelayMs(score_.LengthCodeAt(cursor), settings_.EditorTempo());
-  // The next step is scheduled before anything is drawn.
+  // The next step is scheduled, and this note sounded, before the score is
+  // drawn, so that drawing delays neither.
   ScheduleNext(delay);
-  // The caret is still in front of the note that starts now.
-  if (delay >= kFollowMs)
-    score_.ScoreFollow();
-  else if (delay >= kRedrawMs)
-    score_.ScoreRefresh(false);
   const int pitch = score_.PitchAt(cursor);
   if (pitch != 1) {  // a tie lets the previous sound go on
     piano_.PianoMarkKey();
     piano_.PianoPlayKey(pitch);
   }
+  // The caret is still in front of the note that starts now.
+  if (delay >= kFollowMs)
+    score_.ScoreFollow();
+  else if (delay >= kRedrawMs)
+    score_.ScoreRefresh(false);
   score_.SetCursorIndex(cursor + 1);
 }
 
@@ -122,24 +121,27 @@ void Playback::ScheduleNext(int64_t delayMs) {
 
 void Playback::PadPress() {
   if (state_ == 1) return;
+  // Taken when the press arrives, as the release's time is, so that the time
+  // spent handling either does not count as held.
+  const int64_t now = clock_.NowMs();
   const int cursor = score_.CursorIndex();
   // At the end of the part the press sounds nothing, so a release still
   // deferred is not one with a press pending: its sound must stop.
   const bool soundsNext = cursor < score_.NoteCount();
   FinishDeferredRelease(deferredSerial_, soundsNext);
-  if (state_ == 2) PadRelease({.real = false, .pressPending = false, .atMs = clock_.NowMs()});
+  if (state_ == 2) PadRelease({.real = false, .pressPending = false, .atMs = now});
   if (!soundsNext) return;
   piano_.SetPianoEnabled(false);
   state_ = 2;
   score_.ClearSelection();
-  score_.ScoreFollow();
   const int pitch = score_.PitchAt(cursor);
-  if (pitch != 1) {
+  if (pitch != 1) {  // sounded before the score is drawn, as in a step
     piano_.PianoMarkKey();
     piano_.PianoPlayKey(pitch);
   }
+  score_.ScoreFollow();
   score_.SetCursorIndex(cursor + 1);
-  pressMs_ = clock_.NowMs();
+  pressMs_ = now;
 }
 
 void Playback::PadButtonUp(bool buttonsStillDown) {

@@ -15,7 +15,8 @@
 // wake-ups do not add up: the n-th note starts at the sum of the delays
 // before it. A step that runs later than its deadline by more than its own
 // delay (the machine stalled) starts the count again from now instead, so
-// that no burst of zero-length notes follows.
+// that no burst of zero-length notes follows. A step sounds its note before
+// it redraws the score, so that drawing never delays a note's start.
 //
 // The pad's release is deferred until the events already waiting have been
 // handled (PlaybackDeferral): a pad press that arrives in between finishes
@@ -111,8 +112,6 @@ int64_t PlayDelayMs(int code, int tempo);
 // whose length it exceeds, among those a tap can mean (never the
 // sixty-fourth note); a thirty-second note when it exceeds none.
 int LengthCodeOfHeldTicks(uint64_t heldTicks);
-// Whether (x, y) of the main window is on the play pad.
-bool IsOnPlayPad(int x, int y);
 
 class Playback {
  public:
@@ -131,7 +130,7 @@ class Playback {
   // The timer's expiry.
   void OnTimer();
 
-  // A left or right button down on the pad (the caller tests IsOnPlayPad).
+  // A left or right button down on the play pad.
   void PadPress();
   // A left or right button up on the main window; `buttonsStillDown` when
   // another of the two is still held. The release is deferred (above).

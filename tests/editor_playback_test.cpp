@@ -41,9 +41,11 @@ class TestScore final : public PlaybackScore {
   void ScoreFollow() override {
     selection = 0;
     journal_.push_back("follow at " + std::to_string(cursor));
+    if (onDraw) onDraw();
   }
   void ScoreRefresh(bool full) override {
     journal_.push_back(std::string(full ? "refresh full" : "refresh") + " at " + std::to_string(cursor));
+    if (onDraw) onDraw();
   }
   // What the main window does with a key the piano reports while idle.
   void InsertNote(int pitch) {
@@ -55,6 +57,7 @@ class TestScore final : public PlaybackScore {
   std::vector<Note> notes;
   int cursor = 0;
   int selection = 0;
+  std::function<void()> onDraw;  // drawing that takes time
 
  private:
   Journal& journal_;
@@ -206,16 +209,6 @@ TEST(PlayDelay, IsTicksTimes240OverTheTempoInWholeMilliseconds) {
   for (const Case& c : cases) EXPECT_EQ(PlayDelayMs(c.code, c.tempo), c.ms) << c.code << " at " << c.tempo;
 }
 
-TEST(PlayPad, IsTheSquareInsideItsFrame) {
-  struct Case {
-    int x, y;
-    bool on;
-  };
-  const Case cases[] = {{501, 86, true}, {599, 134, true}, {550, 100, true}, {500, 100, false},
-                        {600, 100, false}, {550, 85, false}, {550, 135, false}, {10, 120, false}};
-  for (const Case& c : cases) EXPECT_EQ(IsOnPlayPad(c.x, c.y), c.on) << c.x << "," << c.y;
-}
-
 TEST_F(PlaybackTest, PlayStartsAtTheCaretOrAtTheFirstNoteWhenTheCaretIsAtTheEnd) {
   struct Case {
     int count, cursor, first;
@@ -309,13 +302,13 @@ TEST_F(PlaybackTest, ATieKeepsTheSoundARestAndAPitchWithoutASoundSilence) {
   EXPECT_EQ(Played(), (std::vector<int>{60, 0, 62, 116, 115}));
 }
 
-TEST_F(PlaybackTest, AStepSchedulesFirstThenRedrawsThenSoundsWithTheCaretBeforeTheNote) {
+TEST_F(PlaybackTest, AStepSchedulesFirstThenSoundsThenRedrawsWithTheCaretBeforeTheNote) {
   SetNotes(Scale(3), 1);
   playback.Play();
   const int64_t deadline = *timer.deadline;
   journal.clear();
   Expire();
-  EXPECT_EQ(journal, (Journal{"timer " + std::to_string(deadline + 480), "follow at 1", "mark", "play 61"}));
+  EXPECT_EQ(journal, (Journal{"timer " + std::to_string(deadline + 480), "mark", "play 61", "follow at 1"}));
   EXPECT_EQ(score.cursor, 2);
 }
 
@@ -340,9 +333,8 @@ TEST_F(PlaybackTest, HowAStepRedrawsTheScoreDependsOnItsLength) {
     playback.Play();
     journal.clear();
     Expire();
-    Journal expected{"timer " + std::to_string(clock.now + PlayDelayMs(c.code, c.tempo))};
+    Journal expected{"timer " + std::to_string(clock.now + PlayDelayMs(c.code, c.tempo)), "mark", "play 72"};
     if (*c.redraw) expected.push_back(c.redraw);
-    expected.insert(expected.end(), {"mark", "play 72"});
     EXPECT_EQ(journal, expected);
     playback.Stop();
   }
@@ -482,13 +474,26 @@ TEST_F(PlaybackTest, ThePadGivesTheNoteTheLengthItWasHeldFor) {
   }
 }
 
+TEST_F(PlaybackTest, TimeSpentDrawingNeitherDelaysTheNextStepNorCountsAsHeld) {
+  score.onDraw = [this] { clock.now += 30; };
+  SetNotes(Scale(3));
+  playback.Play();
+  const int64_t first = *timer.deadline;
+  Expire();
+  EXPECT_EQ(timer.deadline, first + 480);
+  score.cursor = 0;
+  playback.Stop();
+  Hold(470);  // with the drawing 500 ms, 250 ticks, a quarter; 235 had the press been timed after it
+  EXPECT_EQ(score.notes[0].code, 5);
+}
+
 TEST_F(PlaybackTest, APadPressSoundsTheNextNoteAndItsReleaseSilences) {
   SetNotes(Scale(3), 1);
   score.selection = -1;
   playback.PadPress();
   EXPECT_EQ(playback.PlayState(), 2);
   EXPECT_EQ(score.selection, 0);
-  EXPECT_EQ(journal, (Journal{"disable", "follow at 1", "mark", "play 61"}));
+  EXPECT_EQ(journal, (Journal{"disable", "mark", "play 61", "follow at 1"}));
   EXPECT_TRUE(piano.Sounding());
   clock.now += 950;  // 475 ticks at tempo 120
   journal.clear();
@@ -514,7 +519,7 @@ TEST_F(PlaybackTest, APressWaitingBehindTheReleaseCarriesTheSoundIntoTheNextNote
   clock.now += 3;
   journal.clear();
   playback.PadPress();  // before the deferred release ran
-  EXPECT_EQ(journal, (Journal{"length 0=4", "disable", "follow at 1", "mark", "play 61"}));
+  EXPECT_EQ(journal, (Journal{"length 0=4", "disable", "mark", "play 61", "follow at 1"}));
   EXPECT_EQ(playback.PlayState(), 2);
   EXPECT_TRUE(piano.Sounding());
   deferral.RunAll();  // the release's own call finds it done
@@ -547,7 +552,7 @@ TEST_F(PlaybackTest, ASecondButtonPressedWhileThePadIsHeldFinishesTheNoteInterna
   clock.now += 400;
   journal.clear();
   playback.PadPress();
-  EXPECT_EQ(journal, (Journal{"length 0=6", "disable", "follow at 1", "mark", "play 61"}));
+  EXPECT_EQ(journal, (Journal{"length 0=6", "disable", "mark", "play 61", "follow at 1"}));
   EXPECT_EQ(playback.PlayState(), 2);
   clock.now += 500;
   playback.PadButtonUp(true);
@@ -601,7 +606,7 @@ TEST_F(PlaybackTest, AReleaseDeferredPastAStopChangesNothing) {
   EXPECT_EQ(score.notes[0].code, 5);
   // Nor does it wait for the next press.
   playback.PadPress();
-  EXPECT_EQ(journal, (Journal{"disable", "follow at 1", "mark", "play 61"}));
+  EXPECT_EQ(journal, (Journal{"disable", "mark", "play 61", "follow at 1"}));
 }
 
 TEST_F(PlaybackTest, ALengthIsGivenOnlyToANoteThatIsStillThere) {

@@ -217,9 +217,7 @@ class PadWindow final : public QWidget {
   SteadyClock clock;
 
  protected:
-  void mousePressEvent(QMouseEvent* e) override {
-    if (IsOnPlayPad(e->position().toPoint().x(), e->position().toPoint().y())) playback.PadPress();
-  }
+  void mousePressEvent(QMouseEvent*) override { playback.PadPress(); }
   void mouseReleaseEvent(QMouseEvent* e) override {
     playback.PadButtonUp(e->buttons() & (Qt::LeftButton | Qt::RightButton));
   }
