@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstdio>
 
+#include "cli/play_render.h"
 #include "core/converter.h"
-#include "platform/sound_commands.h"
 
 int main(int argc, char** argv) {
   if (argc < 3 || argc > 4) {

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "core/export_dialog.h"
 #include "core/file_io.h"
 #include "core/text_encoding.h"
-#include "formats/export_dialog.h"
 
 namespace tonbo::cli {
 

@@ -5,8 +5,7 @@
 
 #include "cli/commands.h"
 #include "cli/options.h"
-
-#include "platform/sound_commands.h"
+#include "cli/play_render.h"
 
 namespace tonbo::cli {
 

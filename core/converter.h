@@ -76,7 +76,6 @@ class Converter {
  private:
   ConvertResult LoadInput(const std::string& path);
   void RunReader(int sourceType, bool player);
-  void ReadDecoded(void (*reader)(ConversionState&, std::span<const uint8_t>, MelodyStream&), int mode);
   void ApplyTrackStep();
   ConvertResult WriteTarget(int targetKind, const std::optional<std::string>& output);
   void FillEditorPart();

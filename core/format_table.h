@@ -1,7 +1,8 @@
 #pragma once
 // The one table of formats: extensions, SourceType in editor and player,
 // TargetKind, reader, writer and export-settings dialog. The converter, the
-// programs' file dialogs, tonbo and the tests all read it.
+// programs' file dialogs, tonbo and the tests all read it. Its rows are in
+// formats/format_rows.cpp, beside the formats they name.
 
 #include <array>
 #include <cstdint>
@@ -28,6 +29,11 @@ using WriterFn = void (*)(const ConversionState& state, const ExportSettings& se
 using DialogFn = std::unique_ptr<ExportDialogModel> (*)(const ConversionState& state,
                                                         const ExportSettings& settings,
                                                         unsigned& rememberedNoteLimit);
+// A format whose files may come as base64 mail text: decodes `in` into
+// `plain` when it is such text; false when it is the file itself.
+using MailDecodeFn = bool (*)(std::span<const uint8_t> in, std::vector<uint8_t>& plain);
+// The written file as mail text, for ExportSettings.MailBase64.
+using MailEncodeFn = void (*)(std::span<const uint8_t> file, std::vector<uint8_t>& text);
 
 // SourceType values outside the formats.
 inline constexpr int kSourceUnknown = 0;
@@ -47,6 +53,8 @@ struct FormatInfo {
   ReaderFn reader = nullptr;                   // null: not yet readable
   WriterFn writer = nullptr;                   // null: not yet writable
   DialogFn dialog = nullptr;                   // null: exported without settings dialog
+  MailDecodeFn mailDecode = nullptr;           // null: never read from mail text
+  MailEncodeFn mailEncode = nullptr;           // null: MailBase64 does not apply
   bool mailText = false;                       // written as base64 mail text
   std::string_view outputExtension = {};       // extension of written files when not the first
   int writtenExtensions = 1;                   // how many of the extensions a save offers

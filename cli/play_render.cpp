@@ -1,4 +1,4 @@
-#include "platform/sound_commands.h"
+#include "cli/play_render.h"
 
 #include <poll.h>
 #include <pthread.h>

@@ -1,7 +1,8 @@
 #pragma once
-// The sound commands of the tonbo command: play melodies on the audio
-// output, or render one to a WAVE file, through the player's conversion and
-// the same sequencer as the player.
+// The terminal side of tonbo play and tonbo render: play melodies on the
+// audio output, or render one to a WAVE file, through the player's
+// conversion and the same sequencer as the player; the progress line,
+// Ctrl+C and the messages are the commands' own.
 
 #include <string>
 #include <vector>

@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/sound_commands.h"
+#include "cli/play_render.h"
 #include "platform/temp_file.h"
 #include "platform/wave_file.h"
 #include "tests/platform_fixtures.h"
