@@ -409,8 +409,11 @@ void Playing(benchmark::State& state, const char* name, int notes, int tempo, st
   recorder.rate = out.Rate();
   AudioOutput::Connection connection = out.Attach(recorder);
 
+  // Shown and drawn once, as the editor's score is before Play.
   ScoreView score(part);
   score.show();
+  score.repaint();
+  QCoreApplication::processEvents();
   Keys keys(voice, sounds);
   Settings settings(tempo);
   SteadyClock clock;
