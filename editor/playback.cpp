@@ -79,18 +79,14 @@ void Playback::OnTimer() {
 void Playback::Step() {
   const int count = score_.NoteCount();
   int cursor = score_.CursorIndex();
-  const bool loop = settings_.LoopPlay();
-  if (cursor >= count && !loop) {
-    Stop();
-    return;
-  }
   if (cursor >= count) {
+    // The end of the part, or a part emptied by editing while it repeats.
+    if (!settings_.LoopPlay() || count == 0) {
+      Stop();
+      return;
+    }
     cursor = 0;
     score_.SetCursorIndex(0);
-  }
-  if (count == 0) {
-    Stop();
-    return;
   }
   score_.ClearSelection();
   // The tempo is read at every step, so a change applies from the next note.
