@@ -422,7 +422,8 @@ void Playing(benchmark::State& state, const char* name, int notes, int tempo, st
   MeasuredTimer precise([&] { playback->OnTimer(); });
   FromEachStepTimer fromStep(precise, score, settings);
   PlaybackTimer& timer = fromEachStep ? static_cast<PlaybackTimer&>(fromStep) : precise;
-  Playback machine(score, keys, settings, clock, timer, deferral);
+  int playState = 0;
+  Playback machine(score, keys, settings, clock, timer, deferral, playState);
   playback = &machine;
 
   for (auto _ : state) {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/editor_part.h"
+#include "editor/editor_state.h"
 
 namespace tonbo {
 namespace {
@@ -41,36 +42,44 @@ int LengthCodeOfHeldTicks(uint64_t heldTicks) {
 }
 
 Playback::Playback(PlaybackScore& score, PlaybackPiano& piano, const PlaybackSettings& settings,
-                   const PlaybackClock& clock, PlaybackTimer& timer, PlaybackDeferral& deferral)
-    : score_(score), piano_(piano), settings_(settings), clock_(clock), timer_(timer), deferral_(deferral) {}
+                   const PlaybackClock& clock, PlaybackTimer& timer, PlaybackDeferral& deferral, int& playState)
+    : score_(score),
+      piano_(piano),
+      settings_(settings),
+      clock_(clock),
+      timer_(timer),
+      deferral_(deferral),
+      state_(playState) {
+  state_ = kIdle;
+}
 
 void Playback::Play() {
-  if (state_ != 0 || score_.NoteCount() == 0) return;
+  if (state_ != kIdle || score_.NoteCount() == 0) return;
   piano_.SetPianoEnabled(false);
   if (score_.CursorIndex() >= score_.NoteCount()) score_.SetCursorIndex(0);
   score_.ClearSelection();
-  state_ = 1;
+  state_ = kPlaying;
   deadline_ = clock_.NowMs() + kFirstStepMs;
   timer_.StartAt(deadline_);
   score_.ScoreRefresh(false);
 }
 
 void Playback::Stop() {
-  if (state_ == 1) {
+  if (state_ == kPlaying) {
     timer_.Cancel();
     score_.ScoreRefresh(false);
     piano_.PianoMarkKey();
-    // While the state is still 1, so that the key this reports enters no rest.
+    // While still playing, so that the key this reports enters no rest.
     piano_.PianoPlayKey(0);
   }
   piano_.StopSound();
   piano_.SetPianoEnabled(true);
-  state_ = 0;
+  state_ = kIdle;
   deferredSerial_ = 0;
 }
 
 void Playback::OnTimer() {
-  if (state_ == 1)
+  if (state_ == kPlaying)
     Step();
   else
     piano_.StopSound();
@@ -116,7 +125,7 @@ void Playback::ScheduleNext(int64_t delayMs) {
 }
 
 void Playback::PadPress() {
-  if (state_ == 1) return;
+  if (state_ == kPlaying) return;
   // Taken when the press arrives, as the release's time is, so that the time
   // spent handling either does not count as held.
   const int64_t now = clock_.NowMs();
@@ -125,10 +134,10 @@ void Playback::PadPress() {
   // deferred is not one with a press pending: its sound must stop.
   const bool soundsNext = cursor < score_.NoteCount();
   FinishDeferredRelease(deferredSerial_, soundsNext);
-  if (state_ == 2) PadRelease({.real = false, .pressPending = false, .atMs = now});
+  if (state_ == kPadHeld) PadRelease({.real = false, .pressPending = false, .atMs = now});
   if (!soundsNext) return;
   piano_.SetPianoEnabled(false);
-  state_ = 2;
+  state_ = kPadHeld;
   score_.ClearSelection();
   const int pitch = score_.PitchAt(cursor);
   if (pitch != 1) {  // sounded before the score is drawn, as in a step
@@ -141,7 +150,7 @@ void Playback::PadPress() {
 }
 
 void Playback::PadButtonUp(bool buttonsStillDown) {
-  if (buttonsStillDown || state_ != 2 || deferredSerial_ != 0) return;
+  if (buttonsStillDown || state_ != kPadHeld || deferredSerial_ != 0) return;
   deferredSerial_ = ++lastSerial_;
   deferredAtMs_ = clock_.NowMs();
   deferral_.Post([this, serial = deferredSerial_] { FinishDeferredRelease(serial, false); });
@@ -154,16 +163,16 @@ void Playback::FinishDeferredRelease(uint64_t serial, bool pressPending) {
 }
 
 void Playback::PadRelease(const Release& release) {
-  if (state_ != 2) return;
+  if (state_ != kPadHeld) return;
   const bool ends = release.real && !release.pressPending;
   if (ends) {
     piano_.StopSound();
     piano_.PianoMarkKey();
-    // While the state is still 2, so that the key this reports enters no rest.
+    // While the pad is still held, so that the key this reports enters no rest.
     piano_.PianoPlayKey(0);
     piano_.SetPianoEnabled(true);
   }
-  if (release.real) state_ = 0;
+  if (release.real) state_ = kIdle;
   SetLengthOfPressedNote(release.atMs - pressMs_);
   if (ends) score_.ScoreRefresh(true);
 }

@@ -118,8 +118,10 @@ class Playback {
   // The delay of the first step after Play.
   static constexpr int kFirstStepMs = 15;
 
+  // `playState` is the editor state's `PlayState`: playback alone changes
+  // it, the main window reads it.
   Playback(PlaybackScore& score, PlaybackPiano& piano, const PlaybackSettings& settings, const PlaybackClock& clock,
-           PlaybackTimer& timer, PlaybackDeferral& deferral);
+           PlaybackTimer& timer, PlaybackDeferral& deferral, int& playState);
 
   int PlayState() const { return state_; }
 
@@ -161,7 +163,7 @@ class Playback {
   PlaybackTimer& timer_;
   PlaybackDeferral& deferral_;
 
-  int state_ = 0;
+  int& state_;
   int64_t deadline_ = 0;
   int64_t pressMs_ = 0;
   // The deferred release: its serial (0 when none) and when it happened.

@@ -150,7 +150,7 @@ class PlaybackTest : public ::testing::Test {
   PlaybackTest() {
     // The main window enters a key the piano reports only while idle.
     piano.reported = [this](int pitch) {
-      if (playback.PlayState() == 0) score.InsertNote(pitch);
+      if (playState == 0) score.InsertNote(pitch);
     };
   }
 
@@ -186,7 +186,8 @@ class PlaybackTest : public ::testing::Test {
   TestClock clock;
   TestTimer timer{journal};
   TestDeferral deferral;
-  Playback playback{score, piano, settings, clock, timer, deferral};
+  int playState = -1;
+  Playback playback{score, piano, settings, clock, timer, deferral, playState};
 };
 
 std::vector<Note> Scale(int n, int code = 5) {

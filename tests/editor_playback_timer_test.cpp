@@ -22,18 +22,12 @@
 
 #include "editor/playback.h"
 #include "editor/precise_timer.h"
+#include "editor_qt_support.h"
 
 namespace tonbo {
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "editor_playback_timer_test";
-  static char* argv[] = {name, nullptr};
-  // Never destroyed: Qt's own objects may not outlive it in the exit handlers.
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+using editor_test::App;
 
 // Runs the event loop until `done` says so or `ms` have passed; whether it was done.
 bool RunUntil(const std::function<bool()>& done, int ms) {
@@ -227,7 +221,8 @@ class PadWindow final : public QWidget {
 
  public:
   PreciseTimer timer{[this] { playback.OnTimer(); }};
-  Playback playback{part, keys, settings, clock, timer, deferral_};
+  int playState = 0;
+  Playback playback{part, keys, settings, clock, timer, deferral_, playState};
 };
 
 void PostButton(QWidget& w, QEvent::Type type, Qt::MouseButtons stillDown) {
