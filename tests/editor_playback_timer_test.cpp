@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
@@ -22,6 +21,7 @@
 
 #include "editor/playback.h"
 #include "editor/precise_timer.h"
+#include "editor_playback_support.h"
 #include "editor_qt_support.h"
 
 namespace tonbo {
@@ -29,21 +29,8 @@ namespace {
 
 using editor_test::App;
 
-// Runs the event loop until `done` says so or `ms` have passed; whether it was done.
-bool RunUntil(const std::function<bool()>& done, int ms) {
-  const SteadyClock clock;
-  const int64_t end = clock.NowMs() + ms;
-  while (!done() && clock.NowMs() < end) {
-    QEventLoop loop;
-    QTimer::singleShot(2, &loop, &QEventLoop::quit);
-    loop.exec();
-  }
-  return done();
-}
-
-void RunFor(int ms) {
-  RunUntil([] { return false; }, ms);
-}
+using playback_test::RunFor;
+using playback_test::RunUntil;
 
 struct Expiry {
   int64_t atMs;
@@ -118,6 +105,7 @@ TEST_P(PreciseTimerTest, ACancelledOrReplacedExpiryIsNeverDelivered) {
     expiries.clear();
     const int64_t armed = clock.NowMs();
     c.arm();
+    if (c.expected) RunUntil([&] { return !expiries.empty(); }, 5000);
     RunFor(80);
     ASSERT_EQ(int(expiries.size()), c.expected);
     if (c.expected) {
