@@ -1,6 +1,5 @@
 // How closely the editor's playback keeps time: the playback state machine
-// on the precise timer and a real Qt event loop, a score window that
-// redraws as the caret moves, and a piano that sounds through the real
+// on the precise timer and a real Qt event loop, sounding through the real
 // note-sound operation on a tone voice on the audio output. The output's
 // own sample clock is recorded (every frame, and the time each block was
 // rendered); afterwards each note's start is found in the sound (the frame
@@ -8,22 +7,29 @@
 // against its ideal start on that clock: the first step's deadline plus the
 // sum of the delays before the note.
 //
+// The plain runs drive the state machine with a stand-in score window that
+// redraws its whole page on every refresh and a piano that only sounds; the
+// "window" runs play the part in the editor's main window with its own
+// score and piano; the "from_each_step" runs count each delay from the step
+// that sets it instead of from the previous deadline, for comparison.
+//
 // Target: every note within one audio block plus half a period of the tone
 // that was sounding (it hands over at a zero crossing) of its ideal start,
-// and no drift: the last notes as close as the first. The "from_each_step"
-// runs count each delay from the step that sets it instead of from the
-// previous deadline, for comparison.
+// and no drift: the last notes as close as the first.
 //
 // Counters (milliseconds): error_* of the heard start against the ideal
 // start (first, last, min, mean, p99, max), over_target (notes outside
 // block + half a period), drift (mean error of the last 20 notes minus that
-// of the first 20), timer_late_p99/max (expiry after its deadline),
+// of the first 20), timer_late_p99/max (expiry after its deadline, stand-in
+// runs), restarts (steps later than their own note, after which the count
+// starts again from then: every later note is shifted by that stall),
 // output_late_max (the longest the output was late with a block), missing
-// (changes not found in the sound). PLAYBACK_NOTES=DIR writes every note of
-// each run as CSV into DIR. Runs in real time (the 2048-note part takes three minutes); with
-// no sound device the output's silent clock keeps the time:
+// (changes not found in the sound). PLAYBACK_NOTES=DIR writes every
+// note of each run as CSV into DIR. Runs in real time (a 2048-note part
+// takes three minutes); with no sound device the output's silent clock
+// keeps the time:
 //
-//   QT_QPA_PLATFORM=offscreen build-release/bench/editor_playback_bench
+//   QT_QPA_PLATFORM=offscreen build/bench/editor_playback_bench
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -38,16 +44,24 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <numeric>
 #include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "core/editor_part.h"
+#include "editor/editor_state.h"
+#include "editor/main_window.h"
+#include "editor/menu_table.h"
 #include "editor/playback.h"
 #include "editor/precise_timer.h"
+#include "editor/score_window.h"
 #include "platform/audio_output.h"
 #include "platform/tone_voice.h"
+#include "widgets/fonts.h"
 
 namespace tonbo {
 namespace {
@@ -194,21 +208,47 @@ class ScoreView final : public PlaybackScore, public QWidget {
   int top_ = 0;
 };
 
-class Keys final : public PlaybackPiano {
- public:
-  Keys(ToneVoice& voice, NoteSounds& notes) : voice_(voice), notes_(notes) { calls.reserve(4096); }
-  void PianoPlayKey(int pitch) override {
-    notes_.NoteSound(pitch);
+// The output, the tone voice with the editor's note sounds, and the
+// recorder of the output's clock; every note-sound call is timed.
+struct SoundRig {
+  explicit SoundRig(int64_t lengthMs) : voice(Open(out)), sounds(voice) {
+    recorder = std::make_unique<Recorder>(voice, std::size_t((lengthMs + 3000) * out.Rate() / 1000));
+    recorder->rate = out.Rate();
+    connection = out.Attach(*recorder);
+    calls.reserve(8192);
+  }
+  static int Open(AudioOutput& output) {
+    output.Open({.frames = 128, .rate = 48000});
+    return output.Rate();
+  }
+  void NoteSound(int pitch) {
+    sounds.NoteSound(pitch);
     calls.push_back(NowNs());
   }
+  // Lets the last notes sound out, then stops recording.
+  void Finish() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    connection.Reset();
+  }
+
+  AudioOutput out;
+  ToneVoice voice;
+  NoteSounds sounds;
+  std::unique_ptr<Recorder> recorder;
+  AudioOutput::Connection connection;
+  std::vector<int64_t> calls;  // when each note-sound call was made
+};
+
+class Keys final : public PlaybackPiano {
+ public:
+  explicit Keys(SoundRig& rig) : rig_(rig) {}
+  void PianoPlayKey(int pitch) override { rig_.NoteSound(pitch); }
   void PianoMarkKey() override {}
   void SetPianoEnabled(bool) override {}
-  void StopSound() override { voice_.Stop(); }
-  std::vector<int64_t> calls;  // when each key was played
+  void StopSound() override { rig_.voice.Stop(); }
 
  private:
-  ToneVoice& voice_;
-  NoteSounds& notes_;
+  SoundRig& rig_;
 };
 
 class Settings final : public PlaybackSettings {
@@ -229,10 +269,12 @@ class MeasuredTimer final : public PlaybackTimer {
         }) {}
   void StartAt(int64_t deadlineMs) override {
     deadlineMs_ = deadlineMs;
+    deadlines.push_back(deadlineMs);
     timer_.StartAt(deadlineMs);
   }
   void Cancel() override { timer_.Cancel(); }
   std::vector<double> late;
+  std::vector<int64_t> deadlines;  // as given, the first from Play
 
  private:
   int64_t deadlineMs_ = 0;
@@ -325,7 +367,7 @@ struct NoteStart {
 
 // Every change of sound in the part, found in what the output rendered.
 std::vector<NoteStart> FindNoteStarts(const std::vector<PartNote>& part, int tempo, int64_t firstMs,
-                                      const Recorder& recorder, const Keys& keys, int blockFrames) {
+                                      const Recorder& recorder, const std::vector<int64_t>& calls, int blockFrames) {
   const std::vector<float>& x = recorder.Left();
   const int rate = recorder.rate;
   const double perMs = rate / 1000.0;
@@ -337,7 +379,7 @@ std::vector<NoteStart> FindNoteStarts(const std::vector<PartNote>& part, int tem
   for (int i = 0; i < int(part.size()); ++i) {
     const PartNote n = part[std::size_t(i)];
     const double played =
-        n.pitch == 1 || call >= keys.calls.size() ? 0 : double(keys.calls[call++] - ideal * 1000000) / 1e6;
+        n.pitch == 1 || call >= calls.size() ? 0 : double(calls[call++] - ideal * 1000000) / 1e6;
     const int now = n.pitch == 1 ? sounding : Sounds(n.pitch) ? n.pitch : 0;
     if (now != sounding) {
       // Around where the note before it was heard, late as that one was.
@@ -394,27 +436,59 @@ void Report(benchmark::State& state, const std::vector<NoteStart>& starts) {
   state.counters["drift"] = Mean(all.last(20)) - Mean(all.first(20));
 }
 
+int64_t PartMs(const std::vector<PartNote>& part, int tempo) {
+  int64_t ms = Playback::kFirstStepMs;
+  for (const PartNote& n : part) ms += PlayDelayMs(n.code, tempo);
+  return ms;
+}
+
+// How often a step came later than its own note's length and the count
+// started again from then: where a deadline is not the previous one plus
+// the note's delay.
+int Restarts(const std::vector<int64_t>& deadlines, const std::vector<PartNote>& part, int tempo) {
+  int restarts = 0;
+  for (std::size_t k = 0; k + 1 < deadlines.size() && k < part.size(); ++k)
+    if (deadlines[k + 1] - deadlines[k] != PlayDelayMs(part[k].code, tempo)) ++restarts;
+  return restarts;
+}
+
+// Runs the event loop until `idle` says the playing is over.
+void RunUntilIdle(const std::function<bool()>& idle) {
+  QEventLoop loop;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (idle()) loop.quit();
+  });
+  poll.start(20);
+  loop.exec();
+}
+
+// Finds the note starts in what was recorded and reports them.
+void Measure(benchmark::State& state, const char* name, const std::vector<PartNote>& part, int tempo,
+             int64_t firstMs, SoundRig& rig) {
+  rig.Finish();
+  const std::vector<NoteStart> starts =
+      FindNoteStarts(part, tempo, firstMs, *rig.recorder, rig.calls, rig.out.BufferFrames());
+  if (const char* dir = std::getenv("PLAYBACK_NOTES")) WriteNoteStarts(std::string(dir) + "/" + name + ".csv", starts, part);
+  Report(state, starts);
+  state.counters["output_late_max"] = rig.recorder->LatestBlockMs();
+  state.counters["block"] = 1000.0 * rig.out.BufferFrames() / rig.out.Rate();
+  state.SetLabel(rig.out.Status());
+}
+
+// The state machine with stand-ins for the score and the piano.
 void Playing(benchmark::State& state, const char* name, int notes, int tempo, std::vector<int> codes,
              bool fromEachStep) {
   App();
-  AudioOutput out;
-  out.Open({.frames = 128, .rate = 48000});
   std::vector<PartNote> part = MakePart(notes, codes);
-  int64_t totalMs = Playback::kFirstStepMs;
-  for (const PartNote& n : part) totalMs += PlayDelayMs(n.code, tempo);
-
-  ToneVoice voice(out.Rate());
-  NoteSounds sounds(voice);
-  Recorder recorder(voice, std::size_t((totalMs + 3000) * out.Rate() / 1000));
-  recorder.rate = out.Rate();
-  AudioOutput::Connection connection = out.Attach(recorder);
+  SoundRig rig(PartMs(part, tempo));
 
   // Shown and drawn once, as the editor's score is before Play.
   ScoreView score(part);
   score.show();
   score.repaint();
   QCoreApplication::processEvents();
-  Keys keys(voice, sounds);
+  Keys keys(rig);
   Settings settings(tempo);
   SteadyClock clock;
   NoDeferral deferral;
@@ -430,25 +504,47 @@ void Playing(benchmark::State& state, const char* name, int notes, int tempo, st
     const int64_t began = NowNs();
     machine.Play();
     const int64_t first = machine.Deadline();
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      if (machine.PlayState() == 0) loop.quit();
-    });
-    poll.start(20);
-    loop.exec();
+    RunUntilIdle([&] { return playState == kIdle; });
     state.SetIterationTime(double(NowNs() - began) / 1e9);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    connection.Reset();
-
-    const std::vector<NoteStart> starts = FindNoteStarts(part, tempo, first, recorder, keys, out.BufferFrames());
-    if (const char* dir = std::getenv("PLAYBACK_NOTES")) WriteNoteStarts(std::string(dir) + "/" + name + ".csv", starts, part);
-    Report(state, starts);
+    Measure(state, name, part, tempo, first, rig);
     state.counters["timer_late_p99"] = Percentile(precise.late, 0.99);
     state.counters["timer_late_max"] = Percentile(precise.late, 1);
-    state.counters["output_late_max"] = recorder.LatestBlockMs();
-    state.counters["block"] = 1000.0 * out.BufferFrames() / out.Rate();
-    state.SetLabel(out.Status());
+    if (!fromEachStep) state.counters["restarts"] = Restarts(precise.deadlines, part, tempo);
+  }
+}
+
+// The editor's main window with its score and piano, played with its Play
+// command; the part is the window's own.
+void PlayingInTheWindow(benchmark::State& state, const char* name, int notes, int tempo, std::vector<int> codes) {
+  App();
+  InstallFontSubstitutes();
+  std::vector<PartNote> part = MakePart(notes, codes);
+  SoundRig rig(PartMs(part, tempo));
+  TOKIWA window([&rig](int pitch) { rig.NoteSound(pitch); });
+  EditorPart& p = window.score()->editor().part();
+  for (std::size_t i = 0; i < part.size(); ++i) {
+    p.EditorPitches[0][i] = uint16_t(part[i].pitch);
+    p.EditorLengths[0][i] = uint16_t(part[i].code);
+  }
+  p.PartNoteCount[0] = notes;
+  p.EditorTempo = tempo;
+  window.show();
+  window.score()->ScoreRefresh(true);
+  QCoreApplication::processEvents();
+
+  for (auto _ : state) {
+    // Play at the start of a millisecond, so that its first deadline is
+    // that millisecond plus the first step's delay.
+    const SteadyClock clock;
+    const int64_t ms = clock.NowMs();
+    while (clock.NowMs() == ms) {
+    }
+    const int64_t began = clock.NowMs();
+    window.Command(command::kPlay);
+    if (clock.NowMs() != began) state.counters["first_deadline_unsure"] = 1;
+    RunUntilIdle([&] { return window.state().PlayState == kIdle; });
+    state.SetIterationTime(double(clock.NowMs() - began) / 1e3);
+    Measure(state, name, part, tempo, began + Playback::kFirstStepMs, rig);
   }
 }
 
@@ -459,7 +555,9 @@ const std::vector<int> kShort{10, 9, 13, 8, 10, 12, 9, 10, 7, 13, 10, 8};
 
 BENCHMARK_CAPTURE(Playing, tempo240_200_notes, "tempo240_200_notes", 200, 240, kMixed, false)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(Playing, tempo240_200_notes_from_each_step, "tempo240_200_notes_from_each_step", 200, 240, kMixed, true)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(PlayingInTheWindow, tempo240_200_notes_window, "tempo240_200_notes_window", 200, 240, kMixed)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(Playing, tempo120_2048_notes, "tempo120_2048_notes", 2048, 120, kShort, false)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(PlayingInTheWindow, tempo120_2048_notes_window, "tempo120_2048_notes_window", 2048, 120, kShort)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(Playing, tempo120_2048_notes_from_each_step, "tempo120_2048_notes_from_each_step", 2048, 120, kShort, true)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
