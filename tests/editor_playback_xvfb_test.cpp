@@ -68,9 +68,10 @@ class PlaybackOnX : public ::testing::Test {
     pikola = std::make_unique<Program>(
         display, std::vector<std::string>{PIKOLA_EXE, "demo.mml"},
         std::vector<std::string>{"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + (dir / "sound.raw")}, dir / "");
-    window = display.WaitForWindow("^PIKOLA");
+    // By its whole title: the search ignores case, and Qt's own window
+    // named "pikola" can come first.
+    window = display.WaitForWindow("^PIKOLA\\[demo\\.mml\\]$", 20);
     ASSERT_FALSE(window.empty()) << "no window";
-    ASSERT_TRUE(xvfb::WaitFor([&] { return display.Title(window) == "PIKOLA[demo.mml]"; }, 10));
     // Without a window manager the window sits at (0, 0): the client area
     // is its bottom part, below the menu bar.
     const std::string geometry = display.Run("xdotool getwindowgeometry --shell " + window).text;
