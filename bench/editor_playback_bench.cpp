@@ -382,12 +382,15 @@ std::vector<NoteStart> FindNoteStarts(const std::vector<PartNote>& part, int tem
         n.pitch == 1 || call >= calls.size() ? 0 : double(calls[call++] - ideal * 1000000) / 1e6;
     const int now = n.pitch == 1 ? sounding : Sounds(n.pitch) ? n.pitch : 0;
     if (now != sounding) {
-      // Around where the note before it was heard, late as that one was.
-      const double expected = recorder.FrameAt(ideal * 1000000) + lastError * perMs;
-      const double from = std::max(searchFrom, expected - 10 * perMs);
-      const double heard = FindChange(x, std::size_t(from), std::size_t(expected + 60 * perMs), sounding, now, rate);
+      // From its ideal start, or from as late as the note before it was
+      // heard when that is earlier (a run that drifts).
+      const double idealFrame = recorder.FrameAt(ideal * 1000000);
+      const double expected = idealFrame + lastError * perMs;
+      const double from = std::max(searchFrom, std::min(idealFrame, expected) - 3 * perMs);
+      const double to = std::max(idealFrame, expected) + 60 * perMs;
+      const double heard = FindChange(x, std::size_t(from), std::size_t(to), sounding, now, rate);
       const double target = (blockFrames + (Sounds(sounding) ? HalfPeriodFrames(sounding, rate) : 0)) / perMs;
-      const double error = heard < 0 ? NAN : (heard - recorder.FrameAt(ideal * 1000000)) / perMs;
+      const double error = heard < 0 ? NAN : (heard - idealFrame) / perMs;
       starts.push_back({i, ideal - firstMs, played, error, target});
       if (heard >= 0) {
         searchFrom = heard + 1;
