@@ -22,7 +22,8 @@
 // handled (PlaybackDeferral): a pad press that arrives in between finishes
 // it as a release with a press pending, which lets the sound go on into the
 // next note; otherwise the release finishes by itself when its deferred call
-// runs.
+// runs. A press and a release are timed when they arrive, so the time spent
+// handling them and the deferral do not count as held.
 //
 // Threads: everything here, the interfaces' calls included, belongs to the
 // window thread. The timer delivers its expiry (OnTimer) and the deferral
