@@ -57,6 +57,11 @@ int Converter::SourceTypeFromPath(const std::string& path) const {
 
 ConvertResult Converter::LoadInput(const std::string& path) {
   input_.clear();
+  if (givenInput_) {
+    input_ = std::move(*givenInput_);
+    givenInput_.reset();
+    return {};
+  }
   if (IsClipboardPath(path)) {
     // An empty text is still text: it reads as an empty melody.
     auto text = clipboard_ ? clipboard_->ReadClipboardText() : std::nullopt;

@@ -54,6 +54,9 @@ class Converter {
 
   // SourceType of a path by this program's table.
   int SourceTypeFromPath(const std::string& path) const;
+  // The bytes the next read takes in place of its input file's (what came
+  // on standard input, say).
+  void SetInputBytes(std::vector<uint8_t> bytes) { givenInput_ = std::move(bytes); }
 
   // Without an output path nothing is written; the output stays readable
   // through output() either way.
@@ -86,6 +89,7 @@ class Converter {
   EditorPart* part_ = nullptr;
   std::function<void()> scoreRefresh_;
   std::vector<uint8_t> input_;
+  std::optional<std::vector<uint8_t>> givenInput_;
   std::unique_ptr<MelodyStream> stream_;
   std::vector<uint8_t> output_;
 };

@@ -77,4 +77,24 @@ const FormatInfo* FormatForOutputName(std::string_view name) {
   return nullptr;
 }
 
+const FormatInfo* FormatForInputName(std::string_view name) {
+  for (const auto& f : Formats()) {
+    if (!f.Reads()) continue;
+    if (f.key == name) return &f;
+    for (auto e : f.extensions)
+      if (!e.empty() && e.substr(1) == name) return &f;
+  }
+  return nullptr;
+}
+
+bool HoldsFormatMark(const FormatInfo& f, std::span<const uint8_t> file) {
+  if (f.marks[0].empty()) return true;
+  std::vector<uint8_t> plain;
+  if (f.mailDecode && f.mailDecode(file, plain)) file = plain;
+  const std::string_view text(reinterpret_cast<const char*>(file.data()), file.size());
+  for (std::string_view mark : f.marks)
+    if (!mark.empty() && text.find(mark) != std::string_view::npos) return true;
+  return false;
+}
+
 }  // namespace tonbo

@@ -12,8 +12,6 @@
 namespace tonbo {
 namespace {
 
-constexpr int kTargetMml = 4;
-
 bool Exists(const std::string& path) {
   struct stat st {};
   // A path the system refuses to look at (a folder on the way without
@@ -85,35 +83,6 @@ OpenResult OpenIntoEditor(Converter& converter, ScoreEditor& score, EditorState&
   score.MarkAllChanged();
   result.title = type > 0 ? WindowTitle(path) : WindowTitle("");
   return result;
-}
-
-std::string MmlDocumentFor(const std::string& documentPath) {
-  const std::string ext = ExtensionOf(documentPath);
-  if (ext == ".mml") return documentPath;
-  if (ext == ".mmlc") return documentPath.substr(0, documentPath.size() - 1);
-  return {};
-}
-
-SaveOverResult SaveAsMml(Converter& converter, ScoreEditor& score, EditorState& state, const std::string& path) {
-  SaveOverResult result;
-  result.path = path;
-  PrepareExportState(converter.state, score.part());
-  converter.AttachEditorPart(&score.part());
-  if (ConvertResult r = converter.ConvertMelody({}, path, kSourceEditorPart, kTargetMml); !r) {
-    result.outcome = SaveOverResult::Failed;
-    result.error = "ファイルを保存できません。\n" + path + "\n" + r.error;
-    return result;
-  }
-  result.outcome = SaveOverResult::Saved;
-  state.DocumentPath = path;
-  result.title = WindowTitle(path);
-  return result;
-}
-
-SaveOverResult SaveOverAsMml(Converter& converter, ScoreEditor& score, EditorState& state) {
-  const std::string path = MmlDocumentFor(state.DocumentPath);
-  if (path.empty()) return {};
-  return SaveAsMml(converter, score, state, path);
 }
 
 }  // namespace tonbo

@@ -1,7 +1,7 @@
 #pragma once
-// Opening a file into the editor and saving the part over its MML document,
-// free of any window system. The command line, a dropped file and the open
-// dialog all open through OpenIntoEditor.
+// Opening a file into the editor, free of any window system. The command
+// line, a dropped file and the open dialog all open through OpenIntoEditor;
+// the saves are the file commands' (editor/file_commands.h).
 
 #include <string>
 
@@ -30,25 +30,5 @@ struct OpenResult {
 // leaves no document so that a later save asks for a name. The caller
 // redraws the score in full and shows the tempo.
 OpenResult OpenIntoEditor(Converter& converter, ScoreEditor& score, EditorState& state, const std::string& path);
-
-struct SaveOverResult {
-  enum Outcome { NeedsName, Saved, Failed } outcome = NeedsName;
-  std::string path;   // the file written (or that could not be written)
-  std::string title;  // after Saved: the window title to show
-  std::string error;  // after Failed: what to tell the user
-};
-
-// The MML document a save over writes without asking: the document itself
-// when it ends in ".mml" (in any case), the ".mml" file of the same name
-// when it ends in ".mmlc"; "" when the save must ask for a name.
-std::string MmlDocumentFor(const std::string& documentPath);
-
-// "MMLで上書き保存": for an MML document, writes the part over it as MML
-// and makes the written file the document; otherwise asks for nothing and
-// returns NeedsName, for the save dialog.
-SaveOverResult SaveOverAsMml(Converter& converter, ScoreEditor& score, EditorState& state);
-
-// Writes the part as MML to `path`; on success `path` becomes the document.
-SaveOverResult SaveAsMml(Converter& converter, ScoreEditor& score, EditorState& state, const std::string& path);
 
 }  // namespace tonbo

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "editor/editor_sound.h"
+#include "editor/file_dialogs.h"
 #include "editor/main_window.h"
 #include "widgets/fonts.h"
 
@@ -31,7 +32,10 @@ class QuitAfterFirstPaint : public QObject {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  // The desktop entry whose icon and name a Wayland desktop shows.
+  QGuiApplication::setDesktopFileName("pikola");
   tonbo::InstallFontSubstitutes();
+  tonbo::InstallJapaneseQtTexts();
   tonbo::EditorSound sound;
   tonbo::TOKIWA window([&sound](int pitch) { sound.NoteSound(pitch); });
   QuitAfterFirstPaint quitAfterFirstPaint;

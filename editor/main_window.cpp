@@ -16,6 +16,8 @@
 #include "core/text_encoding.h"
 #include "editor/command_line_open.h"
 #include "editor/document_files.h"
+#include "editor/file_commands.h"
+#include "editor/file_dialogs.h"
 #include "editor/file_properties.h"
 #include "editor/menu_table.h"
 #include "editor/scan_codes.h"
@@ -71,6 +73,8 @@ TOKIWA::TOKIWA(NoteSoundFn noteSound, QWidget* parent) : QMainWindow(parent), no
 
   converter_.AttachEditorPart(&score_->editor().part());
   score_->editor().SetClipboard(&clipboard_);
+  filePrompts_ = std::make_unique<EditorFilePrompts>(this);
+  fileCommands_ = std::make_unique<FileCommands>(converter_, score_->editor().part(), state_.DocumentPath, *filePrompts_);
   resize(kDefaultClientWidth, kDefaultClientHeight + menuBar()->sizeHint().height());
 }
 
@@ -151,7 +155,8 @@ void TOKIWA::ShowMessage(QMessageBox::Icon icon, const QString& caption, const Q
 
 void TOKIWA::ShowError(const QString& text) {
   lastError_ = text;
-  ShowMessage(QMessageBox::Warning, "PIKOLA", text);
+  // Without an event loop of its own, as ShowMessage's boxes.
+  ErrorBox(this, text)->open();
 }
 
 void TOKIWA::LayOutScore() {
@@ -257,15 +262,6 @@ void TOKIWA::CommandFileProperties() {
   QString text = FromSjis(FilePropertiesText(converter_.state, score_->editor()));
   text.replace("\r\n", "\n");
   ShowMessage(QMessageBox::NoIcon, "ファイルプロパティ", text);
-}
-
-void TOKIWA::CommandSaveOverAsMml() {
-  const SaveOverResult r = SaveOverAsMml(converter_, score_->editor(), state_);
-  switch (r.outcome) {
-    case SaveOverResult::NeedsName: AskMmlSaveName(); break;
-    case SaveOverResult::Saved: SetTitle(r.title); break;
-    case SaveOverResult::Failed: ShowError(QString::fromStdString(r.error)); break;
-  }
 }
 
 // ---- Tempo -------------------------------------------------------------

@@ -33,6 +33,8 @@ class QRadioButton;
 namespace tonbo {
 
 class CGBUTTON;
+class EditorFilePrompts;
+class FileCommands;
 class MLDTEXTWIN;
 class MenuTable;
 class ScrollCodeBar;
@@ -117,9 +119,8 @@ class TOKIWA : public QMainWindow {
   void CommandOpen();                     // 3: the open dialog, then OpenIntoEditor
   void CommandAbout();                    // 4
   void CommandSaveOverAsMml();            // 5
-  void AskMmlSaveName();                  // 5 for a document that is not MML: the save dialog
   void CommandSaveAsNewMml();             // 111
-  void CommandExport(int targetKind);     // 101, 105..109, 165: settings dialog, save dialog, write
+  void CommandExport(int kind);           // every save and export: settings dialog, save dialog, write
   void CommandPseudoChord();              // 130
   void CommandDetailSettings();           // 131
   void CommandHelpContents();             // 132
@@ -141,6 +142,8 @@ class TOKIWA : public QMainWindow {
   Converter converter_{Program::Editor};
   EditorState state_;
   SystemNoteClipboard clipboard_;
+  std::unique_ptr<EditorFilePrompts> filePrompts_;
+  std::unique_ptr<FileCommands> fileCommands_;
   MenuTable* menu_ = nullptr;
   QWidget* client_ = nullptr;
   PIANOWIN* piano_ = nullptr;

@@ -1,12 +1,18 @@
 // The main window's file commands: New and Exit, and the commands whose
 // dialogs (open, save, the export settings, detail settings, about, help)
-// are built in their own views. Each command is one method here.
+// are built in their own views. Each command is one method here; every
+// save and export goes through FileCommands::Export.
 
 #include <QCoreApplication>
 
 #include "core/conversion_state.h"
+#include "core/detail_settings.h"
+#include "editor/file_commands.h"
+#include "editor/help_window.h"
 #include "editor/main_window.h"
+#include "editor/menu_table.h"
 #include "editor/score_window.h"
+#include "editor/settings_dialog_view.h"
 
 namespace tonbo {
 
@@ -22,24 +28,37 @@ void TOKIWA::CommandNew() {
 
 void TOKIWA::CommandExit() { QCoreApplication::quit(); }
 
-// The open dialog; when a file is chosen: CommandStop(), then OpenIntoEditor().
-void TOKIWA::CommandOpen() {}
+void TOKIWA::CommandOpen() {
+  if (!fileCommands_->ChooseFileToOpen()) return;
+  CommandStop();
+  converter_.ReloadInput = true;
+  OpenIntoEditor(state_.DocumentPath);
+}
 
-void TOKIWA::CommandAbout() {}
+void TOKIWA::CommandAbout() { ShowAboutBox(this); }
 
-// Command 5 on a document that is not an MML document: the save dialog with
-// the default name (the document's folder and name, "noname" without one,
-// and ".mml"), then SaveAsMml() and the title it gives.
-void TOKIWA::AskMmlSaveName() {}
+void TOKIWA::CommandSaveOverAsMml() { CommandExport(kSaveOverMml); }
 
-void TOKIWA::CommandSaveAsNewMml() {}
+void TOKIWA::CommandSaveAsNewMml() { CommandExport(kTargetMml); }
 
-void TOKIWA::CommandExport(int) {}
+// A failed write has been reported by the prompts; an MML save that
+// succeeded names the window after the new document.
+void TOKIWA::CommandExport(int kind) {
+  const ExportResult result = fileCommands_->Export(kind);
+  if (result.title) SetTitle(*result.title);
+}
 
-void TOKIWA::CommandPseudoChord() {}
+void TOKIWA::CommandPseudoChord() {
+  menu_->CheckItem(command::kPseudoChord, TogglePseudoChord(converter_.state));
+}
 
-void TOKIWA::CommandDetailSettings() {}
+void TOKIWA::CommandDetailSettings() {
+  DetailSettingsModel model(converter_.state);
+  if (!RunDetailSettingsDialog(this, model)) return;
+  model.Ok(converter_.state);
+  menu_->CheckItem(command::kPseudoChord, converter_.state.PseudoChord != 0);
+}
 
-void TOKIWA::CommandHelpContents() {}
+void TOKIWA::CommandHelpContents() { ShowHelp(this); }
 
 }  // namespace tonbo

@@ -51,6 +51,8 @@ void CatchSignals() {
 
 int Run(int argc, char** argv) {
   QApplication app(argc, argv);
+  // The desktop entry whose icon and name a Wayland desktop shows.
+  QGuiApplication::setDesktopFileName("rinka");
   tonbo::InstallFontSubstitutes();
   app.setWindowIcon(tonbo::RinkaIcon());
 

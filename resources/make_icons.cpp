@@ -1,5 +1,5 @@
-// Renders the program icons from their SVG pictures into PNG files of every
-// size the desktop asks for:
+// Renders the program icons, and the icon of the melody file types, from
+// their SVG pictures into PNG files of every size the desktop asks for:
 //
 //   make_icons SVG_FOLDER OUTPUT_FOLDER
 //
@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
   const QString in = QString::fromLocal8Bit(argv[1]), out = QString::fromLocal8Bit(argv[2]);
   const int sizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
   constexpr int kLargestSmall = 16;
-  for (const char* program : {"pikola", "rinka"}) {
+  for (const char* program : {"pikola", "rinka", "tonbo-melody"}) {
     QSvgRenderer large(in + "/" + program + ".svg");
     QSvgRenderer small(in + "/" + program + "_small.svg");
     if (!large.isValid()) {

@@ -23,12 +23,6 @@ struct Editor {
   OpenResult Open(const std::string& path) { return OpenIntoEditor(converter, score, state, path); }
 };
 
-std::vector<std::pair<int, int>> Pairs(const ScoreEditor& s) {
-  std::vector<std::pair<int, int>> v;
-  for (int i = 0; i < s.count(); ++i) v.emplace_back(s.lengthCode(i), s.pitch(i));
-  return v;
-}
-
 TEST(OpenIntoEditor, AMelodyFillsThePartAndNamesTheDocument) {
   TempDir dir;
   const std::string path = dir.WriteText("demo.mml", Demo());
@@ -87,55 +81,6 @@ TEST(OpenIntoEditor, TheErrorNamesTheFileAndTheReason) {
   const std::string error = e.Open(dir / "x.mld").error;
   EXPECT_NE(error.find(dir / "x.mld"), std::string::npos) << error;
   EXPECT_NE(error.find("フォルダ"), std::string::npos) << error;
-}
-
-TEST(SaveOverAsMml, WritesTheMmlDocumentWithoutAskingAndAsksForAnythingElse) {
-  struct Case {
-    std::string document;  // in the folder
-    SaveOverResult::Outcome outcome;
-    std::string written;  // "" for none
-    std::string title;
-  } cases[] = {
-      {"a.mml", SaveOverResult::Saved, "a.mml", "PIKOLA[a.mml]"},
-      {"a.mmlc", SaveOverResult::Saved, "a.mml", "PIKOLA[a.mml]"},
-      {"B.MML", SaveOverResult::Saved, "B.MML", "PIKOLA[B.MML]"},
-      {"c.MmLc", SaveOverResult::Saved, "c.MmL", "PIKOLA[c.MmL]"},
-      {"song.mld", SaveOverResult::NeedsName, "", ""},
-      {"", SaveOverResult::NeedsName, "", ""},
-  };
-  for (const Case& c : cases) {
-    TempDir dir;
-    Editor e;
-    e.Open(dir.WriteText("demo.mml", Demo()));
-    const auto before = Pairs(e.score);
-    e.state.DocumentPath = c.document.empty() ? "" : dir / c.document;
-    const SaveOverResult r = SaveOverAsMml(e.converter, e.score, e.state);
-    EXPECT_EQ(r.outcome, c.outcome) << c.document;
-    if (c.written.empty()) {
-      EXPECT_EQ(e.state.DocumentPath, c.document.empty() ? "" : dir / c.document);
-      continue;
-    }
-    EXPECT_EQ(r.title, c.title);
-    EXPECT_EQ(e.state.DocumentPath, dir / c.written);
-    // The written document opens to the same notes and tempo.
-    Editor back;
-    back.Open(dir / c.written);
-    EXPECT_EQ(Pairs(back.score), before) << c.document;
-    EXPECT_EQ(back.score.part().EditorTempo, 132);
-    // The title the document was opened with is kept.
-    EXPECT_NE(test_support::ReadText(dir / c.written).find("Dragonfly Waltz"), std::string::npos);
-  }
-}
-
-TEST(SaveOverAsMml, AFailedWriteIsReportedAndKeepsTheDocument) {
-  TempDir dir;
-  Editor e;
-  e.Open(dir.WriteText("demo.mml", Demo()));
-  e.state.DocumentPath = dir / "no such folder/a.mmlc";
-  const SaveOverResult r = SaveOverAsMml(e.converter, e.score, e.state);
-  EXPECT_EQ(r.outcome, SaveOverResult::Failed);
-  EXPECT_NE(r.error.find(dir / "no such folder/a.mml"), std::string::npos) << r.error;
-  EXPECT_EQ(e.state.DocumentPath, dir / "no such folder/a.mmlc");
 }
 
 std::string FromCommandLine(std::vector<std::string> args) {
