@@ -127,6 +127,11 @@ class TOKIWA : public QMainWindow {
   void CommandFileProperties();           // 117
 
   // Playback and the play pad (main_window_playback.cpp).
+  struct PlaybackParts;
+  struct PlaybackPartsDeleter {  // so that PlaybackParts can stay in its own source
+    void operator()(PlaybackParts* parts) const;
+  };
+  void CreatePlayback();
   void CommandPlay();                          // 11
   void CommandStop();                          // 12; New, Open and a drop run it first
   void CommandLoopPlay();                      // 116
@@ -151,6 +156,7 @@ class TOKIWA : public QMainWindow {
   std::map<int, CGBUTTON*> buttons_;
   QString counterText_;
   QString lastError_;
+  std::unique_ptr<PlaybackParts, PlaybackPartsDeleter> playback_;
 };
 
 }  // namespace tonbo

@@ -74,6 +74,9 @@ class ScoreEditor {
   Redraw ScoreInsertNote(int pitch, int lengthCode);
   Redraw ScoreTranspose(int semitones);
   Redraw ScoreApplyLength(int lengthCode);
+  // Gives one note a length code from outside the edit commands (the play
+  // pad's length for the note it sounded); the next refresh shows it.
+  void SetLengthCode(int index, int lengthCode);
 
   // Mouse: a left-button press places the caret, a move while dragging
   // selects (beyond the top or bottom edge it scrolls), the release ends.
