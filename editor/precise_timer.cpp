@@ -46,14 +46,14 @@ void PreciseTimer::StartAt(int64_t deadlineMs) {
     return;
   }
   // A deadline in the past expires at once; an all-zero time would disarm.
-  itimerspec spec{};
-  spec.it_value.tv_sec = time_t(deadlineMs / 1000);
-  spec.it_value.tv_nsec = long(deadlineMs % 1000 * kNsPerMs);
+  itimerspec expiry{};
+  expiry.it_value.tv_sec = time_t(deadlineMs / 1000);
+  expiry.it_value.tv_nsec = long(deadlineMs % 1000 * kNsPerMs);
   if (deadlineMs <= 0) {
-    spec.it_value.tv_sec = 0;
-    spec.it_value.tv_nsec = 1;
+    expiry.it_value.tv_sec = 0;
+    expiry.it_value.tv_nsec = 1;
   }
-  timerfd_settime(fd_, TFD_TIMER_ABSTIME, &spec, nullptr);
+  timerfd_settime(fd_, TFD_TIMER_ABSTIME, &expiry, nullptr);
 }
 
 void PreciseTimer::Cancel() {
