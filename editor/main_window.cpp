@@ -70,6 +70,7 @@ TOKIWA::TOKIWA(NoteSoundFn noteSound, QWidget* parent) : QMainWindow(parent), no
   client_->installEventFilter(this);
   setCentralWidget(client_);
   CreateChildren();
+  CreatePlayback();
 
   converter_.AttachEditorPart(&score_->editor().part());
   score_->editor().SetClipboard(&clipboard_);

@@ -139,6 +139,11 @@ class TOKIWA : public QMainWindow {
   void CommandFileProperties();           // 117
 
   // Playback and the play pad (main_window_playback.cpp).
+  struct PlaybackParts;
+  struct PlaybackPartsDeleter {  // so that PlaybackParts can stay in its own source
+    void operator()(PlaybackParts* parts) const;
+  };
+  void CreatePlayback();
   void CommandPlay();                          // 11
   void CommandStop();                          // 12; New, Open and a drop run it first
   void CommandLoopPlay();                      // 116
@@ -166,6 +171,7 @@ class TOKIWA : public QMainWindow {
   // The part as it was when the session's end was answered: the windows'
   // closing that follows asks no more about that part.
   std::optional<PartVersion> settledForSession_;
+  std::unique_ptr<PlaybackParts, PlaybackPartsDeleter> playback_;
 };
 
 }  // namespace tonbo

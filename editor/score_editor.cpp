@@ -334,6 +334,13 @@ Redraw ScoreEditor::ScoreApplyLength(int code) {
   return Redraw::Full;
 }
 
+void ScoreEditor::SetLengthCode(int index, int code) {
+  const StepRecorder step(*this);
+  if (index < 0 || index >= count()) return;
+  part_->EditorLengths[0][std::size_t(index)] = uint16_t(code);
+  MarkChanged(index);
+}
+
 Redraw ScoreEditor::MousePress(int x, int y) {
   dragging_ = true;
   const int k = cellsPerRow_;

@@ -13,7 +13,8 @@
 //
 // Every command that changes the notes is one step of the undo history
 // (editor/edit_history.h): an entered note, a rest or a tie, Backspace,
-// Delete, a cut, a paste, a transposition, an applied length.
+// Delete, a cut, a paste, a transposition, an applied length, the length
+// the play pad gives a note.
 
 #include <climits>
 #include <cstdint>
@@ -90,6 +91,10 @@ class ScoreEditor {
   Redraw ScoreInsertNote(int pitch, int lengthCode);
   Redraw ScoreTranspose(int semitones);
   Redraw ScoreApplyLength(int lengthCode);
+  // Gives one note a length code from outside the edit commands (the play
+  // pad's length for the note it sounded), as a step of its own; the next
+  // refresh shows it.
+  void SetLengthCode(int index, int lengthCode);
 
   // Undo gives back the notes, the caret and the selection as they were
   // before the last step; redo repeats the step undone last. Neither does
