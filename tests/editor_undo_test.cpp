@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "core/converter.h"
 #include "editor/document_files.h"
 #include "editor/editor_state.h"
+#include "editor/playback.h"
 #include "editor/scan_codes.h"
 #include "editor/score_editor.h"
 #include "editor_fixtures.h"
@@ -380,6 +382,109 @@ TEST(Undo, NothingIsUndoneOrRedoneWhileThePartPlaysOrThePadIsHeld) {
     s.CtrlKey(scan::kZ);
     EXPECT_EQ(s.editor.count(), 1) << playState;
   }
+}
+
+// The playback state machine over a score editor, as the main window joins
+// them, with a clock, a timer and a deferral the test runs by hand.
+struct PlayedScore : PlaybackScore, PlaybackPiano, PlaybackSettings, PlaybackClock, PlaybackTimer, PlaybackDeferral {
+  explicit PlayedScore(int n) : s(n) {}
+
+  int NoteCount() const override { return s.editor.count(); }
+  int CursorIndex() const override { return s.editor.CursorIndex; }
+  void SetCursorIndex(int index) override { s.editor.CursorIndex = index; }
+  int PitchAt(int index) const override { return s.editor.pitch(index); }
+  int LengthCodeAt(int index) const override { return s.editor.lengthCode(index); }
+  void SetLengthCodeAt(int index, int code) override { s.editor.SetLengthCode(index, code); }
+  void ClearSelection() override { s.editor.SelectionLength = 0; }
+  void ScoreFollow() override { s.editor.ScoreFollow(); }
+  void ScoreRefresh(bool) override {}
+  void PianoPlayKey(int) override {}
+  void PianoMarkKey() override {}
+  void SetPianoEnabled(bool) override {}
+  void StopSound() override {}
+  int EditorTempo() const override { return 120; }
+  bool LoopPlay() const override { return false; }
+  int64_t NowMs() const override { return now; }
+  void StartAt(int64_t) override {}
+  void Cancel() override {}
+  void Post(std::function<void()> call) override { calls.push_back(std::move(call)); }
+
+  // The pad held for `ms` and let go; the deferred release runs.
+  void Tap(int64_t ms) {
+    playback.PadPress();
+    now += ms;
+    playback.PadButtonUp(false);
+    while (!calls.empty()) {
+      auto call = std::move(calls.front());
+      calls.pop_front();
+      call();
+    }
+  }
+
+  Score s;
+  int64_t now = 1000;
+  std::deque<std::function<void()>> calls;
+  Playback playback{*this, *this, *this, *this, *this, *this, s.playState};
+};
+
+TEST(Undo, EachLengthThePadGivesIsAStepOfItsOwn) {
+  PlayedScore p(6);
+  for (int i = 0; i < 6; ++i) p.s.editor.part().EditorLengths[0][std::size_t(i)] = 5;
+  p.Tap(1000);  // 500 ticks at tempo 120: a half note
+  p.Tap(100);   // 50 ticks: a triplet eighth
+  p.Tap(10);    // a thirty-second note
+  ASSERT_EQ(p.s.playState, kIdle);
+  EXPECT_EQ(p.s.editor.history().size(), 3u);
+  struct Expected {
+    std::vector<int> lengths;
+    int cursor;
+  } undone[] = {
+      {{3, 13, 5, 5, 5, 5}, 3},
+      {{3, 5, 5, 5, 5, 5}, 2},
+      {{5, 5, 5, 5, 5, 5}, 1},
+  };
+  for (const Expected& e : undone) {
+    p.s.editor.Undo();
+    std::vector<int> lengths;
+    for (int i = 0; i < 6; ++i) lengths.push_back(p.s.editor.lengthCode(i));
+    EXPECT_EQ(lengths, e.lengths);
+    EXPECT_EQ(p.s.editor.CursorIndex, e.cursor);
+  }
+  EXPECT_FALSE(p.s.editor.CanUndo());
+
+  // A tap that gives the note the length it has changes nothing to undo.
+  p.s.editor.CursorIndex = 0;
+  p.Tap(500);
+  EXPECT_FALSE(p.s.editor.CanUndo());
+}
+
+TEST(Undo, PlaybackAndTheHeldPadKeepTheHistoryWaiting) {
+  PlayedScore p(4);
+  p.s.editor.CursorIndex = 4;
+  p.s.editor.ScoreInsertNote(90, 5);
+  p.s.editor.ScoreInsertNote(91, 5);
+  p.s.editor.Undo();
+  p.s.editor.CursorIndex = 0;
+  const Snapshot before = Take(p.s.editor);
+
+  p.playback.Play();
+  ASSERT_EQ(p.s.playState, kPlaying);
+  p.s.CtrlKey(scan::kZ);
+  p.s.CtrlKey(scan::kY);
+  EXPECT_EQ(p.s.editor.Undo(), Redraw::None);
+  EXPECT_EQ(p.s.editor.count(), before.count);
+  p.playback.Stop();
+
+  p.playback.PadPress();
+  ASSERT_EQ(p.s.playState, kPadHeld);
+  const Snapshot held = Take(p.s.editor);
+  p.s.CtrlKey(scan::kZ);
+  p.s.CtrlKey(scan::kY);
+  EXPECT_EQ(Take(p.s.editor), held);
+  p.playback.Stop();
+
+  p.s.CtrlKey(scan::kZ);
+  EXPECT_EQ(p.s.editor.count(), before.count - 1);
 }
 
 TEST(EditHistory, StepBetweenKeepsOnlyWhatLiesBetweenTheCommonEnds) {
