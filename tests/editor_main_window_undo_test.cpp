@@ -25,7 +25,8 @@ namespace {
 using namespace editor_test;
 
 // Evdev codes of the keys the tests press.
-constexpr int kEvZ = 44, kEvX = 45, kEvC = 46, kEvY = 21, kEvCtrl = 29, kEvShift = 42, kEvRightShift = 54;
+constexpr int kEvZ = 44, kEvX = 45, kEvC = 46, kEvY = 21, kEvCtrl = 29, kEvShift = 42, kEvRightShift = 54,
+              kEvHome = 102;
 
 struct Main : WithApp {
   Main() : w([this](int p) { sounds.push_back(p); }) {
@@ -151,22 +152,39 @@ TEST(MainWindowUndo, ADragOverFiveKeysIsFiveSteps) {
 }
 
 TEST(MainWindowUndo, NothingIsUndoneWhilePlayingOrWhileThePadIsHeld) {
-  for (int playState : {kPlaying, kPadHeld}) {
+  struct Case {
+    const char* name;
+    std::function<void(Main&)> start, end;
+    bool redo;  // after the end: the pad's length is a new step, which leaves nothing to redo
+  } cases[] = {
+      {"playing", [](Main& m) { m.w.Command(command::kPlay); }, [](Main& m) { m.w.Command(command::kStop); }, true},
+      {"the pad held", [](Main& m) { QTest::mousePress(m.w.client(), Qt::LeftButton, {}, QPoint(550, 100)); },
+       [](Main& m) {
+         QTest::mouseRelease(m.w.client(), Qt::LeftButton, {}, QPoint(550, 100));
+         QApplication::processEvents();
+       },
+       false},
+  };
+  for (const Case& c : cases) {
     Main m;
+    m.w.Command(command::kFirstLength);  // whole notes: nothing ends while the test looks
     TapNativeKey(&m.w, kEvZ, Qt::Key_Z);
     TapNativeKey(&m.w, kEvX, Qt::Key_X);
     m.Choose(command::kUndo);
-    m.w.state().PlayState = playState;
-    EXPECT_EQ(m.EditMenuEnabled(), std::pair(false, false)) << playState;
+    TapNativeKey(&m.w, kEvHome, Qt::Key_Home);
+    c.start(m);
+    ASSERT_NE(m.w.state().PlayState, kIdle) << c.name;
+    EXPECT_EQ(m.EditMenuEnabled(), std::pair(false, false)) << c.name;
     for (int id : {command::kUndo, command::kRedo}) m.w.Command(id);
     QApplication::processEvents();
     m.Press(kEvCtrl, Qt::Key_Control);
     TapNativeKey(&m.w, kEvZ, Qt::Key_Z);
     TapNativeKey(&m.w, kEvY, Qt::Key_Y);
     m.Release(kEvCtrl, Qt::Key_Control);
-    EXPECT_EQ(m.Pitches(), std::vector<int>{84}) << playState;
-    m.w.state().PlayState = kIdle;
-    EXPECT_EQ(m.EditMenuEnabled(), std::pair(true, true)) << playState;
+    EXPECT_EQ(m.Pitches(), std::vector<int>{84}) << c.name;
+    c.end(m);
+    ASSERT_EQ(m.w.state().PlayState, kIdle) << c.name;
+    EXPECT_EQ(m.EditMenuEnabled(), std::pair(true, c.redo)) << c.name;
   }
 }
 
