@@ -7,8 +7,10 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -83,6 +85,20 @@ inline void WhenMessageBoxOpens(MessageBoxSeen& seen, const QString& answer) {
     ADD_FAILURE() << "no button " << answer.toStdString();
     box->close();
   });
+}
+
+// A file dialog answered with a name typed into its box, as a person
+// does: into the box with the keyboard's focus, which the dialog leaves
+// alone when it then finds the file whose name it proposed.
+inline void TypeName(QWidget* dialog, const std::string& name) {
+  auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+  box->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([box] { return box->hasFocus(); }));
+  box->selectAll();
+  QTest::keyClicks(box, QString::fromStdString(name));
+  QTest::keyClick(box, Qt::Key_Return);
 }
 
 // Saves a picture of a window when TONBO_WINDOW_PICTURES names a folder.

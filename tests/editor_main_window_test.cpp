@@ -326,15 +326,6 @@ TEST(MainWindow, ACtrlReleasedWhileAMessageBoxHadTheKeysDoesNotStickAfterwards) 
   EXPECT_EQ(m.Pitches(), std::vector<int>{84});
 }
 
-void Drop(TOKIWA& w, const std::string& path) {
-  QMimeData data;
-  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
-  QDragEnterEvent enter(QPoint(300, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(&w, &enter);
-  QDropEvent drop(QPointF(300, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(&w, &drop);
-}
-
 TEST(MainWindow, ADroppedFileOpensAndSavesOverAsMml) {
   test_support::TempDir dir;
   const std::string demo = dir.Write("曲 demo.mmlc", test_support::ReadFile(std::string(TONBO_SOURCE_DIR) + "/examples/demo.mml"));
@@ -343,7 +334,7 @@ TEST(MainWindow, ADroppedFileOpensAndSavesOverAsMml) {
   // The entered note is unsaved: the drop asks first, once the drop is over.
   test_support::MessageBoxSeen question;
   test_support::WhenMessageBoxOpens(question, "破棄");
-  Drop(m.w, demo);
+  DropFile(&m.w, demo);
   EXPECT_TRUE(QTest::qWaitFor([&] { return m.w.state().DocumentPath == demo; }));
   EXPECT_EQ(question.text, "変更を保存しますか?");
   EXPECT_EQ(m.w.windowTitle(), "PIKOLA[曲 demo.mmlc]");
@@ -367,7 +358,7 @@ TEST(MainWindow, AnUnreadableFileIsReportedAndLeavesNoDocument) {
   test_support::TempDir dir;
   std::filesystem::create_directory(dir / "folder.mld");
   Main m;
-  Drop(m.w, dir / "folder.mld");
+  DropFile(&m.w, dir / "folder.mld");
   EXPECT_EQ(m.w.state().DocumentPath, "");
   QMessageBox* box = m.OpenBox();
   ASSERT_NE(box, nullptr);

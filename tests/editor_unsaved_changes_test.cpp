@@ -3,15 +3,11 @@
 // modified and only then, before anything else of the command; 保存 saves
 // the document being left as the save over as MML does, 破棄 goes on, and
 // キャンセル does nothing. What makes the part modified, and what not.
-#include <QDropEvent>
 #include <QFileDialog>
-#include <QLineEdit>
-#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -34,21 +30,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using test_support::TempDir;
+using test_support::TypeName;
 
 constexpr int kEvZ = 44;
 const QString kQuestion = QStringLiteral("変更を保存しますか?");
-
-// A file dialog answered with a name typed into its box, as a person does.
-void TypeName(QWidget* dialog, const std::string& name) {
-  auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-  ASSERT_NE(box, nullptr);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
-  box->setFocus();
-  ASSERT_TRUE(QTest::qWaitFor([box] { return box->hasFocus(); }));
-  box->selectAll();
-  QTest::keyClicks(box, QString::fromStdString(name));
-  QTest::keyClick(box, Qt::Key_Return);
-}
 
 // Answers every modal window that opens while it lives: message boxes with
 // the button named by the next answer, file dialogs by `fileDialog` (Escape
@@ -129,14 +114,6 @@ struct Window : editor_test::WithApp {
     for (QMessageBox* box : w.findChildren<QMessageBox*>()) box->close();
   }
   void EnterNote() { editor_test::TapNativeKey(&w, kEvZ, Qt::Key_Z, "z"); }
-  void Drop(const std::string& path) {
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
-    QDragEnterEvent enter(QPoint(300, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&w, &enter);
-    QDropEvent drop(QPointF(300, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&w, &drop);
-  }
   int count() { return w.score()->editor().count(); }
 
   TempDir dir;
@@ -167,7 +144,7 @@ void Pull(Window& m, Trigger trigger) {
   switch (trigger) {
     case Trigger::New: m.w.Command(command::kNew); break;
     case Trigger::Open: m.w.Command(command::kOpen); break;
-    case Trigger::Drop: m.Drop(m.other); break;
+    case Trigger::Drop: editor_test::DropFile(&m.w, m.other); break;
     case Trigger::Exit: m.w.Command(command::kExit); break;
     case Trigger::Close: m.w.close(); break;
   }
