@@ -59,15 +59,16 @@ bool TOKIWA::SettleUnsavedChanges() {
 
 // The desktop session is ending: the same question, where the session
 // lets the program ask. キャンセル, or a save that did not happen, asks the
-// session not to end.
+// session not to end; the session hears it as the interaction ends, so
+// the cancel comes before any release.
 void TOKIWA::CommitSessionData(QSessionManager& manager) {
   if (!score_->editor().Modified() || !manager.allowsInteraction()) return;
-  const bool goOn = SettleUnsavedChanges();
-  manager.release();
-  if (goOn)
-    settledForSession_ = score_->editor().Version();
-  else
+  if (!SettleUnsavedChanges()) {
     manager.cancel();
+    return;
+  }
+  manager.release();
+  settledForSession_ = score_->editor().Version();
 }
 
 void TOKIWA::CommandOpen() {
