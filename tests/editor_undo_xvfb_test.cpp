@@ -1,8 +1,9 @@
 // Undo and the question before unsaved changes go, as a person meets them:
 // pikola on a private X server, notes typed on the real X keyboard, Ctrl+Z
 // and Ctrl+Y, a save over from the menu, the saved file read back and shown
-// again by a second pikola; and the window closed as a window manager
-// closes it, with the question answered from its keyboard.
+// again by a second pikola; the window closed as a window manager closes
+// it, and the desktop session ending as its session manager ends it, with
+// the question answered from its keyboard.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,8 @@
 
 #include "test_support.h"
 #include "xvfb_support.h"
+// Last: libICE's header defines macros.
+#include "session_manager_support.h"
 
 namespace tonbo {
 namespace {
@@ -51,9 +54,10 @@ class UndoOnX : public ::testing::Test {
   // pikola on `document` (in the temporary folder), its window and the top
   // of its client area: without a window manager the window sits at (0, 0)
   // and the client area is its bottom part, below the menu bar.
-  void Start(const std::string& document) {
-    pikola = std::make_unique<Program>(display, std::vector<std::string>{PIKOLA_EXE, document},
-                                       std::vector<std::string>{"HOME=" + dir / ""}, dir / "");
+  void Start(const std::string& document, const std::string& sessionManager = "") {
+    std::vector<std::string> env{"HOME=" + dir / ""};
+    if (!sessionManager.empty()) env.push_back("SESSION_MANAGER=" + sessionManager);
+    pikola = std::make_unique<Program>(display, std::vector<std::string>{PIKOLA_EXE, document}, env, dir / "");
     window = display.WaitForWindow("^PIKOLA\\[" + document + "\\]$", kPatience);
     ASSERT_FALSE(window.empty()) << "no window";
     const std::string geometry = display.Run("xdotool getwindowgeometry --shell " + window).text;
@@ -171,6 +175,45 @@ TEST_F(UndoOnX, ClosingWithAnUnsavedNoteAsksAndCancelKeepsTheWindow) {
   ASSERT_TRUE(display.Focus(question));
   // The keyboard starts on 保存; the next button is 破棄.
   Keys("Tab space");
+  ASSERT_TRUE(pikola->WaitForExit(kPatience)) << "pikola did not end";
+  EXPECT_EQ(pikola->exitStatus(), 0);
+  EXPECT_EQ(test_support::ReadText(document), "");
+}
+
+// The session ends with a note unsaved: pikola asks, and キャンセル calls
+// the end off; asked again, 破棄 lets it end, and pikola goes when the
+// session tells it to, without asking a second time.
+TEST_F(UndoOnX, TheSessionsEndAsksAndCancelCallsItOff) {
+  session_test::SessionManager session;
+  ASSERT_FALSE(session.address().empty()) << "no session manager";
+  const std::string document = dir.WriteText("tune.mml", "");
+  ASSERT_NO_FATAL_FAILURE(Start("tune.mml", session.address()));
+  ASSERT_TRUE(WaitFor([&] { return session.Heard("registered"); }, kPatience)) << "pikola did not register";
+  Keys("z");
+  ASSERT_TRUE(Shows(1));
+
+  session.SaveForShutdown();
+  std::string question = WaitForQuestion();
+  ASSERT_FALSE(question.empty()) << "no question";
+  EXPECT_TRUE(session.Heard("interact request"));
+  ASSERT_TRUE(display.Focus(question));
+  Keys("Escape");
+  ASSERT_TRUE(WaitFor([&] { return session.Heard("save done failure"); }, kPatience));
+  EXPECT_EQ(session.heard(), (std::vector<std::string>{"registered", "interact request", "interact done cancel",
+                                                       "save done failure"}));
+  session.ShutdownCancelled();
+  EXPECT_TRUE(pikola->Running());
+  EXPECT_TRUE(display.IsVisible(window));
+
+  session.SaveForShutdown();
+  ASSERT_TRUE(WaitFor([&] { return !display.IsVisible(question); }, kPatience));
+  question = WaitForQuestion();
+  ASSERT_FALSE(question.empty()) << "no question the second time";
+  ASSERT_TRUE(display.Focus(question));
+  Keys("Tab space");  // 破棄
+  ASSERT_TRUE(WaitFor([&] { return session.Heard("save done"); }, kPatience));
+  EXPECT_TRUE(session.Heard("interact done"));
+  session.Die();
   ASSERT_TRUE(pikola->WaitForExit(kPatience)) << "pikola did not end";
   EXPECT_EQ(pikola->exitStatus(), 0);
   EXPECT_EQ(test_support::ReadText(document), "");
