@@ -9,8 +9,9 @@
 //
 // The history holds the last kMaxSteps steps; a new step beyond them drops
 // the oldest. A step never holds more than two parts' worth of notes (a
-// whole full part transposed), 16 KiB, so the history never holds more than
-// about 16 MiB.
+// whole full part transposed: 2 x 2048 notes of 4 bytes, 16 KiB), so the
+// notes of the whole history never take more than 1000 x 16 KiB, about
+// 16 MB.
 //
 // Each step gets a serial number of its own, never given again, so that the
 // part's state is named by the serial of the last step done: the same
