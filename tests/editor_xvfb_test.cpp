@@ -62,7 +62,14 @@ class PikolaOnX : public ::testing::Test {
     display.Xdo("mousemove " + std::to_string(x) + " " + std::to_string(top + y) + " click 1");
   }
   void Keys(const std::string& keys) { display.Xdo("key --delay 60 " + keys); }
-  void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }
+  // The note counter's text as the window shows it is not readable from
+  // outside, so the tests wait for what each action leaves: the clipboard,
+  // an open menu, the saved file.
+  std::string WaitForClipboard(const std::string& target) {
+    std::string text;
+    xvfb::WaitFor([&] { return !(text = display.Clipboard(target)).empty(); }, 10);
+    return text;
+  }
 
   Display display;
   test_support::TempDir dir;
@@ -89,33 +96,35 @@ TEST_F(PikolaOnX, EnterCutPasteAndSaveOverAsMml) {
   display.Xdo("mousemove 300 " + std::to_string(top + 300));
   Keys("Home z x c");
   Click(224 + 4 * 32 + 10, 70);
-  Settle();
 
-  // Drag over the four new notes (cells 0..3), cut them, paste them at the end.
+  // Drag over the four new notes (cells 0..3), cut them, paste them at the
+  // end. The X server hands pikola these events in order, so the cut sees
+  // the drag's selection however busy the machine is.
   display.Xdo("mousemove 5 " + std::to_string(top + 160) + " mousedown 1");
   display.Xdo("mousemove 60 " + std::to_string(top + 165));
   display.Xdo("mousemove " + std::to_string(4 * 32 + 5) + " " + std::to_string(top + 170) + " mouseup 1");
-  Settle();
   Keys("ctrl+x End ctrl+v");
-  Settle();
 
   // The clipboard's MML text holds the four notes.
-  const std::string mml = display.Clipboard("text/plain");
+  const std::string mml = WaitForClipboard("text/plain");
   ASSERT_FALSE(mml.empty()) << "no text on the clipboard";
   const std::string clip = dir.WriteText("clip.mml", mml);
   EXPECT_EQ(EditorEntries(clip), (std::vector<std::pair<int, int>>{{5, 84}, {5, 86}, {5, 88}, {5, 91}})) << mml;
 
   // Save over the document through the menu: File, its third item.
   const long before = ModifiedNanoseconds(document);
+  const std::size_t windows = display.VisibleWindows(pikola.pid()).size();
   Keys("alt+f");
-  Settle();
+  ASSERT_TRUE(xvfb::WaitFor([&] { return display.VisibleWindows(pikola.pid()).size() > windows; }, 10))
+      << "the File menu did not open";
   Keys("Down Down Return");
   ASSERT_TRUE(xvfb::WaitFor([&] { return ModifiedNanoseconds(document) != before; }, 10)) << "not saved";
-  Settle();
-  EXPECT_EQ(display.Title(window), "PIKOLA[demo.mml]");
   auto expected = original;
   expected.insert(expected.end(), {{5, 84}, {5, 86}, {5, 88}, {5, 91}});
+  // The file is written whole and renamed into place, so once it changed it
+  // holds the save.
   EXPECT_EQ(EditorEntries(document), expected);
+  EXPECT_EQ(display.Title(window), "PIKOLA[demo.mml]");
   EXPECT_TRUE(pikola.Running());
 }
 
