@@ -17,6 +17,7 @@
 
 #include "platform_fixtures.h"
 #include "test_support.h"
+#include "editor_document_support.h"
 #include "xvfb_support.h"
 
 namespace tonbo {
@@ -27,15 +28,6 @@ using xvfb::Program;
 
 constexpr int kClientHeight = 480;  // the main window's client area at start
 constexpr int kRate = 48000;        // the disk driver's rate: the output's own choice without a device rate
-
-std::vector<std::pair<int, int>> EditorEntries(const std::string& path) {
-  const auto out = xvfb::Shell(std::string(TONBO_EXE) + " dump '" + path + "' --editor");
-  std::vector<std::pair<int, int>> entries;
-  if (out.status != 0) return entries;
-  const auto json = nlohmann::json::parse(out.text);
-  for (const auto& e : json["editor"]["entries"]) entries.emplace_back(e[0].get<int>(), e[1].get<int>());
-  return entries;
-}
 
 // The left channel of what the disk driver has written (32-bit float stereo).
 std::vector<float> Sound(const std::string& path) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "test_support.h"
+#include "editor_document_support.h"
 #include "xvfb_support.h"
 // Last: libICE's header defines macros.
 #include "session_manager_support.h"
@@ -29,16 +30,6 @@ using xvfb::WaitFor;
 
 constexpr int kClientHeight = 480;  // the main window's client area at start
 constexpr double kPatience = 30;    // every wait ends as soon as its state holds
-
-std::vector<std::pair<int, int>> EditorEntries(const std::string& path) {
-  const auto out = xvfb::Shell(std::string(TONBO_EXE) + " dump '" + path + "' --editor 2>/dev/null");
-  std::vector<std::pair<int, int>> entries;
-  if (out.status != 0) return entries;
-  const auto json = nlohmann::json::parse(out.text, nullptr, false);
-  if (json.is_discarded()) return entries;
-  for (const auto& e : json["editor"]["entries"]) entries.emplace_back(e[0].get<int>(), e[1].get<int>());
-  return entries;
-}
 
 bool HasInk(const QImage& image, const QRect& r) {
   for (int y = r.top(); y <= r.bottom(); ++y)

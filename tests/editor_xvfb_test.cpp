@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "test_support.h"
+#include "editor_document_support.h"
 #include "xvfb_support.h"
 
 namespace tonbo {
@@ -16,15 +17,6 @@ namespace {
 
 using xvfb::Display;
 using xvfb::Program;
-
-std::vector<std::pair<int, int>> EditorEntries(const std::string& path) {
-  const auto out = xvfb::Shell(std::string(TONBO_EXE) + " dump '" + path + "' --editor");
-  std::vector<std::pair<int, int>> entries;
-  if (out.status != 0) return entries;
-  const auto json = nlohmann::json::parse(out.text);
-  for (const auto& e : json["editor"]["entries"]) entries.emplace_back(e[0].get<int>(), e[1].get<int>());
-  return entries;
-}
 
 long ModifiedNanoseconds(const std::string& path) {
   struct stat st {};
