@@ -19,15 +19,20 @@
 
 namespace tonbo::fuzz_support {
 
-// Mostly sensible values, sometimes anything.
+// Whether this run takes a big input, to reach the limits of a full
+// buffer, or a value that makes the output big: one run in 64, so that most
+// runs stay small and quick.
+inline bool Rarely(FuzzedDataProvider& f) { return f.ConsumeIntegralInRange(0, 63) == 0; }
+
+// Mostly sensible values, rarely anything.
 inline int Field(FuzzedDataProvider& f, int lo, int hi) {
-  return f.ConsumeBool() ? f.ConsumeIntegralInRange(lo, hi) : f.ConsumeIntegral<int>();
+  return Rarely(f) ? f.ConsumeIntegral<int>() : f.ConsumeIntegralInRange(lo, hi);
 }
 
 // The state the length fitting reads.
 inline void DrawFittingState(FuzzedDataProvider& f, ConversionState& st) {
   st.WholeNoteTicks = Field(f, 1, 3840);
-  st.TimeScale = f.ConsumeBool() ? 16 : f.ConsumeIntegral<int>();
+  st.TimeScale = Rarely(f) ? f.ConsumeIntegral<int>() : 16;
   st.JoinShortRests = Field(f, 0, 1);
   st.NoSubSixteenth = Field(f, 0, 1);
 }
@@ -39,43 +44,65 @@ inline void DrawKeyTempoLimit(FuzzedDataProvider& f, ExportSettings& es) {
   es.NoteLimit = Field(f, 0, 2048);
 }
 
-// Tempo 120 and the rest of the data as items; with the flag drawn first,
-// the items are repeated until the stream is full (to reach the limits).
-inline void FillRepeated(FuzzedDataProvider& f, MelodyStream& s) {
-  const bool fill = f.ConsumeBool();
-  const std::vector<uint8_t> items = f.ConsumeRemainingBytes<uint8_t>();
-  s.Put16(120);
-  s.PutBytes(items);
-  while (fill && !items.empty() && s.length() < s.capacity()) s.PutBytes(items);
+// Repeats the bytes until there are at least `size` of them, doubling them
+// (a few copies, however short they are).
+inline void RepeatTo(std::vector<uint8_t>& bytes, std::size_t size) {
+  while (!bytes.empty() && bytes.size() < size) {
+    const std::size_t n = bytes.size();
+    bytes.resize(2 * n);
+    std::copy_n(bytes.begin(), n, bytes.begin() + long(n));
+  }
 }
 
-// The state and settings the grid writers read, anything at all.
+// Repeats the stream's bytes from `from` on until the stream is full.
+inline void RepeatToFull(MelodyStream& s, std::size_t from) {
+  const std::size_t end = s.length();
+  if (end <= from) return;
+  while (s.length() < s.capacity()) s.PutBytes(s.view().subspan(from, end - from));
+}
+
+// Tempo 120 and the rest of the data as items; rarely the items are
+// repeated until the stream is full.
+inline void FillRepeated(FuzzedDataProvider& f, MelodyStream& s) {
+  const bool fill = Rarely(f);
+  s.Clear();
+  s.Put16(120);
+  s.PutBytes(f.ConsumeRemainingBytes<uint8_t>());
+  if (fill) RepeatToFull(s, 2);
+}
+
+// The state and settings the grid writers read: anything at all, the time
+// base mostly one that writes no more than a few tokens per item.
 inline void DrawGridWriterFields(FuzzedDataProvider& fdp, ConversionState& state, ExportSettings& settings) {
   state.Tempo = fdp.ConsumeIntegral<int>();
-  state.WholeNoteTicks = fdp.ConsumeBool() ? fdp.ConsumeIntegral<int>() : 960;
-  state.TimeScale = fdp.ConsumeBool() ? fdp.ConsumeIntegral<int>() : 16;
+  state.WholeNoteTicks = Rarely(fdp)         ? fdp.ConsumeIntegral<int>()
+                         : fdp.ConsumeBool() ? 960
+                                             : fdp.ConsumeIntegralInRange(240, 3840);
+  state.TimeScale = Rarely(fdp) ? fdp.ConsumeIntegral<int>() : 16;
   settings.KeyShift = fdp.ConsumeIntegral<int>();
   settings.Tempo = fdp.ConsumeIntegral<int>();
   settings.NoteLimit = fdp.ConsumeBool() ? fdp.ConsumeIntegral<int>() : fdp.ConsumeIntegralInRange<int>(0, 200);
 }
 
 // A stream of raw bytes, or of items on the handsets' grid, so that groups,
-// ties and limits are met often; a repeat count lets small inputs fill the
-// stream.
+// ties and limits are met often; rarely the items are repeated until the
+// stream is full.
 inline void FillGridStream(FuzzedDataProvider& fdp, MelodyStream& s) {
   // Durations the handset grid knows, and a few it does not.
   static constexpr std::array<uint16_t, 16> kTicks{40,  80,  160, 320, 60, 120, 240, 480,
                                                    640, 720, 960, 20,  100, 30, 1200, 65535};
+  const bool fill = Rarely(fdp);
+  s.Clear();
   s.Put16(fdp.ConsumeIntegral<uint16_t>());
   if (fdp.ConsumeBool()) {
     // Raw bytes: any item pattern, cut anywhere.
-    const auto raw = fdp.ConsumeRemainingBytes<uint8_t>();
-    s.PutBytes(std::span<const uint8_t>(raw.data(), std::min(raw.size(), kBufferCapacity - 2)));
+    s.PutBytes(fdp.ConsumeRemainingBytes<uint8_t>());
+    if (fill) RepeatToFull(s, 2);
     return;
   }
   while (fdp.remaining_bytes() > 0 && s.length() + 3 <= s.capacity()) {
     const uint8_t kind = fdp.ConsumeIntegral<uint8_t>();
-    const int repeat = kind & 0x80 ? 1 + fdp.ConsumeIntegralInRange<int>(0, 4000) : 1;
+    const int repeat = kind & 0x80 ? 1 + fdp.ConsumeIntegralInRange<int>(0, 15) : 1;
     const uint8_t pitch = fdp.ConsumeIntegral<uint8_t>();
     const uint16_t ticks = kTicks[kind & 15];
     for (int i = 0; i < repeat && s.length() + 3 <= s.capacity(); ++i) {
@@ -87,6 +114,7 @@ inline void FillGridStream(FuzzedDataProvider& fdp, MelodyStream& s) {
       }
     }
   }
+  if (fill) RepeatToFull(s, 2);
 }
 
 using ReadFn = void (*)(ConversionState& state, std::span<const uint8_t> in, MelodyStream& out);
@@ -106,24 +134,20 @@ inline void CheckOneTrackStream(const ConversionState& st, const MelodyStream& s
   if (end != s.length()) std::abort();
 }
 
-// A one-track reader on the data, with and without the detail-setting cuts;
-// a marked input (first byte 0xA5) is repeated to reach the stream bound.
+// A one-track reader on the data, with and without the detail-setting cuts.
+// (Inputs longer than the stream holds are long_inputs_fuzz's.)
 inline int FuzzOneTrackReader(ReadFn read, const uint8_t* data, std::size_t size) {
-  std::vector<uint8_t> in(data, data + size);
-  if (size > 1 && data[0] == 0xA5) {
-    while (in.size() < 0x30000) in.insert(in.end(), data + 1, data + size);
-  }
-  auto* s = new MelodyStream;
+  static MelodyStream s;  // kept from run to run, as every big buffer here
   ConversionState st;
-  read(st, in, *s);
-  CheckOneTrackStream(st, *s);
+  const std::span<const uint8_t> in(data, size);
+  read(st, in, s);
+  CheckOneTrackStream(st, s);
   if (size >= 2) {
     st.LowNoteCut = data[0] % 128;
     st.ShortNoteCut = data[1] * 4;
-    read(st, in, *s);
-    CheckOneTrackStream(st, *s);
+    read(st, in, s);
+    CheckOneTrackStream(st, s);
   }
-  delete s;
   return 0;
 }
 
@@ -137,7 +161,7 @@ inline int FuzzReaderWithCuts(ReadFn read, const uint8_t* data, std::size_t size
     state.ShortNoteCut = data[0] & 0x7F;
     state.LowNoteCut = data[1] & 0x7F;
   }
-  MelodyStream out;
+  static MelodyStream out;
   read(state, in, out);
   if (out.length() < 2 || out.length() > kBufferCapacity) std::abort();
   if (state.TrackCount < 0) std::abort();
@@ -158,16 +182,16 @@ inline void CheckSameBytes(const FixedBuffer& a, const FixedBuffer& b) {
   if (!std::equal(x.begin(), x.end(), y.begin(), y.end())) std::abort();
 }
 inline void CheckSameState(const ConversionState& a, const ConversionState& b) {
-  const bool same =
-      a.Velocity == b.Velocity && a.Transpose == b.Transpose && a.Speed == b.Speed && a.Program == b.Program &&
-      a.SilentTrack == b.SilentTrack && a.TimeScale == b.TimeScale && a.Tempo == b.Tempo &&
-      a.TrackCount == b.TrackCount && a.Title.bytes == b.Title.bytes && a.Author.bytes == b.Author.bytes &&
-      a.TransferProhibited == b.TransferProhibited && a.WholeNoteTicks == b.WholeNoteTicks &&
-      a.QuarterTicks == b.QuarterTicks && a.LeadingRest == b.LeadingRest && a.MinPitch == b.MinPitch &&
-      a.MaxPitch == b.MaxPitch && a.NoteCount == b.NoteCount && a.TrackOffset == b.TrackOffset &&
-      a.ShortNoteCut == b.ShortNoteCut && a.LowNoteCut == b.LowNoteCut && a.JoinShortRests == b.JoinShortRests &&
-      a.NoSubSixteenth == b.NoSubSixteenth && a.HighNotePriority == b.HighNotePriority &&
-      a.PseudoChord == b.PseudoChord;
+  const bool same = a.Velocity == b.Velocity && a.Transpose == b.Transpose && a.Speed == b.Speed &&
+                    a.Program == b.Program && a.SilentTrack == b.SilentTrack && a.TimeScale == b.TimeScale &&
+                    a.Tempo == b.Tempo && a.TrackCount == b.TrackCount && a.Title.bytes == b.Title.bytes &&
+                    a.Author.bytes == b.Author.bytes && a.TransferProhibited == b.TransferProhibited &&
+                    a.WholeNoteTicks == b.WholeNoteTicks && a.QuarterTicks == b.QuarterTicks &&
+                    a.LeadingRest == b.LeadingRest && a.MinPitch == b.MinPitch && a.MaxPitch == b.MaxPitch &&
+                    a.NoteCount == b.NoteCount && a.TrackOffset == b.TrackOffset && a.ShortNoteCut == b.ShortNoteCut &&
+                    a.LowNoteCut == b.LowNoteCut && a.JoinShortRests == b.JoinShortRests &&
+                    a.NoSubSixteenth == b.NoSubSixteenth && a.HighNotePriority == b.HighNotePriority &&
+                    a.PseudoChord == b.PseudoChord;
   if (!same) std::abort();
 }
 

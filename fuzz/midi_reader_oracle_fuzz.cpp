@@ -116,12 +116,12 @@ void File(FuzzedDataProvider& f, Bytes& file) {
           uint8_t(division)};
   const int channels = f.ConsumeIntegralInRange(1, 16);
   const bool running = f.ConsumeBool();
-  const int repeat = f.ConsumeIntegralInRange(0, 63) == 0 ? f.ConsumeIntegralInRange(1, 3000) : 1;
+  const int repeat = f.ConsumeIntegralInRange(0, 255) == 0 ? f.ConsumeIntegralInRange(1, 3000) : 1;
   for (int c = 0; c < chunks; ++c) {
     Bytes one;
     Events(f, one, channels, running);
     Bytes events;
-    for (int i = 0; i < repeat && events.size() < 0x40000; ++i) events.insert(events.end(), one.begin(), one.end());
+    for (int i = 0; i < repeat && events.size() < 0x24000; ++i) events.insert(events.end(), one.begin(), one.end());
     if (f.ConsumeIntegralInRange(0, 7) != 0) events.insert(events.end(), {0, 0xFF, 0x2F, 0});
     const uint32_t n = uint32_t(events.size());
     file.insert(file.end(), {'M', 'T', 'r', 'k', uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)});

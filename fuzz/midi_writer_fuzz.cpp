@@ -1,7 +1,8 @@
 // The MIDI writer on arbitrary streams and conversion parameters. The first
 // bytes give Velocity, Transpose, Speed, Program, SilentTrack, QuarterTicks,
 // TrackCount and the title; the rest is the stream, repeated until the
-// stream is full when asked (to reach the size limits). The output must fit
+// stream is full when marked (mode bit 32, last byte 0xA5) to reach the
+// size limits. The output must fit
 // its buffer and be a well-formed Standard MIDI File.
 #include <cstdint>
 #include <cstdlib>
@@ -29,14 +30,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int titleLength = r.Next() & 0xFF;
   st->Title.Assign(r.Take(std::size_t(titleLength)));
 
-  auto stream = std::make_unique<MelodyStream>();
+  // Kept from run to run: a fresh big buffer costs more than most runs.
+  static auto* stream = new MelodyStream;
+  static auto* out = new OutputBuffer;
   const auto items = r.Take(r.remaining());
-  stream->PutBytes(items);
-  if ((mode & 32) && items.size() > 2) {
+  stream->Assign(items);
+  if (items.size() > 2 && (mode & 32) && data[size - 1] == 0xA5) {
     while (stream->length() < stream->capacity()) stream->PutBytes(items.subspan(2));
   }
 
-  auto out = std::make_unique<OutputBuffer>();
   WriteMidi(*st, ExportSettings{}, *stream, *out);
   if (out->length() > kBufferCapacity) abort();
   const auto f = out->view();

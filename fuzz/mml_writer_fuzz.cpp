@@ -8,6 +8,7 @@
 
 #include "core/mml_reader.h"
 #include "core/mml_writer.h"
+#include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider fdp(data, size);
@@ -15,17 +16,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   state.Transpose = fdp.ConsumeIntegral<int>();
   state.Speed = fdp.ConsumeIntegral<int>();
   state.Tempo = fdp.ConsumeIntegral<int>();
-  state.WholeNoteTicks = fdp.ConsumeBool() ? fdp.ConsumeIntegral<int>() : fdp.ConsumeIntegralInRange(1, 2000);
+  // A short time base writes many tokens per item: mostly it is not.
+  state.WholeNoteTicks =
+      tonbo::fuzz_support::Rarely(fdp) ? fdp.ConsumeIntegral<int>() : fdp.ConsumeIntegralInRange(120, 3840);
   state.JoinShortRests = fdp.ConsumeIntegralInRange(0, 2);
   state.NoSubSixteenth = fdp.ConsumeIntegralInRange(0, 2);
   const auto title = fdp.ConsumeBytes<uint8_t>(fdp.ConsumeIntegralInRange(0, 300));
   state.Title.Assign(std::span<const uint8_t>(title));
 
-  tonbo::MelodyStream stream;
+  static tonbo::MelodyStream stream;  // kept from run to run, as the others
   const auto rest = fdp.ConsumeRemainingBytes<uint8_t>();
   stream.Assign(std::span<const uint8_t>(rest));
 
-  tonbo::OutputBuffer out;
+  static tonbo::OutputBuffer out;
   tonbo::WriteMml(state, tonbo::ExportSettings{}, stream, out);
   if (out.length() > tonbo::kBufferCapacity) std::abort();
   const auto text = out.view();
@@ -33,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::abort();
 
   tonbo::ConversionState back;
-  tonbo::MelodyStream read;
+  static tonbo::MelodyStream read;
   tonbo::ReadMml(back, text, read);
   return 0;
 }
