@@ -9,7 +9,7 @@
 
 #include "core/midi_reader.h"
 #include "fuzz/fuzz_support.h"
-#include "oracle/midi_reader.inc"
+#include "fuzz/oracle/midi_reader.inc"
 
 namespace {
 
