@@ -1,6 +1,6 @@
 // The Pana-melody reader against a copy of its earlier code: the same
-// stream and facts from the same bytes and cuts (the cuts from the first two
-// bytes, as pmd_reader_fuzz takes them).
+// stream and facts from the same bytes and cuts (signed, from the first two
+// bytes).
 #include <cstddef>
 #include <cstdint>
 
@@ -14,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static MelodyStream x, y;
   a = ConversionState{};
   if (size >= 2) {
-    a.ShortNoteCut = data[0] & 0x7F;
-    a.LowNoteCut = data[1] & 0x7F;
+    a.ShortNoteCut = int8_t(data[0]) * 4;
+    a.LowNoteCut = int8_t(data[1]);
   }
   b = a;
   const std::span<const uint8_t> in(data, size);
