@@ -25,9 +25,13 @@ struct TrackFacts {
   int Keep(int pitch, long duration) {
     if (!(pitch > lowCut && duration > shortCut)) return 0;
     pitch = ClampPitch(pitch);
+    Fold(pitch);
+    return pitch;
+  }
+  // A kept pitch (2..127) into the range.
+  void Fold(int pitch) {
     lo = lo == 0 || pitch < lo ? pitch : lo;
     hi = pitch > hi ? pitch : hi;
-    return pitch;
   }
   // Adds the notes counted and the range to the 0-based track's facts
   // (tracks from 16 on are not recorded) and starts afresh.
