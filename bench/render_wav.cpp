@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstdio>
 
+#include "cli/play_render.h"
 #include "core/converter.h"
-#include "platform/sound_commands.h"
 
 int main(int argc, char** argv) {
   if (argc < 3 || argc > 4) {
@@ -13,5 +13,5 @@ int main(int argc, char** argv) {
     return 2;
   }
   tonbo::Converter player(tonbo::Program::Player);
-  return tonbo::RunRender(player, argv[1], argv[2], argc == 4 ? std::atoi(argv[3]) : 44100);
+  return tonbo::RunRender(player, {}, argv[1], argv[2], argc == 4 ? std::atoi(argv[3]) : 44100);
 }

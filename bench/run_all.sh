@@ -3,8 +3,9 @@
 # Benchmark program of the library on one core, printing each benchmark's
 # input rate (the median of three) beside its target; then the scripts that
 # time tonbo against other tools side by side, each printing its ratios
-# beside their targets. The audio engine's measurement programs
-# (platform_*_bench) report times and latencies: run them by themselves.
+# beside their targets. The audio engine's and the editor's measurement
+# programs (platform_*_bench, editor_*_bench) report times and latencies: run
+# them by themselves.
 # Usage: bench/run_all.sh [FILTER]   (a filter runs only the matching benchmarks)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,7 +18,7 @@ cmake --build "$build" -j "$(nproc)" >/dev/null
 # slowest at 300.
 fast='^BM_(ReadMidiFormat0|WriteJskyTriplets|ReadMml)$'
 for b in "$build"/bench/*_bench; do
-  case "$(basename "$b")" in platform_*) continue ;; esac
+  case "$(basename "$b")" in platform_* | editor_*) continue ;; esac
   echo "== $(basename "$b")"
   taskset -c 1 "$b" --benchmark_filter="${1:-.}" --benchmark_repetitions=3 \
     --benchmark_report_aggregates_only=true 2>/dev/null |

@@ -1,26 +1,43 @@
 // tonbo convert: one input to one output, or a batch into a folder.
 
-#include <unistd.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
-#include <cstdio>
-#include <mutex>
+#include <filesystem>
+#include <map>
+#include <set>
 #include <thread>
 
 #include "cli/commands.h"
+#include "cli/conversion_report.h"
+#include "cli/inputs.h"
 #include "cli/options.h"
+#include "cli/signal_cleanup.h"
+#include "core/file_io.h"
+#include "formats/imelody_dialog.h"
+#include "formats/imelody_writer.h"
 
 namespace tonbo::cli {
 namespace {
+
+namespace fs = std::filesystem;
 
 struct ConvertArgs {
   std::vector<std::string> paths;
   std::string to;
   std::string outDir;
   bool viaEditor = false;
+  bool recursive = false;
+  bool keepExtension = false;
+  bool noClobber = false;
+  bool quiet = false;
+  bool strict = false;
   ReadOptions read;
   ExportOptions exp;
 };
+
+enum class Outcome { Converted, Kept, Failed };
 
 // The output format: --to, else the extension of OUT.
 const FormatInfo* OutputFormat(const ConvertArgs& a, const std::string& out) {
@@ -35,126 +52,240 @@ std::string BatchExtension(const FormatInfo& f, const std::string& to) {
   return std::string(f.WriteExtension());
 }
 
-bool WriteBytesToStdout(std::span<const uint8_t> bytes) {
-  return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0;
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
 }
 
-// Converts one file; messages go to stderr. Returns an exit status.
-int ConvertOne(const ConvertArgs& a, const FormatInfo& format, const std::string& in, const std::string& out) {
-  auto c = MakeConverter(a.read);
-  const bool toStdout = out == "-";
-  const std::optional<std::string> path = toStdout ? std::nullopt : std::optional<std::string>(out);
-  int sourceType = 0;
-  ConvertResult r;
+// The melody read and converted into the target's bytes (c->output()).
+bool Convert(const ConvertArgs& a, const FormatInfo& format, Converter& c, const std::string& in) {
   if (a.read.player) {
-    c->state.SilentTrack = 1;
-    if (!ReadMelody(*c, in, &sourceType)) return kExitFailure;
-    r = c->ConvertForPlayer(in, path, sourceType, kTargetMidi);
-  } else if (a.viaEditor) {
+    c.state.SilentTrack = 1;
+    return ReadMelody(c, a.read, in);  // the player's conversion writes MIDI as it reads
+  }
+  ConvertResult r;
+  if (a.viaEditor) {
     // Open into the editor's part, then export the part as the editor does:
     // the state prepared from the part, the title kept from the opening.
     auto part = std::make_unique<EditorPart>();
-    c->AttachEditorPart(part.get());
-    if (!ReadMelody(*c, in, &sourceType)) return kExitFailure;
-    c->WriteOutput(std::nullopt, kTargetEditorPart);
-    PrepareExportState(c->state, *part);
-    PrepareExport(*c, format, a.exp);
-    r = c->ConvertMelody(in, path, kSourceEditorPart, format.targetKind);
+    c.AttachEditorPart(part.get());
+    if (!ReadMelody(c, a.read, in)) return false;
+    c.WriteOutput(std::nullopt, kTargetEditorPart);
+    PrepareExportState(c.state, *part);
+    PrepareExport(c, format, a.exp);
+    r = c.ConvertMelody(in, std::nullopt, kSourceEditorPart, format.targetKind);
+    c.AttachEditorPart(nullptr);
   } else {
-    if (!ReadMelody(*c, in, &sourceType)) return kExitFailure;
-    PrepareExport(*c, format, a.exp);
-    r = c->WriteOutput(path, format.targetKind);
+    if (!ReadMelody(c, a.read, in)) return false;
+    PrepareExport(c, format, a.exp);
+    r = c.WriteOutput(std::nullopt, format.targetKind);
   }
-  if (!r) {
-    Complain(r.error);
-    return kExitFailure;
-  }
-  if (toStdout && !WriteBytesToStdout(c->output())) {
-    Complain("cannot write to standard output");
-    return kExitFailure;
-  }
-  return kExitOk;
+  if (!r) Complain(r.error);
+  return bool(r);
 }
 
-std::string OutputPathIn(const std::string& dir, const std::string& in, const std::string& ext) {
-  std::string name = in.substr(in.find_last_of('/') + 1);
-  const auto dot = name.find_last_of('.');
-  if (dot != std::string::npos && dot > 0) name.resize(dot);
-  return (dir.empty() || dir.back() == '/' ? dir : dir + "/") + name + ext;
+IoResult WriteOut(const std::string& out, std::span<const uint8_t> bytes, bool keepExisting) {
+  if (out != "-") return WriteWholeFile(out, bytes, {.keepExisting = keepExisting});
+  OutputFile file;
+  file.OpenStandardOutput();
+  if (IoResult r = file.Write(bytes); !r) return r;
+  return file.Commit();
 }
 
-// A batch: every input into the folder, in parallel, one converter per worker.
+// Converts one file; messages go to stderr.
+Outcome ConvertOne(const ConvertArgs& a, const FormatInfo& format, const std::string& in, const std::string& out) {
+  if (a.noClobber && out != "-" && Exists(out)) {
+    Note("kept " + out + ": it exists (--no-clobber)");
+    return Outcome::Kept;
+  }
+  auto c = MakeConverter(a.read);
+  if (!Convert(a, format, *c, in)) return Outcome::Failed;
+  // Reading back what was written is only worth it when someone hears of it.
+  const bool compare = !a.quiet || a.strict;
+  const std::vector<std::string> changes =
+      compare ? DescribeChanges(*c, format, c->output(), {a.read, a.exp}) : std::vector<std::string>{};
+  for (const std::string& line : changes) Warn(Shown(out) + ": " + line);
+  if (a.strict && !changes.empty()) {
+    Complain(Shown(out) + ": not written (--strict)");
+    return Outcome::Failed;
+  }
+  if (IoResult r = WriteOut(out, c->output(), a.noClobber); !r) {
+    if (a.noClobber && r.code == EEXIST) {
+      Note("kept " + out + ": it exists (--no-clobber)");
+      return Outcome::Kept;
+    }
+    Complain("cannot write " + Shown(out) + ": " + r.error);
+    return Outcome::Failed;
+  }
+  return Outcome::Converted;
+}
+
+struct Job {
+  std::string in, out;
+};
+
+std::string OutputPath(const ConvertArgs& a, const Input& in, const std::string& ext) {
+  fs::path name(in.relative);
+  if (!a.keepExtension) name.replace_extension();
+  return (fs::path(a.outDir) / name).lexically_normal().string() + ext;
+}
+
+// Every pair of inputs that would be written to one output, and every
+// output that would be written over an input: a batch with any of them
+// must not start.
+bool Collide(const std::vector<Job>& jobs) {
+  std::map<std::string, std::vector<const Job*>> byOutput;
+  for (const Job& j : jobs) byOutput[j.out].push_back(&j);
+  bool collide = false;
+  for (const auto& [out, same] : byOutput) {
+    if (same.size() < 2) continue;
+    std::string names;
+    std::set<std::string> extensions;
+    for (std::size_t i = 0; i < same.size(); ++i) {
+      names += (i == 0 ? "" : i + 1 == same.size() ? " and " : ", ") + same[i]->in;
+      extensions.insert(ExtensionOf(same[i]->in));
+    }
+    UsageError("convert", names + (same.size() == 2 ? " would both" : " would all") + " be written to " + out +
+                              (extensions.size() == same.size() ? " (--keep-extension keeps them apart)" : ""));
+    collide = true;
+  }
+  std::map<std::pair<dev_t, ino_t>, const Job*> inputs;
+  for (const Job& j : jobs)
+    if (struct stat st {}; ::stat(j.in.c_str(), &st) == 0) inputs[{st.st_dev, st.st_ino}] = &j;
+  for (const Job& j : jobs) {
+    struct stat st {};
+    if (::stat(j.out.c_str(), &st) != 0) continue;
+    if (const auto it = inputs.find({st.st_dev, st.st_ino}); it != inputs.end()) {
+      UsageError("convert", it->second->in + " would be written over by the conversion of " + j.in);
+      collide = true;
+    }
+  }
+  return collide;
+}
+
+bool MakeFolders(const std::vector<Job>& jobs) {
+  std::set<fs::path> folders;
+  for (const Job& j : jobs) folders.insert(fs::path(j.out).parent_path());
+  for (const fs::path& folder : folders) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) {
+      Complain("cannot make the folder " + folder.string() + ": " + ec.message());
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string Counted(std::size_t converted, std::size_t kept, std::size_t failed) {
+  std::string s = std::to_string(converted) + " converted";
+  if (kept) s += ", " + std::to_string(kept) + " kept";
+  if (failed) s += ", " + std::to_string(failed) + " failed";
+  return s;
+}
+
+// A batch: every input into the folder, in parallel, one converter per file.
 int ConvertBatch(const ConvertArgs& a, const FormatInfo& format) {
+  if (std::count(a.paths.begin(), a.paths.end(), "-") > 0)
+    return UsageError("convert", "standard input (-) cannot be converted into a folder");
+  std::vector<Input> inputs;
+  const auto walker = MakeConverter(a.read);
+  bool listed = ExpandInputs(a.paths, a.recursive, *walker, a.read, inputs);
   const std::string ext = BatchExtension(format, a.to);
-  const std::size_t n = a.paths.size();
+  std::vector<Job> jobs;
+  for (const Input& in : inputs) jobs.push_back({in.path, OutputPath(a, in, ext)});
+  if (Collide(jobs)) return kExitUsage;
+  if (!MakeFolders(jobs)) return kExitFailure;
+
+  const std::size_t n = jobs.size();
   const unsigned workers = std::max(1u, std::min<unsigned>(std::thread::hardware_concurrency(), unsigned(n)));
-  const bool progress = isatty(STDERR_FILENO) != 0;
-  std::atomic<std::size_t> next{0}, done{0};
-  std::atomic<int> status{kExitOk};
-  std::mutex printing;
+  std::atomic<std::size_t> next{0}, done{0}, kept{0}, failed{0};
   auto work = [&] {
     for (std::size_t i; (i = next++) < n;) {
-      const int s = ConvertOne(a, format, a.paths[i], OutputPathIn(a.outDir, a.paths[i], ext));
-      if (s != kExitOk) status = s;
-      const std::size_t k = ++done;
-      if (progress) {
-        std::lock_guard lock(printing);
-        std::fprintf(stderr, "\r%zu/%zu converted", k, n);
-        if (k == n) std::fputc('\n', stderr);
-      }
+      const Outcome o = ConvertOne(a, format, jobs[i].in, jobs[i].out);
+      if (o == Outcome::Kept) ++kept;
+      if (o == Outcome::Failed) ++failed;
+      ShowProgress(std::to_string(++done) + "/" + std::to_string(n) + " converted");
     }
   };
   std::vector<std::thread> pool;
   for (unsigned w = 1; w < workers; ++w) pool.emplace_back(work);
   work();
   for (auto& t : pool) t.join();
-  return status;
+  EndProgress();
+  if (n > 1 || kept > 0 || failed > 0) Note(Counted(n - kept - failed, kept, failed));
+  return failed > 0 || !listed ? kExitFailure : kExitOk;
+}
+
+// The checks of a command line that need no file read.
+int CheckUsage(const ConvertArgs& a, const FormatInfo*& format) {
+  const bool batch = !a.outDir.empty();
+  if (!batch && a.paths.size() != 2) return UsageError("convert", "needs IN and OUT, or inputs with -o DIR");
+  if (batch && a.to.empty() && !a.read.player) return UsageError("convert", "a batch into a folder needs --to FORMAT");
+  if (a.viaEditor && a.read.player) return UsageError("convert", "--via-editor and --player exclude each other");
+  const std::string out = batch ? std::string() : a.paths[1];
+  if (!batch && out == "-" && a.to.empty()) return UsageError("convert", "writing to standard output needs --to FORMAT");
+  if (!batch && out != "-" && fs::is_directory(out))
+    return UsageError("convert", out + " is a folder: convert into a folder with -o DIR");
+  format = a.read.player ? FormatForOutputName("mid") : OutputFormat(a, out);
+  if (!format || !format->Writes())
+    return UsageError("convert", "unknown output format" + (a.to.empty() ? " for " + out : ": " + a.to) +
+                                     " (see tonbo formats)");
+  const FormatInfo* named = batch ? nullptr : OutputFormat(a, out);
+  if (a.read.player && ((!a.to.empty() && a.to != "mid") || (!batch && out != "-" && named != format)))
+    return UsageError("convert", "--player writes only MIDI");
+  if (a.exp.instrument && format->key == "pmd" && (*a.exp.instrument < 1 || *a.exp.instrument > 10))
+    return UsageError("convert", "--instrument " + std::to_string(*a.exp.instrument) +
+                                     " is out of range 1..10 for Pana-melody");
+  // 0 is the writer's default (120); any other tempo the i-melody dialog would not allow is refused.
+  if (a.exp.tempo && *a.exp.tempo != 0 && format->writer == WriteMld &&
+      (*a.exp.tempo < kMldTempoMin || *a.exp.tempo > kMldTempoMax))
+    return UsageError("convert", "--tempo " + std::to_string(*a.exp.tempo) + " is out of range " +
+                                     std::to_string(kMldTempoMin) + ".." + std::to_string(kMldTempoMax) +
+                                     " for i-melody");
+  if (!batch && a.paths[0] != "-" && IsSameFile(a.paths[0], out))
+    return UsageError("convert", a.paths[0] + " and " + out + " are the same file");
+  return CheckInputNames("convert", a.read, batch ? a.paths : std::vector<std::string>{a.paths[0]});
 }
 
 int RunConvert(const ConvertArgs& a) {
-  const bool batch = !a.outDir.empty();
-  if (!batch && a.paths.size() != 2) {
-    Complain("convert needs IN and OUT, or inputs with -o DIR");
-    return kExitUsage;
-  }
-  if (batch && a.to.empty() && !a.read.player) {
-    Complain("a batch into a folder needs --to FORMAT");
-    return kExitUsage;
-  }
-  const std::string out = batch ? std::string() : a.paths[1];
-  const FormatInfo* format = a.read.player ? FormatForOutputName("mid") : OutputFormat(a, out);
-  if (!format || !format->Writes()) {
-    Complain("unknown output format" + (a.to.empty() ? " for " + out : ": " + a.to) + " (see tonbo formats)");
-    return kExitUsage;
-  }
-  const FormatInfo* named = batch ? nullptr : OutputFormat(a, out);
-  if (a.read.player && ((!a.to.empty() && a.to != "mid") || (!batch && out != "-" && named != format))) {
-    Complain("--player writes only MIDI");
-    return kExitUsage;
-  }
-  if (!batch && out == "-" && a.to.empty()) {
-    Complain("writing to standard output needs --to FORMAT");
-    return kExitUsage;
-  }
-  if (a.viaEditor && a.read.player) {
-    Complain("--via-editor and --player exclude each other");
-    return kExitUsage;
-  }
-  if (batch) return ConvertBatch(a, *format);
-  return ConvertOne(a, *format, a.paths[0], out);
+  if (a.quiet) SilenceWarnings();
+  const FormatInfo* format = nullptr;
+  if (int usage = CheckUsage(a, format); usage != kExitOk) return usage;
+  // Before any thread starts: a signal then removes what is half written.
+  RemoveUnfinishedFilesOnSignals();
+  if (!a.outDir.empty()) return ConvertBatch(a, *format);
+  return ConvertOne(a, *format, a.paths[0], a.paths[1]) == Outcome::Failed ? kExitFailure : kExitOk;
 }
 
 }  // namespace
 
 void AddConvertCommand(CLI::App& app, int& status) {
   auto args = std::make_shared<ConvertArgs>();
-  CLI::App* cmd = app.add_subcommand("convert", "convert a melody into another format");
-  cmd->add_option("paths", args->paths, "IN OUT, or several inputs with -o DIR")->required();
-  cmd->add_option("--to", args->to, "output format (see tonbo formats); default: OUT's extension");
-  cmd->add_option("-o,--output-dir", args->outDir, "convert every input into this folder");
+  CLI::App* cmd = app.add_subcommand("convert", "convert a melody into another format, or many into a folder");
+  cmd->add_option("paths", args->paths, "IN OUT, or inputs (files and folders) with -o DIR; - is standard input "
+                                        "(with --from) or output (with --to)")
+      ->required();
+  cmd->add_option("--to", args->to, "output format (see tonbo formats); default: OUT's extension")->type_name("FMT");
+  cmd->add_option("-o,--output-dir", args->outDir, "convert every input into this folder (made when missing)")
+      ->type_name("DIR");
+  cmd->add_flag("-r,--recursive", args->recursive, "walk the subfolders of folders among the inputs too");
+  cmd->add_flag("--keep-extension", args->keepExtension,
+                "a batch keeps the input's extension in the name (demo.mml.mid), so that demo.mml and demo.als "
+                "do not meet");
+  cmd->add_flag("-n,--no-clobber", args->noClobber, "keep outputs that exist");
+  cmd->add_flag("-q,--quiet", args->quiet, "no warnings, no progress, no summary: errors only");
+  cmd->add_flag("--strict", args->strict, "what a warning would say is an error: the output is not written, exit 1");
   cmd->add_flag("--via-editor", args->viaEditor, "open into the editor's part and export it from there");
   AddReadOptions(*cmd, args->read);
   AddExportOptions(*cmd, args->exp);
+  cmd->footer(
+      "Warnings (on stderr, one line per kind) say what the target could not hold: tracks dropped, notes cut, "
+      "pitches clamped, the key shift and tempo the settings dialog chose, flags that do not apply.\n\n" +
+      PitchFlagsNote() +
+      "\n\nAn existing OUT is replaced whole (a temporary file beside it renamed over it, keeping its mode and "
+      "owner); a new OUT is removed again if the conversion fails or is interrupted. A device or FIFO is written "
+      "to; a symbolic link's target is replaced.");
   cmd->callback([args, &status] { status = RunConvert(*args); });
 }
 

@@ -1,4 +1,4 @@
-// tonbo dump (JSON for scripts and tests) and tonbo info (for a person).
+// tonbo dump: a melody's stream and conversion state as JSON, for scripts and tests.
 
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -76,6 +76,7 @@ json StateJson(const ConversionState& s) {
           {"Author", Cp932ToUtf8(s.Author.view())},
           {"AuthorHex", Hex(Bytes(s.Author.view()))},
           {"TransferProhibited", s.TransferProhibited},
+          {"UnplayedVoiceData", s.UnplayedVoiceData},
           {"WholeNoteTicks", s.WholeNoteTicks},
           {"QuarterTicks", s.QuarterTicks},
           {"LeadingRest", s.LeadingRest},
@@ -103,15 +104,15 @@ struct DumpArgs {
 };
 
 int RunDump(const DumpArgs& a) {
-  if (a.editor && a.read.player) {
-    Complain("--editor and --player exclude each other");
-    return kExitUsage;
-  }
+  if (a.editor && a.read.player) return UsageError("dump", "--editor and --player exclude each other");
+  if (int usage = CheckInputNames("dump", a.read, {a.path}); usage != kExitOk) return usage;
   auto c = MakeConverter(a.read);
   auto part = std::make_unique<EditorPart>();
-  int sourceType = 0;
-  if (!ReadMelody(*c, a.path, &sourceType)) return kExitFailure;
-  std::string out = "{\"source_type\":" + std::to_string(sourceType) +
+  MelodyRead read;
+  if (!ReadMelody(*c, a.read, a.path, &read)) return kExitFailure;
+  const int sourceType = read.sourceType;
+  std::string out = "{\"source_type\":" + std::to_string(sourceType) + ",\"format\":" +
+                    json(read.format ? std::string(read.format->key) : std::string()).dump() +
                     ",\"stream_length\":" + std::to_string(c->stream().length()) + ",\"stream_hex\":\"" +
                     Hex(c->stream().view()) + "\",\"tempo\":" + std::to_string(c->stream().Tempo()) +
                     ",\"tracks\":" + TracksJson(c->stream().view()) + ",\"state\":" + StateJson(c->state).dump();
@@ -119,6 +120,7 @@ int RunDump(const DumpArgs& a) {
     // The part exactly as opening the file in the editor leaves it.
     c->AttachEditorPart(part.get());
     c->ReloadInput = true;
+    c->SetInputBytes({c->input().begin(), c->input().end()});  // read again, standard input too
     if (ConvertResult r = c->ConvertMelody(a.path, std::nullopt, sourceType, kTargetEditorPart); !r) {
       Complain(r.error);
       return kExitFailure;
@@ -130,85 +132,15 @@ int RunDump(const DumpArgs& a) {
   return kExitOk;
 }
 
-struct TrackSummary {
-  uint64_t ticks = 0;  // notes and rests
-  int notes = 0;
-};
-
-std::vector<TrackSummary> SummariseTracks(std::span<const uint8_t> stream) {
-  std::vector<TrackSummary> tracks(1);
-  for (StreamItem it = ItemAt(stream, 2); it.kind != ItemKind::End; it = NextItem(stream, it)) {
-    if (it.kind == ItemKind::TrackEnd) {
-      if (it.next() < stream.size()) tracks.emplace_back();
-    } else if (it.IsSound()) {
-      tracks.back().ticks += it.duration;
-      tracks.back().notes += it.kind == ItemKind::Note;
-    }
-  }
-  return tracks;
-}
-
-std::string PitchName(int p) {
-  static const char* names[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
-  return std::string(names[p % 12]) + std::to_string(p / 12 - 1) + " (" + std::to_string(p) + ")";
-}
-
-std::string Duration(double seconds) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%d:%04.1f", int(seconds) / 60, seconds - 60 * (int(seconds) / 60));
-  return buf;
-}
-
-int RunInfo(const std::string& path, const ReadOptions& read) {
-  auto c = MakeConverter(read);
-  int sourceType = 0;
-  if (!ReadMelody(*c, path, &sourceType)) return kExitFailure;
-  const ConversionState& s = c->state;
-  const FormatInfo* f = read.player ? FormatByPlayerSource(sourceType) : FormatByEditorSource(sourceType);
-  const auto tracks = SummariseTracks(c->stream().view());
-  const uint16_t tempo = c->stream().Tempo();
-  // Stream tempo counts quarter notes of QuarterTicks ticks per minute.
-  auto seconds = [&](uint64_t t) {
-    return tempo == 0 || s.QuarterTicks <= 0 ? 0.0 : double(t) * 60.0 / (double(tempo) * s.QuarterTicks);
-  };
-  std::printf("file:      %s\n", path.c_str());
-  std::printf("format:    %s\n", f ? std::string(f->displayName).c_str() : "unknown");
-  std::printf("title:     %s\n", s.Title.empty() ? "(none)" : Cp932ToUtf8(s.Title.view()).c_str());
-  std::printf("author:    %s\n", s.Author.empty() ? "(none)" : Cp932ToUtf8(s.Author.view()).c_str());
-  std::printf("transfer:  %s\n", s.TransferProhibited ? "prohibited" : "allowed");
-  std::printf("tempo:     %d\n", s.Tempo);
-  std::printf("tracks:    %zu\n", tracks.size());
-  uint64_t longest = 0;
-  for (std::size_t t = 0; t < tracks.size(); ++t) {
-    longest = std::max(longest, tracks[t].ticks);
-    std::string range = "no notes";
-    if (t < std::size_t(kTrackTables) && s.MinPitch[t] > 0)
-      range = PitchName(s.MinPitch[t]) + " .. " + PitchName(s.MaxPitch[t]);
-    std::printf("  track %zu: %s, %d notes, %s\n", t + 1, range.c_str(), tracks[t].notes,
-                Duration(seconds(tracks[t].ticks)).c_str());
-  }
-  std::printf("length:    %s\n", Duration(seconds(longest)).c_str());
-  return kExitOk;
-}
-
 }  // namespace
 
 void AddDumpCommand(CLI::App& app, int& status) {
   auto args = std::make_shared<DumpArgs>();
   CLI::App* cmd = app.add_subcommand("dump", "print a melody's stream and conversion state as JSON");
-  cmd->add_option("IN", args->path, "melody file")->required();
+  cmd->add_option("IN", args->path, "melody file (- for standard input, with --from)")->required();
   cmd->add_flag("--editor", args->editor, "also the editor's part as opening the file leaves it");
   AddReadOptions(*cmd, args->read);
   cmd->callback([args, &status] { status = RunDump(*args); });
-}
-
-void AddInfoCommand(CLI::App& app, int& status) {
-  auto path = std::make_shared<std::string>();
-  auto read = std::make_shared<ReadOptions>();
-  CLI::App* cmd = app.add_subcommand("info", "summarise a melody: title, tempo, tracks, ranges, length");
-  cmd->add_option("IN", *path, "melody file")->required();
-  AddReadOptions(*cmd, *read);
-  cmd->callback([path, read, &status] { status = RunInfo(*path, *read); });
 }
 
 }  // namespace tonbo::cli

@@ -38,7 +38,8 @@ int RunFormats(const FormatsArgs& a) {
     nlohmann::json list = nlohmann::json::array();
     for (const auto& f : Formats())
       list.push_back({{"key", f.key},
-                      {"name", f.displayName},
+                      {"name", f.name},
+                      {"dialog_name", f.displayName},
                       {"extensions", Extensions(f)},
                       {"editor_source_type", f.editorSourceType},
                       {"player_source_type", f.playerSourceType},
@@ -50,12 +51,12 @@ int RunFormats(const FormatsArgs& a) {
     std::puts(list.dump(2).c_str());
     return kExitOk;
   }
-  std::printf("%-9s %-16s %-5s %-5s %-26s %s\n", "format", "extensions", "read", "write", "output names (--to)",
-              "description");
+  std::printf("%-9s %-16s %-5s %-5s %-20s %-27s %s\n", "format", "extensions", "read", "write", "output names (--to)",
+              "name", "dialog name");
   for (const auto& f : Formats()) {
     const std::string names = f.Writes() ? Join(OutputNames(f), " ") : "-";
-    std::printf("%-9s %-16s %-5s %-5s %-26s %s\n", std::string(f.key).c_str(), Join(Extensions(f), " ").c_str(),
-                f.Reads() ? "yes" : "no", f.Writes() ? "yes" : "no", names.c_str(),
+    std::printf("%-9s %-16s %-5s %-5s %-20s %-27s %s\n", std::string(f.key).c_str(), Join(Extensions(f), " ").c_str(),
+                f.Reads() ? "yes" : "no", f.Writes() ? "yes" : "no", names.c_str(), std::string(f.name).c_str(),
                 std::string(f.displayName).c_str());
   }
   return kExitOk;

@@ -1,46 +1,231 @@
 #include "cli/options.h"
 
-#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/export_dialog.h"
 #include "core/file_io.h"
 #include "core/text_encoding.h"
-#include "formats/export_dialog.h"
 
 namespace tonbo::cli {
+namespace {
 
-void Complain(const std::string& what) { std::fprintf(stderr, "tonbo: %s\n", what.c_str()); }
+// The readable formats' names --from takes, for its help and its check.
+std::vector<std::string> InputNames() {
+  std::vector<std::string> names;
+  for (const auto& f : Formats()) {
+    if (!f.Reads()) continue;
+    names.emplace_back(f.key);
+    for (auto e : f.extensions)
+      if (!e.empty() && e.substr(1) != f.key) names.emplace_back(e.substr(1));
+  }
+  return names;
+}
+
+std::string Joined(const std::vector<std::string>& parts, const char* sep) {
+  std::string s;
+  for (const auto& p : parts) s += (s.empty() ? "" : sep) + p;
+  return s;
+}
+
+// What a file that is not there, or not a file, is.
+std::string WhyNotAFile(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::strerror(errno);
+  return S_ISDIR(st.st_mode) ? "is a folder" : "not a file";
+}
+
+std::optional<std::vector<uint8_t>> ReadStandardInput(std::string& why) {
+  std::vector<uint8_t> bytes;
+  uint8_t chunk[65536];
+  for (;;) {
+    const ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      why = std::strerror(errno);
+      return std::nullopt;
+    }
+    if (got == 0) break;
+    bytes.insert(bytes.end(), chunk, chunk + got);
+  }
+  if (bytes.empty()) {
+    why = "it is empty";
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+// "\"MThd\"", a mark as the messages quote it (control bytes escaped).
+std::string Quoted(std::string_view mark) {
+  std::string q = "\"";
+  for (char c : mark) {
+    if (uint8_t(c) < 0x20) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", unsigned(uint8_t(c)));
+      q += hex;
+    } else {
+      q += c;
+    }
+  }
+  return q + "\"";
+}
+
+std::string MissingMark(const FormatInfo& f) {
+  const std::string name = std::string(PlainName(f)) + (f.mailDecode ? " nor its mail text" : "");
+  const std::string what = f.marks[1].empty() ? Quoted(f.marks[0]) + " is nowhere"
+                                              : "neither " + Quoted(f.marks[0]) + " nor " + Quoted(f.marks[1]) + " is";
+  return "not " + name + ": " + what + " in it";
+}
+
+// The SourceType of an input by the options; 0 with `why` when it has none.
+int SourceTypeOf(const Converter& c, const ReadOptions& o, const std::string& path, std::string& why) {
+  if (!o.from.empty()) {
+    const FormatInfo* f = FormatForInputName(o.from);
+    const int type = !f ? 0 : c.program() == Program::Player ? f->playerSourceType : f->editorSourceType;
+    if (type == 0) why = "--from " + o.from + " is no format this command reads";
+    return type;
+  }
+  const int type = c.SourceTypeFromPath(path);
+  const std::string ext = ExtensionOf(path);
+  if (type == kSourceFolder) why = "cannot read " + path + ": " + WhyNotAFile(path);
+  if (type == kSourcePlayList) why = path + ": a play list, not a melody";
+  if (type == kSourceUnknown && ext == ".txt") why = path + ": .txt files are read as nothing (--txt-as none)";
+  if (type == kSourceUnknown && ext != ".txt")
+    why = path + (ext.empty() ? ": no extension to tell its format by" : ": no melody format has the extension " + ext) +
+          " (--from names one)";
+  return type > 0 ? type : 0;
+}
+
+}  // namespace
+
+CLI::Validator WholeNumberIn(int lo, int hi) {
+  const std::string range = std::to_string(lo) + ".." + std::to_string(hi);
+  return CLI::Validator(
+      [lo, hi, range](std::string& text) -> std::string {
+        int v = 0;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+        if (ec != std::errc() || end != text.data() + text.size()) return "'" + text + "' is not a whole number";
+        if (v < lo || v > hi) return text + " is out of range " + range;
+        return {};
+      },
+      range);
+}
+
+CLI::Validator NumberIn(double lo, double hi) {
+  char range[64];
+  std::snprintf(range, sizeof range, "%g..%g", lo, hi);
+  return CLI::Validator(
+      [lo, hi, range = std::string(range)](std::string& text) -> std::string {
+        char* end = nullptr;
+        const double v = std::strtod(text.c_str(), &end);
+        if (text.empty() || *end != '\0') return "'" + text + "' is not a number";
+        if (!(v >= lo && v <= hi)) return text + " is out of range " + range;
+        return {};
+      },
+      range);
+}
+
+CLI::Option* AddNumber(CLI::App& app, const std::string& name, std::optional<int>& value, int lo, int hi,
+                       const std::string& help) {
+  return app.add_option(name, value, help)->check(WholeNumberIn(lo, hi))->type_name("N");
+}
+
+void AddInputFormatOptions(CLI::App& app, ReadOptions& o) {
+  const std::vector<std::string> names = InputNames();
+  app.add_option("--from", o.from, "the input's format, whatever its name; needed to read standard input (-)")
+      ->check(CLI::IsMember(names))
+      ->type_name("FMT");
+  app.add_option("--txt-as", o.txtAs,
+                 ".txt files read as cmd (chara-melody), mml, mld (i-melody mail text) or none; default: mld, as "
+                 "the player reads them")
+      ->check(CLI::IsMember({"cmd", "mml", "mld", "none"}))
+      ->type_name("FMT");
+}
+
+void AddPlayerParameters(CLI::App& app, ReadOptions& o) {
+  AddNumber(app, "--velocity", o.velocity, 1, 127, "note-on velocity of every note; default 100. For MIDI");
+  AddNumber(app, "--transpose", o.transpose, -127, 127,
+            "semitones added to every note as MIDI or MML is written; default 0 (see --key)");
+  AddNumber(app, "--speed", o.speed, 1, 255,
+            "tempo factor in sixteenths: 16 as written (default), 32 twice as fast. For MIDI and MML, and the "
+            "settings dialogs' opening tempo");
+  AddNumber(app, "--program", o.program, 0, 127, "General MIDI program of every track; default 0 (piano). For MIDI");
+}
 
 void AddReadOptions(CLI::App& app, ReadOptions& o) {
-  app.add_option("--velocity", o.velocity, "note-on velocity of every MIDI track (0..127)");
-  app.add_option("--transpose", o.transpose, "semitones added by the MIDI and MML writers");
-  app.add_option("--speed", o.speed, "tempo factor in sixteenths (16 = as written)");
-  app.add_option("--program", o.program, "General MIDI program at the start of every MIDI track");
-  app.add_option("--silent-track", o.silentTrack, "1 appends the player's silent timing track to MIDI output");
-  app.add_option("--short-cut", o.shortCut, "short-note cut level: notes not longer are read as rests");
-  app.add_option("--low-cut", o.lowCut, "low-note cut level: notes not above this pitch are read as rests");
+  AddInputFormatOptions(app, o);
+  AddPlayerParameters(app, o);
+  AddNumber(app, "--silent-track", o.silentTrack, 0, 1,
+            "1 appends the player's silent timing track; default 0. For MIDI");
+  AddNumber(app, "--short-cut", o.shortCut, 0, 100,
+            "short-note cut: notes this many ticks long or shorter are read as rests; default 0 (none)");
+  AddNumber(app, "--low-cut", o.lowCut, 0, 127,
+            "low-note cut: notes at or below this MIDI note number are read as rests; default 0 (none)");
   app.add_flag("--join-short-rests", o.joinShortRests, "join short rests to the preceding note");
   app.add_flag("--no-sub-sixteenth", o.noSubSixteenth, "use no length shorter than a sixteenth");
   app.add_flag("--high-note-priority", o.highNotePriority, "prefer the higher note where notes overlap");
   app.add_flag("--pseudo-chord", o.pseudoChord, "merge all tracks into one line (pseudo-chords)");
-  app.add_option("--txt-as", o.txtAs, "read .txt files as cmd, mml, mld (mail text) or none")
-      ->check(CLI::IsMember({"cmd", "mml", "mld", "none"}));
   app.add_flag("--player", o.player, "read as the player does (its type table, MIDI passed through)");
 }
 
+std::string_view PlainName(const FormatInfo& f) {
+  const FormatInfo* plain = f.targetKind != 0 ? FormatByTarget(f.targetKind) : nullptr;
+  return plain ? plain->name : f.name;
+}
+
+std::string FormatsUsing(unsigned bit) {
+  std::vector<std::string> names;
+  for (const auto& f : Formats()) {
+    if (!f.Writes() || !(f.uses & bit)) continue;
+    // "J-SKY, transfer prohibited" and "i-melody mail text" are said by "J-SKY" and "i-melody".
+    bool said = false;
+    for (const auto& n : names) said = said || std::string_view(f.name).starts_with(n);
+    if (!said) names.emplace_back(f.name);
+  }
+  return Joined(names, ", ");
+}
+
 void AddExportOptions(CLI::App& app, ExportOptions& o) {
-  app.add_option("--title", o.title, "title to write");
-  app.add_option("--tempo", o.tempo, "export tempo (0: the melody's own)");
-  app.add_option("--key", o.key, "key shift in semitones");
-  app.add_option("--note-limit", o.noteLimit, "largest number of length tokens per part (0: none)");
-  app.add_option("--instrument", o.instrument, "instrument number (i-melody, Pana-melody)");
-  app.add_flag("--copy-prohibit", o.copyProhibit, "mark the file as not transferable from the handset");
-  app.add_flag("--triplet16", o.triplet16, "allow sixteenth-note triplets (MOZIO)");
-  app.add_flag("--mail", o.mail, "write i-melody as base64 mail text");
+  app.add_option("--title", o.title, "title to write. For " + FormatsUsing(kUsesTitle | kUsesMelodyTitle))
+      ->type_name("TEXT");
+  AddNumber(app, "--tempo", o.tempo, 0, 300,
+            "tempo to write, in quarter notes a minute (0: the writer's default); default: the settings dialog's. For " +
+                FormatsUsing(kUsesTempo));
+  AddNumber(app, "--key", o.key, -36, 36,
+            "key shift of the export settings, in semitones; default: the settings dialog's octave fit. For " +
+                FormatsUsing(kUsesKeyShift));
+  AddNumber(app, "--note-limit", o.noteLimit, 0, 65535,
+            "most length tokens per part (0: no limit); default: the settings dialog's. For " +
+                FormatsUsing(kUsesNoteLimit));
+  AddNumber(app, "--instrument", o.instrument, 0, 256,
+            "instrument number: i-melody 1..256, Pana-melody 1..10; default: the settings dialog's. For " +
+                FormatsUsing(kUsesInstrument));
+  app.add_flag("--copy-prohibit", o.copyProhibit,
+               "mark the file as not transferable from the handset. For " + FormatsUsing(kUsesCopyProhibit));
+  app.add_flag("--triplet16", o.triplet16, "allow sixteenth-note triplets. For " + FormatsUsing(kUsesTriplet16));
+  app.add_flag("--mail", o.mail, "write i-melody as base64 mail text (as --to mld-mail does)");
   app.add_flag("--als-tie-to-rest", o.alsTieToRest, "ALS: replace ties with rests");
   app.add_flag("--als-rest-between-repeats", o.alsRestBetweenRepeats, "ALS: insert a rest between repeated pitches");
   app.add_flag("--als-approx-triplets", o.alsApproxTriplets, "ALS: replace triplets with approximations");
-  app.add_option("--header", o.header, "chara-melody header text (]] or *6*6)");
+  app.add_option("--header", o.header, "chara-melody header text: ]] (default) or *6*6")
+      ->check(CLI::IsMember({"]]", "*6*6"}))
+      ->type_name("TEXT");
   app.add_flag("--raw", o.raw, "start from program-start export settings, not the dialog's opening values");
+}
+
+std::string PitchFlagsNote() {
+  return "Two flags move pitches. --key is the export settings' key shift, which the handset formats' writers "
+         "apply (" +
+         FormatsUsing(kUsesKeyShift) +
+         "); by default the settings dialog picks it to fit the melody into the format's octaves. --transpose is "
+         "the conversion's own shift, applied when MIDI or MML is written; it leaves the key shift alone.";
 }
 
 std::unique_ptr<Converter> MakeConverter(const ReadOptions& o) {
@@ -57,36 +242,50 @@ std::unique_ptr<Converter> MakeConverter(const ReadOptions& o) {
   s.NoSubSixteenth = o.noSubSixteenth;
   s.HighNotePriority = o.highNotePriority;
   s.PseudoChord = o.pseudoChord ? 2 : 0;
+  // Every command reads .txt as the player does by default: i-melody mail text.
+  c->TxtFileAs = 3;
   if (o.txtAs == "cmd") c->TxtFileAs = 1;
   if (o.txtAs == "mml") c->TxtFileAs = 2;
-  if (o.txtAs == "mld") c->TxtFileAs = 3;
   if (o.txtAs == "none") c->TxtFileAs = 0;
   return c;
 }
 
-bool ReadMelody(Converter& c, const std::string& path, int* sourceTypeOut) {
-  const int sourceType = c.SourceTypeFromPath(path);
-  if (sourceTypeOut) *sourceTypeOut = sourceType;
-  if (sourceType == kSourceFolder) {
-    std::string why;
-    ReadWholeFile(path, &why);
-    Complain("cannot read " + path + ": " + (why.empty() ? "not a melody file" : why));
+int CheckInputNames(const std::string& command, const ReadOptions& o, const std::vector<std::string>& paths) {
+  const auto stdinUses = std::count(paths.begin(), paths.end(), "-");
+  if (stdinUses > 0 && o.from.empty()) return UsageError(command, "reading standard input (-) needs --from FORMAT");
+  if (stdinUses > 1) return UsageError(command, "standard input (-) can be read only once");
+  return kExitOk;
+}
+
+bool ReadMelody(Converter& c, const ReadOptions& o, const std::string& path, MelodyRead* read) {
+  std::string why;
+  const int sourceType = SourceTypeOf(c, o, path, why);
+  if (sourceType == 0) {
+    Complain(why);
     return false;
   }
-  if (sourceType == kSourcePlayList) {
-    Complain(path + ": a play list, not a melody");
-    return false;
+  if (path == "-") {
+    auto bytes = ReadStandardInput(why);
+    if (!bytes) {
+      Complain("cannot read standard input: " + why);
+      return false;
+    }
+    c.SetInputBytes(std::move(*bytes));
   }
-  if (sourceType == kSourceUnknown) {
-    Complain(path + ": no known melody format");
-    return false;
-  }
-  ConvertResult r = c.program() == Program::Player ? c.ConvertForPlayer(path, std::nullopt, sourceType, kTargetMidi)
-                                                   : c.ReadInput(path, sourceType);
+  c.ReloadInput = true;
+  const bool player = c.program() == Program::Player;
+  ConvertResult r = player ? c.ConvertForPlayer(path, std::nullopt, sourceType, kTargetMidi)
+                           : c.ReadInput(path, sourceType);
   if (!r) {
     Complain(r.error);
     return false;
   }
+  const FormatInfo* f = player ? FormatByPlayerSource(sourceType) : FormatByEditorSource(sourceType);
+  if (f && !HoldsFormatMark(*f, c.input())) {
+    Complain(Shown(path) + ": " + MissingMark(*f));
+    return false;
+  }
+  if (read) *read = {f, sourceType};
   return true;
 }
 
@@ -96,8 +295,10 @@ void PrepareExport(Converter& c, const FormatInfo& format, const ExportOptions& 
     unsigned remembered = 0;  // every run of tonbo starts as a fresh program
     format.dialog(c.state, e, remembered)->Ok(e);
   }
-  if (o.title) e.Title.Assign(Utf8ToCp932(*o.title));
-  if (o.header) e.Title.Assign(Utf8ToCp932(*o.header));
+  // The title goes where the target's writer takes it from.
+  if (o.title && (format.uses & kUsesTitle)) e.Title.Assign(Utf8ToCp932(*o.title));
+  if (o.title && (format.uses & kUsesMelodyTitle)) c.state.Title.Assign(Utf8ToCp932(*o.title));
+  if (o.header && (format.uses & kUsesHeader)) e.Title.Assign(Utf8ToCp932(*o.header));
   if (o.tempo) e.Tempo = *o.tempo;
   if (o.key) e.KeyShift = *o.key;
   if (o.noteLimit) e.NoteLimit = *o.noteLimit;

@@ -5,34 +5,43 @@
 
 #include "cli/commands.h"
 #include "cli/options.h"
-
-#include "platform/sound_commands.h"
+#include "cli/play_render.h"
+#include "cli/signal_cleanup.h"
+#include "platform/soundfont.h"
 
 namespace tonbo::cli {
 
 namespace {
 
-// The player's conversion parameters and its ".txt" setting.
 struct PlayerOptions {
   ReadOptions read;
-  std::string soundFont;
+  std::optional<std::string> soundFont;
+  double gain = kDefaultSynthGain;
 };
 
+std::string SoundFontHelp() {
+  std::string order = std::string("$") + kSoundFontVariable;
+  for (const char* path : kSystemSoundFonts) order += ", then " + std::string(path);
+  return "General MIDI SoundFont (.sf2) to play with; default: " + order + ". A file named here or in $" +
+         kSoundFontVariable + " must be readable";
+}
+
 void AddPlayerOptions(CLI::App& cmd, PlayerOptions& o) {
-  cmd.add_option("--velocity", o.read.velocity, "note-on velocity of every track (0..127)");
-  cmd.add_option("--transpose", o.read.transpose, "semitones added to every note");
-  cmd.add_option("--speed", o.read.speed, "tempo factor in sixteenths (16 = as written)");
-  cmd.add_option("--program", o.read.program, "General MIDI program of every track");
-  cmd.add_option("--txt-as", o.read.txtAs, "read .txt files as cmd, mml, mld (mail text) or none")
-      ->check(CLI::IsMember({"cmd", "mml", "mld", "none"}));
-  cmd.add_option("--soundfont", o.soundFont, "SoundFont file (else TONBO_SOUNDFONT, then Debian's GM SoundFonts)");
+  AddInputFormatOptions(cmd, o.read);
+  AddPlayerParameters(cmd, o.read);
+  cmd.add_option("--soundfont", o.soundFont, SoundFontHelp())->type_name("FILE");
+  char text[160];
+  std::snprintf(text, sizeof text, "the synthesiser's gain, 0.01..10; default %.1f (as fluidsynth's)",
+                double(kDefaultSynthGain));
+  cmd.add_option("--gain", o.gain, text)->check(NumberIn(0.01, 10))->type_name("G");
 }
 
 std::unique_ptr<Converter> PlayerConverter(PlayerOptions o) {
   o.read.player = true;
-  if (o.read.txtAs.empty()) o.read.txtAs = "mld";  // the player's default
   return MakeConverter(o.read);
 }
+
+SoundSettings Sound(const PlayerOptions& o) { return {o.soundFont.value_or(""), float(o.gain)}; }
 
 }  // namespace
 
@@ -40,23 +49,34 @@ void AddSoundCommands(CLI::App& app, int& status) {
   auto play = std::make_shared<PlayerOptions>();
   auto inputs = std::make_shared<std::vector<std::string>>();
   CLI::App* p = app.add_subcommand("play", "play melodies one after another (Ctrl+C stops)");
-  p->add_option("IN", *inputs, "melody files")->required();
+  p->add_option("IN", *inputs, "melody files (- for standard input, with --from)")->required();
   AddPlayerOptions(*p, *play);
+  p->footer("Without an audio device play says so and exits 1.");
   p->callback([play, inputs, &status] {
+    if ((status = CheckInputNames("play", play->read, *inputs)) != kExitOk) return;
     auto c = PlayerConverter(*play);
-    status = RunPlay(*c, *inputs, isatty(STDOUT_FILENO) != 0, play->soundFont);
+    status = RunPlay(*c, play->read, *inputs, isatty(STDOUT_FILENO) != 0, Sound(*play));
   });
 
   auto render = std::make_shared<PlayerOptions>();
   auto paths = std::make_shared<std::vector<std::string>>();
   auto rate = std::make_shared<int>(44100);
+  auto quiet = std::make_shared<bool>(false);
   CLI::App* r = app.add_subcommand("render", "render a melody to a WAV file, as fast as the CPU allows");
-  r->add_option("paths", *paths, "IN OUT.wav")->required()->expected(2);
-  r->add_option("--rate", *rate, "sample rate in Hz")->check(CLI::Range(8000, 192000));
+  r->add_option("paths", *paths, "IN OUT.wav; OUT - writes the WAV to standard output")->required()->expected(2);
+  r->add_option("--rate", *rate, "sample rate in Hz, 8000..96000; default 44100")
+      ->check(WholeNumberIn(8000, 96000))
+      ->type_name("HZ");
+  r->add_flag("-q,--quiet", *quiet, "no progress, no warning: errors only");
   AddPlayerOptions(*r, *render);
-  r->callback([render, paths, rate, &status] {
+  r->footer("The render is 16-bit stereo. Samples that would go beyond full scale are bent smoothly under it "
+            "(and counted in a warning) rather than clipped.");
+  r->callback([render, paths, rate, quiet, &status] {
+    if (*quiet) SilenceWarnings();
+    if ((status = CheckInputNames("render", render->read, {(*paths)[0]})) != kExitOk) return;
+    RemoveUnfinishedFilesOnSignals();
     auto c = PlayerConverter(*render);
-    status = RunRender(*c, (*paths)[0], (*paths)[1], *rate, render->soundFont);
+    status = RunRender(*c, render->read, (*paths)[0], (*paths)[1], *rate, Sound(*render));
   });
 }
 

@@ -4,7 +4,8 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/commands.h"
-#include "cli/options.h"
+#include "cli/messages.h"
+#include "cli/parser.h"
 
 int main(int argc, char** argv) {
   using namespace tonbo::cli;
@@ -13,11 +14,5 @@ int main(int argc, char** argv) {
   app.require_subcommand(1);
   int status = kExitOk;
   AddSoundCommands(app, status);
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    const int code = app.exit(e);
-    return code == 0 ? kExitOk : kExitUsage;
-  }
-  return status;
+  return ParseAndRun(app, argc, argv, status);
 }

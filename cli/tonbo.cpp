@@ -3,51 +3,131 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "cli/commands.h"
-#include "cli/options.h"
+#include "cli/messages.h"
+#include "cli/parser.h"
+#ifdef TONBO_HAVE_SOUND
+#include "platform/soundfont.h"
+#endif
 
 namespace {
 
-// play and render run in tonbo-sound, beside this program: the audio
+using namespace tonbo::cli;
+
+#ifdef TONBO_HAVE_SOUND
+constexpr bool kSound = true;
+#else
+constexpr bool kSound = false;
+#endif
+
+std::vector<std::string> Commands() {
+  std::vector<std::string> names = {"formats", "convert", "dump", "info", "help"};
+  if (kSound) names.insert(names.end(), {"play", "render"});
+  return names;
+}
+
+bool IsCommand(const std::string& name) {
+  const auto names = Commands();
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// Edits (insert, delete, replace, swap two neighbours) from a to b.
+std::size_t EditDistance(const std::string& a, const std::string& b) {
+  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i)
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] != b[j - 1])});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  return d[a.size()][b.size()];
+}
+
+int NotACommand(const std::string& name) {
+  std::string nearest;
+  std::size_t best = 3;  // farther than two edits is no typing mistake
+  for (const std::string& c : Commands()) {
+    const std::size_t d = c.rfind(name, 0) == 0 && name.size() >= 2 ? 1 : EditDistance(name, c);
+    if (d < best) best = d, nearest = c;
+  }
+  if (nearest.empty()) return UsageError("", "'" + name + "' is not a command (see tonbo --help)");
+  return UsageError("", "'" + name + "' is not a command; did you mean '" + nearest + "'?");
+}
+
+void PrintVersion() {
+  std::printf("tonbo %s\n", TONBO_VERSION);
+#ifdef TONBO_HAVE_SOUND
+  std::printf("sound: on (play and render, through tonbo-sound)\n");
+  std::printf("SoundFont search: --soundfont FILE, then $%s", tonbo::kSoundFontVariable);
+  for (const char* path : tonbo::kSystemSoundFonts) std::printf(", then %s", path);
+  std::printf("\n");
+#else
+  std::printf("sound: off (built without the audio engine: no play, no render)\n");
+#endif
+}
+
+// play and render run in tonbo-sound, beside this program in the build and
+// in TONBO_SOUND_DIR (from this program's folder) once installed: the audio
 // libraries are loaded only by the commands that need them.
-[[noreturn]] void HandOverToSound(char** argv) {
+[[noreturn]] void HandOverToSound(std::vector<char*>& args) {
   std::string self(4096, '\0');
   const ssize_t n = readlink("/proc/self/exe", self.data(), self.size() - 1);
   self.resize(n > 0 ? std::size_t(n) : 0);
-  const std::string sound = self.substr(0, self.find_last_of('/') + 1) + "tonbo-sound";
-  execv(sound.c_str(), argv);
-  tonbo::cli::Complain("cannot start " + sound + ": " + std::strerror(errno));
-  std::exit(tonbo::cli::kExitFailure);
+  const std::string folder = self.substr(0, self.find_last_of('/') + 1);
+  std::string sound = folder + "tonbo-sound";
+  if (access(sound.c_str(), X_OK) != 0) sound = folder + TONBO_SOUND_DIR "/tonbo-sound";
+  execv(sound.c_str(), args.data());
+  Complain("cannot start " + sound + ": " + std::strerror(errno));
+  std::exit(kExitFailure);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  using namespace tonbo::cli;
-#ifdef TONBO_HAVE_SOUND
-  if (argc > 1 && (std::strcmp(argv[1], "play") == 0 || std::strcmp(argv[1], "render") == 0)) HandOverToSound(argv);
-#endif
+  std::vector<char*> args(argv, argv + argc);
+  const std::string first = argc > 1 ? argv[1] : "";
+  if (first == "-V" || first == "--version") {
+    PrintVersion();
+    return kExitOk;
+  }
+  // "tonbo help CMD" and "tonbo --help CMD" are "tonbo CMD --help".
+  static char help[] = "--help";
+  if ((first == "help" || first == "--help" || first == "-h") && argc > 2) {
+    args = {argv[0], argv[2], help};
+  } else if (first == "help") {
+    args = {argv[0], help};
+  }
+  args.push_back(nullptr);
+  const int count = int(args.size()) - 1;
+  const std::string command = count > 1 ? args[1] : "";
+  if (!command.empty() && command[0] != '-' && !IsCommand(command)) return NotACommand(command);
+  if (command == "play" || command == "render") HandOverToSound(args);
+
   CLI::App app{"tonbo: convert, inspect and play ring melodies of Japanese mobile handsets"};
-  app.set_version_flag("--version", std::string("tonbo ") + TONBO_VERSION);
+  app.name("tonbo");
+  app.footer("tonbo help CMD (or tonbo CMD --help) shows a command's flags. -V shows the version and the build.");
   app.require_subcommand(1);
   int status = kExitOk;
   AddFormatsCommand(app, status);
   AddConvertCommand(app, status);
   AddDumpCommand(app, status);
   AddInfoCommand(app, status);
-#ifdef TONBO_HAVE_SOUND
-  // Listed here for --help; they run in tonbo-sound.
-  app.add_subcommand("play", "play melodies one after another (Ctrl+C stops)");
-  app.add_subcommand("render", "render a melody to a WAV file, as fast as the CPU allows");
-#endif
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    const int code = app.exit(e);
-    return code == 0 ? kExitOk : kExitUsage;
+  if (kSound) {
+    // Listed here for --help; they run in tonbo-sound.
+    app.add_subcommand("play", "play melodies one after another (Ctrl+C stops)");
+    app.add_subcommand("render", "render a melody to a WAV file, as fast as the CPU allows");
   }
-  return status;
+  if (count == 1) {
+    // No command: the list of them, and a usage error.
+    std::fputs(app.help().c_str(), stderr);
+    return kExitUsage;
+  }
+  return ParseAndRun(app, count, args.data(), status);
 }

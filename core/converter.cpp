@@ -7,7 +7,6 @@
 #include "core/format_table.h"
 #include "core/octave_fit.h"
 #include "core/track_merge.h"
-#include "formats/mail_base64.h"
 
 namespace tonbo {
 namespace {
@@ -58,6 +57,11 @@ int Converter::SourceTypeFromPath(const std::string& path) const {
 
 ConvertResult Converter::LoadInput(const std::string& path) {
   input_.clear();
+  if (givenInput_) {
+    input_ = std::move(*givenInput_);
+    givenInput_.reset();
+    return {};
+  }
   if (IsClipboardPath(path)) {
     // An empty text is still text: it reads as an empty melody.
     auto text = clipboard_ ? clipboard_->ReadClipboardText() : std::nullopt;
@@ -72,30 +76,16 @@ ConvertResult Converter::LoadInput(const std::string& path) {
   return {};
 }
 
-void Converter::ReadDecoded(void (*reader)(ConversionState&, std::span<const uint8_t>, MelodyStream&), int mode) {
-  FixedBuffer decoded(input_.size());
-  DecodeMailBase64(input_, decoded, MailDecodeMode(mode));
-  if (reader)
-    reader(state, decoded.view(), *stream_);
-  else
-    ReadNothing(state, *stream_);
-}
-
 void Converter::RunReader(int sourceType, bool player) {
   const FormatInfo* f = player ? FormatByPlayerSource(sourceType) : FormatByEditorSource(sourceType);
-  const ReaderFn reader = f ? f->reader : nullptr;
-  const int first = input_.empty() ? -1 : input_[0];
-  const int mld = 8;
-  const int dat = player ? 10 : 11;
-  if (sourceType == mld && first != 'm') {
-    ReadDecoded(reader, int(MailDecodeMode::IMelody));
-  } else if (sourceType == dat && (first == 'A' || first == 'B')) {
-    ReadDecoded(reader, int(MailDecodeMode::Dat));
-  } else if (reader) {
-    reader(state, input_, *stream_);
-  } else {
+  // A file that came as mail text (i-melody, X-PmailDX) is decoded first, as its row says.
+  std::vector<uint8_t> plain;
+  std::span<const uint8_t> in = input_;
+  if (f && f->mailDecode && f->mailDecode(input_, plain)) in = plain;
+  if (f && f->reader)
+    f->reader(state, in, *stream_);
+  else
     ReadNothing(state, *stream_);
-  }
   // A transfer-prohibited J-SKY file marks the melody, in the editor only.
   if (!player && sourceType == 10) state.TransferProhibited = 1;
 }
@@ -125,10 +115,8 @@ void WriteStream(int targetKind, const ConversionState& state, const ExportSetti
     buffer.Put(stream.At(0));
     buffer.Put(stream.At(1));
   }
-  if (targetKind == 8 && settings.MailBase64 != 0) {
-    FixedBuffer text(2 * buffer.length() + 10);
-    EncodeMailBase64(buffer.view(), text);
-    out.assign(text.view().begin(), text.view().end());
+  if (f && f->mailEncode && settings.MailBase64 != 0) {
+    f->mailEncode(buffer.view(), out);
     return;
   }
   out.assign(buffer.view().begin(), buffer.view().end());

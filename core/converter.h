@@ -54,6 +54,9 @@ class Converter {
 
   // SourceType of a path by this program's table.
   int SourceTypeFromPath(const std::string& path) const;
+  // The bytes the next read takes in place of its input file's (what came
+  // on standard input, say).
+  void SetInputBytes(std::vector<uint8_t> bytes) { givenInput_ = std::move(bytes); }
 
   // Without an output path nothing is written; the output stays readable
   // through output() either way.
@@ -76,7 +79,6 @@ class Converter {
  private:
   ConvertResult LoadInput(const std::string& path);
   void RunReader(int sourceType, bool player);
-  void ReadDecoded(void (*reader)(ConversionState&, std::span<const uint8_t>, MelodyStream&), int mode);
   void ApplyTrackStep();
   ConvertResult WriteTarget(int targetKind, const std::optional<std::string>& output);
   void FillEditorPart();
@@ -87,6 +89,7 @@ class Converter {
   EditorPart* part_ = nullptr;
   std::function<void()> scoreRefresh_;
   std::vector<uint8_t> input_;
+  std::optional<std::vector<uint8_t>> givenInput_;
   std::unique_ptr<MelodyStream> stream_;
   std::vector<uint8_t> output_;
 };

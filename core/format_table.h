@@ -1,7 +1,8 @@
 #pragma once
 // The one table of formats: extensions, SourceType in editor and player,
 // TargetKind, reader, writer and export-settings dialog. The converter, the
-// programs' file dialogs, tonbo and the tests all read it.
+// programs' file dialogs, tonbo and the tests all read it. Its rows are in
+// formats/format_rows.cpp, beside the formats they name.
 
 #include <array>
 #include <cstdint>
@@ -28,6 +29,31 @@ using WriterFn = void (*)(const ConversionState& state, const ExportSettings& se
 using DialogFn = std::unique_ptr<ExportDialogModel> (*)(const ConversionState& state,
                                                         const ExportSettings& settings,
                                                         unsigned& rememberedNoteLimit);
+// A format whose files may come as base64 mail text: decodes `in` into
+// `plain` when it is such text; false when it is the file itself.
+using MailDecodeFn = bool (*)(std::span<const uint8_t> in, std::vector<uint8_t>& plain);
+// The written file as mail text, for ExportSettings.MailBase64.
+using MailEncodeFn = void (*)(std::span<const uint8_t> file, std::vector<uint8_t>& text);
+
+// What a format's writer takes from tonbo's flags, for the help and for
+// the warnings about flags that do not apply to the target.
+enum WriterUses : unsigned {
+  kUsesTitle = 1u << 0,         // ExportSettings.Title as the title
+  kUsesMelodyTitle = 1u << 1,   // the melody's own title (ConversionState.Title)
+  kUsesHeader = 1u << 2,        // ExportSettings.Title as the chara-melody header
+  kUsesTempo = 1u << 3,         // ExportSettings.Tempo
+  kUsesKeyShift = 1u << 4,      // ExportSettings.KeyShift
+  kUsesNoteLimit = 1u << 5,     // ExportSettings.NoteLimit
+  kUsesInstrument = 1u << 6,    // ExportSettings.Instrument
+  kUsesCopyProhibit = 1u << 7,  // ExportSettings.CopyProhibit
+  kUsesTriplet16 = 1u << 8,     // ExportSettings.AllowTripletSixteenths
+  kUsesMail = 1u << 9,          // ExportSettings.MailBase64
+  kUsesAlsOptions = 1u << 10,   // the three ALS check boxes
+  kUsesVelocity = 1u << 11,     // ConversionState.Velocity
+  kUsesProgram = 1u << 12,      // ConversionState.Program
+  kUsesSilentTrack = 1u << 13,  // ConversionState.SilentTrack
+  kUsesTranspose = 1u << 14,    // ConversionState.Transpose
+};
 
 // SourceType values outside the formats.
 inline constexpr int kSourceUnknown = 0;
@@ -39,17 +65,26 @@ inline constexpr int kTargetEditorPart = 20;
 
 struct FormatInfo {
   std::string_view key;                        // tonbo's name for it ("mid", "mozio", ...)
+  std::string_view name;                       // what a person calls it ("i-melody", "J-SKY")
   std::string_view displayName;                // the file dialogs' description (UTF-8)
   std::array<std::string_view, 3> extensions;  // lower case, with the dot
+  std::string_view mimeType;                   // MIME type of its files (resources/desktop/)
   int editorSourceType = 0;                    // 0: the editor does not read it
   int playerSourceType = 0;                    // 0: the player does not read it
   int targetKind = 0;                          // 0: not written
   ReaderFn reader = nullptr;                   // null: not yet readable
   WriterFn writer = nullptr;                   // null: not yet writable
   DialogFn dialog = nullptr;                   // null: exported without settings dialog
+  MailDecodeFn mailDecode = nullptr;           // null: never read from mail text
+  MailEncodeFn mailEncode = nullptr;           // null: MailBase64 does not apply
   bool mailText = false;                       // written as base64 mail text
   std::string_view outputExtension = {};       // extension of written files when not the first
   int writtenExtensions = 1;                   // how many of the extensions a save offers
+  // Byte strings one of which every file of the format holds where its
+  // reader looks (after mail decoding): bytes without any are plainly not
+  // this format. None: the reader takes any bytes as a melody.
+  std::array<std::string_view, 2> marks = {};
+  unsigned uses = 0;  // WriterUses bits
 
   bool Reads() const { return reader != nullptr; }
   bool Writes() const { return targetKind != 0 && writer != nullptr; }
@@ -65,6 +100,12 @@ const FormatInfo* FormatByTarget(int targetKind);  // the plain (not mail) write
 // A writable format by tonbo's output names: an extension without the dot
 // ("mid", "mel", "smz") or a key ("mld-mail").
 const FormatInfo* FormatForOutputName(std::string_view name);
+// A readable format by a name for its input: its key or one of its
+// extensions without the dot ("mid", "rmi", "mozio", "mel").
+const FormatInfo* FormatForInputName(std::string_view name);
+// Whether `file` holds one of the format's marks (always, for a format
+// without marks).
+bool HoldsFormatMark(const FormatInfo& f, std::span<const uint8_t> file);
 // tonbo's output names of a writable format (its written extensions without
 // the dot, or its key for mail text).
 std::vector<std::string> OutputNames(const FormatInfo& f);

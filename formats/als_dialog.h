@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/conversion_state.h"
-#include "formats/export_dialog.h"
+#include "core/export_dialog.h"
 
 namespace tonbo {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "core/conversion_state.h"
-#include "formats/export_dialog.h"
+#include "core/export_dialog.h"
 
 namespace tonbo {
 
@@ -17,6 +17,10 @@ namespace tonbo {
 inline constexpr int kMldInstrumentCombo = 131;
 inline constexpr int kMldCopyProhibit = 185;
 inline constexpr int kMldMailBase64 = 186;
+
+// The tempi the dialog allows.
+inline constexpr int kMldTempoMin = 30;
+inline constexpr int kMldTempoMax = 250;
 
 // The octave fit of the i-melody keys (valid keys 56..107).
 inline constexpr OctaveBounds kMldOctaves{56, 95, 68, 107};

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "core/conversion_state.h"
-#include "formats/export_dialog.h"
+#include "core/export_dialog.h"
 
 namespace tonbo {
 

@@ -107,12 +107,30 @@ uint64_t ReadTrack(ByteReader r, uint32_t track, std::vector<TickEvent>& events,
   return tick;
 }
 
+// A RIFF MIDI file (.rmi) wraps a Standard MIDI File in its "data" chunk;
+// any other bytes are taken as they are.
+std::span<const uint8_t> UnwrapRiff(std::span<const uint8_t> bytes) {
+  ByteReader r(bytes);
+  if (!r.LooksAt("RIFF") || !r.LooksAt("RMID", 8)) return bytes;
+  r.Skip(12);
+  while (r.remaining() >= 8) {
+    const bool isData = r.LooksAt("data");
+    r.Skip(4);
+    const std::span<const uint8_t> size = r.Take(4);
+    const uint32_t n = uint32_t(size[0] | size[1] << 8 | size[2] << 16 | uint32_t(size[3]) << 24);
+    if (isData) return r.Take(n);
+    r.Skip(std::size_t(n) + (n & 1));  // chunks are word aligned
+  }
+  return bytes;
+}
+
 }  // namespace
 
-std::string ParseMidiSong(std::span<const uint8_t> bytes, int rate, MidiSong& song) {
+std::string ParseMidiSong(std::span<const uint8_t> file, int rate, MidiSong& song) {
   song = MidiSong{};
   song.rate = rate;
-  if (bytes.empty()) return "the file is empty";
+  if (file.empty()) return "the file is empty";
+  const std::span<const uint8_t> bytes = UnwrapRiff(file);
   ByteReader r(bytes);
   if (!r.LooksAt("MThd")) return "not a Standard MIDI File";
   r.Skip(4);

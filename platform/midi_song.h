@@ -33,7 +33,8 @@ struct MidiSong {
 // Positions and lengths are kept within what a 32-bit millisecond count holds.
 inline constexpr int64_t kMaxSongMs = 0x7FFFFFFF;
 
-// "" when `bytes` is a Standard MIDI File, else why not (for the user).
-std::string ParseMidiSong(std::span<const uint8_t> bytes, int rate, MidiSong& song);
+// "" when `file` is a Standard MIDI File, bare or wrapped in a RIFF MIDI
+// file (.rmi), else why not (for the user).
+std::string ParseMidiSong(std::span<const uint8_t> file, int rate, MidiSong& song);
 
 }  // namespace tonbo

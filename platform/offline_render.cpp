@@ -4,61 +4,74 @@
 #include <cmath>
 #include <vector>
 
-#include "core/format_table.h"
-#include "platform/sequencer.h"
-#include "platform/temp_file.h"
 #include "platform/wave_file.h"
 
 namespace tonbo {
 
-IoResult RenderMidiToWave(const std::string& midiPath, const std::string& wavPath, int rate,
-                          const std::string& soundFontSetting, RenderReport* report) {
+float SoftLimit(float x) {
+  const float level = std::fabs(x);
+  if (level <= kLimiterKnee) return x;
+  // tanh has slope 1 at the knee and approaches the ceiling from below.
+  constexpr float room = kLimiterCeiling - kLimiterKnee;
+  return std::copysign(kLimiterKnee + room * std::tanh((level - kLimiterKnee) / room), x);
+}
+
+IoResult RenderMidi(std::span<const uint8_t> midi, const std::string& wavPath, const RenderOptions& options,
+                    RenderReport* report) {
+  const int rate = options.rate;
   if (rate < 8000 || rate > 96000) return IoResult::Failure("the rate must be 8000..96000 Hz");
-  Sequencer sequencer(rate, soundFontSetting);
-  if (IoResult r = sequencer.Open(midiPath); !r) return r;
+  Sequencer sequencer(rate, options.soundFont, options.gain);
+  if (IoResult r = sequencer.OpenBytes(midi); !r) return r;
+  const std::string name = wavPath.empty() ? "standard output" : wavPath;
+  auto writeFailure = [&](const IoResult& r) { return IoResult::Failure("cannot write " + name + ": " + r.error, r.code); };
   WaveWriter wave;
-  if (IoResult r = wave.Open(wavPath, rate); !r) return IoResult::Failure("cannot write " + wavPath + ": " + r.error);
+  if (wavPath.empty()) {
+    wave.OpenStandardOutput(rate);
+  } else if (IoResult r = wave.Open(wavPath, rate, options.write); !r) {
+    return writeFailure(r);
+  }
   if (IoResult r = sequencer.Play(); !r) return r;
   constexpr int kBlock = 4096;
   std::vector<float> block(2 * kBlock);
   const int64_t maxTail = int64_t(rate) * 10;
-  int64_t frames = 0, tail = -1;
+  RenderReport done;
+  int64_t tail = -1;
   while (tail < maxTail) {
     std::fill(block.begin(), block.end(), 0.0f);
     sequencer.Mix(block.data(), kBlock);
-    if (IoResult r = wave.Write(block.data(), kBlock); !r) return IoResult::Failure("cannot write " + wavPath + ": " + r.error);
-    frames += kBlock;
+    float peak = 0;
+    for (float& v : block) {
+      const float level = std::fabs(v);
+      peak = std::max(peak, level);
+      done.limitedSamples += level > 1.0f;
+      v = SoftLimit(v);
+    }
+    done.peak = std::max(done.peak, peak);
+    if (IoResult r = wave.Write(block.data(), kBlock); !r) return writeFailure(r);
+    done.frames += kBlock;
+    if (options.progress) options.progress(sequencer.PositionMs(), sequencer.LengthMs());
     if (tail < 0 && sequencer.TakeCompletion()) tail = 0;
     if (tail >= 0) {
       tail += kBlock;
-      float peak = 0;
-      for (float v : block) peak = std::max(peak, std::fabs(v));
       // Done when nothing would be heard in 16 bits any more.
       if (sequencer.ActiveVoices() == 0 && peak < 0.5f / 32768) break;
     }
   }
-  if (IoResult r = wave.Finish(); !r) return IoResult::Failure("cannot write " + wavPath + ": " + r.error);
-  if (report) *report = {frames, sequencer.LengthMs()};
+  if (IoResult r = wave.Finish(); !r) return writeFailure(r);
+  done.melodyMs = sequencer.LengthMs();
+  if (report) *report = done;
   return {};
 }
 
-IoResult ConvertForPlaying(Converter& player, const std::string& input, const std::string& midiPath) {
-  const int sourceType = player.SourceTypeFromPath(input);
-  if (sourceType == kSourceFolder) return IoResult::Failure("no such file");
-  if (sourceType <= 0) return IoResult::Failure("not a melody file of a known type");
-  player.state.SilentTrack = 1;
-  player.ReloadInput = true;
-  if (ConvertResult r = player.ConvertForPlayer(input, midiPath, sourceType, kTargetMidi); !r)
-    return IoResult::Failure(r.error);
-  return {};
-}
-
-IoResult RenderMelodyToWave(Converter& player, const std::string& input, const std::string& wavPath, int rate,
-                            const std::string& soundFontSetting, RenderReport* report) {
-  TempFile midi("tonbo", ".mid");
-  if (!midi) return IoResult::Failure("cannot create a temporary file: " + midi.error());
-  if (IoResult r = ConvertForPlaying(player, input, midi.path()); !r) return r;
-  return RenderMidiToWave(midi.path(), wavPath, rate, soundFontSetting, report);
+IoResult RenderMidiToWave(const std::string& midiPath, const std::string& wavPath, int rate,
+                          const std::string& soundFontSetting, RenderReport* report) {
+  std::string why;
+  const auto midi = ReadWholeFile(midiPath, &why);
+  if (!midi) return IoResult::Failure("cannot read " + midiPath + ": " + why);
+  RenderOptions options;
+  options.rate = rate;
+  options.soundFont = soundFontSetting;
+  return RenderMidi(*midi, wavPath, options, report);
 }
 
 }  // namespace tonbo

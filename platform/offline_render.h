@@ -1,31 +1,50 @@
 #pragma once
-// Rendering a melody offline to a WAVE file, as fast as the CPU allows,
+// Rendering a MIDI file offline to a WAVE file, as fast as the CPU allows,
 // through the same sequencer code that plays live.
 
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 
-#include "core/converter.h"
 #include "core/file_io.h"
+#include "platform/sequencer.h"
 
 namespace tonbo {
 
-struct RenderReport {
-  int64_t frames = 0;    // frames written
-  int64_t melodyMs = 0;  // the melody's length (the file also holds the last notes sounding out)
+struct RenderOptions {
+  int rate = 44100;
+  std::string soundFont;  // the caller's SoundFont setting, first in the search order
+  float gain = kDefaultSynthGain;
+  WriteOptions write;
+  // Called after every block with the position and the melody's length.
+  std::function<void(int64_t positionMs, int64_t lengthMs)> progress;
 };
 
-// A MIDI file to a 16-bit stereo WAVE file at `rate`: the melody to its end,
-// then until its last notes and their reverb have died away (at most 10 s).
+struct RenderReport {
+  int64_t frames = 0;          // frames written
+  int64_t melodyMs = 0;        // the melody's length (the file also holds the last notes sounding out)
+  float peak = 0;              // the loudest sample before the limiter (1 is full scale)
+  int64_t limitedSamples = 0;  // samples beyond full scale that the limiter brought under it
+};
+
+// The render's limiter: samples up to the knee pass unchanged, louder ones
+// bend smoothly towards the ceiling, just under full scale, and never
+// reach it, so nothing clips.
+inline constexpr float kLimiterKnee = 0.9f;
+inline constexpr float kLimiterCeiling = 0.99f;
+float SoftLimit(float x);
+
+// A MIDI file to a 16-bit stereo WAVE file at `wavPath` (empty: standard
+// output): the melody to its end, then until its last notes and their
+// reverb have died away (at most 10 s). The SoundFont is loaded and the
+// MIDI file read before the output is opened. Failures to write name
+// `wavPath` ("standard output" when empty).
+IoResult RenderMidi(std::span<const uint8_t> midi, const std::string& wavPath, const RenderOptions& options,
+                    RenderReport* report = nullptr);
+
+// The same from a MIDI file at a path, with the default gain.
 IoResult RenderMidiToWave(const std::string& midiPath, const std::string& wavPath, int rate,
                           const std::string& soundFontSetting = {}, RenderReport* report = nullptr);
-
-// The player's conversion of any melody into a temporary MIDI file (a MIDI
-// file goes through unchanged): SilentTrack 1, the input read afresh.
-IoResult ConvertForPlaying(Converter& player, const std::string& input, const std::string& midiPath);
-
-// Any melody, converted as the player does, rendered as above.
-IoResult RenderMelodyToWave(Converter& player, const std::string& input, const std::string& wavPath, int rate,
-                            const std::string& soundFontSetting = {}, RenderReport* report = nullptr);
 
 }  // namespace tonbo

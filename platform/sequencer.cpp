@@ -48,8 +48,11 @@ void SetLogHandler(fluid_log_function_t fn, void* data) {
 
 }  // namespace
 
-Sequencer::Sequencer(int rate, std::string soundFontSetting)
-    : rate_(rate > 0 ? rate : 48000), soundFontSetting_(std::move(soundFontSetting)), scratch_(2 * kChunk) {
+Sequencer::Sequencer(int rate, std::string soundFontSetting, float gain)
+    : rate_(rate > 0 ? rate : 48000),
+      soundFontSetting_(std::move(soundFontSetting)),
+      gain_(gain),
+      scratch_(2 * kChunk) {
   SetLogHandler(&Sequencer::Log, &log_);
 }
 
@@ -106,7 +109,7 @@ IoResult Sequencer::LoadSoundFont() {
   fluid_settings_setint(settings_, "synth.threadsafe-api", 0);
   fluid_settings_setint(settings_, "synth.cpu-cores", 1);
   fluid_settings_setint(settings_, "synth.lock-memory", 0);
-  fluid_settings_setnum(settings_, "synth.gain", 0.3);
+  fluid_settings_setnum(settings_, "synth.gain", double(gain_));
   fluid_synth_t* synth = new_fluid_synth(settings_);
   if (!synth) {
     delete_fluid_settings(settings_);
@@ -168,8 +171,13 @@ IoResult Sequencer::Open(const std::string& path) {
   std::string why;
   const std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(path, &why);
   if (!bytes) return IoResult::Failure(why == "file is empty" ? "the file is empty" : "cannot open the file: " + why);
+  return OpenBytes(*bytes);
+}
+
+IoResult Sequencer::OpenBytes(std::span<const uint8_t> midi) {
+  if (IoResult r = LoadSoundFont(); !r) return r;
   auto song = std::make_unique<MidiSong>();
-  if (std::string error = ParseMidiSong(*bytes, rate_, *song); !error.empty()) return IoResult::Failure(error);
+  if (std::string error = ParseMidiSong(midi, rate_, *song); !error.empty()) return IoResult::Failure(error);
   Close();
   song_ = std::move(song);
   open_ = true;

@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,11 +35,15 @@ typedef struct _fluid_hashtable_t fluid_settings_t;
 
 namespace tonbo {
 
+// The synthesiser's output level, FluidSynth's own default: what fluidsynth
+// renders from the same file and SoundFont, with headroom for dense songs.
+inline constexpr float kDefaultSynthGain = 0.2f;
+
 class Sequencer final : public AudioSource {
  public:
   // `soundFontSetting`: the caller's SoundFont path, first in the search
-  // order (empty: none).
-  explicit Sequencer(int rate, std::string soundFontSetting = {});
+  // order (empty: none). `gain`: the synthesiser's output level.
+  explicit Sequencer(int rate, std::string soundFontSetting = {}, float gain = kDefaultSynthGain);
   // Detach the sequencer from any live output first.
   ~Sequencer() override;
   Sequencer(const Sequencer&) = delete;
@@ -51,6 +56,8 @@ class Sequencer final : public AudioSource {
 
   // Opens a MIDI file (closing the one open), stopped at position 0.
   IoResult Open(const std::string& path);
+  // The same for a MIDI file's bytes.
+  IoResult OpenBytes(std::span<const uint8_t> midi);
   // Plays from the current position. Reaching the melody's end raises the
   // completion notice once (TakeCompletion); a Stop, Seek, Close or Open
   // before that cancels it.
@@ -127,6 +134,7 @@ class Sequencer final : public AudioSource {
 
   const int rate_;
   const std::string soundFontSetting_;
+  const float gain_;
   std::string soundFontPath_;
   fluid_settings_t* settings_ = nullptr;
   fluid_synth_t* synth_ = nullptr;

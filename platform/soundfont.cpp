@@ -10,9 +10,8 @@ namespace tonbo {
 std::vector<std::string> SoundFontCandidates(const std::string& setting) {
   std::vector<std::string> paths;
   if (!setting.empty()) paths.push_back(setting);
-  if (const char* env = std::getenv("TONBO_SOUNDFONT"); env && *env) paths.emplace_back(env);
-  paths.emplace_back("/usr/share/sounds/sf2/default-GM.sf2");
-  paths.emplace_back("/usr/share/sounds/sf2/TimGM6mb.sf2");
+  if (const char* env = std::getenv(kSoundFontVariable); env && *env) paths.emplace_back(env);
+  for (const char* system : kSystemSoundFonts) paths.emplace_back(system);
   return paths;
 }
 
@@ -28,7 +27,7 @@ std::optional<std::string> FirstReadableFile(const std::vector<std::string>& pat
   if (why) {
     std::string text = "no SoundFont found (looked for";
     for (std::size_t i = 0; i < paths.size(); ++i) text += (i ? ", " : " ") + paths[i];
-    *why = text + "; set TONBO_SOUNDFONT to a General MIDI .sf2 file)";
+    *why = text + "; set " + kSoundFontVariable + " to a General MIDI .sf2 file)";
   }
   return std::nullopt;
 }

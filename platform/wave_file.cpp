@@ -1,11 +1,7 @@
 #include "platform/wave_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -29,25 +25,8 @@ std::optional<WaveData> Fail(std::string* why, const char* text) {
   return std::nullopt;
 }
 
-std::string Reason() { return std::strerror(errno); }
-
 void PutLE(uint8_t* p, uint32_t v, int n) {
   for (int i = 0; i < n; ++i) p[i] = uint8_t(v >> (8 * i));
-}
-
-bool WriteAll(int fd, const void* data, std::size_t n, off_t at = -1) {
-  const auto* p = static_cast<const uint8_t*>(data);
-  while (n > 0) {
-    const ssize_t put = at < 0 ? ::write(fd, p, n) : ::pwrite(fd, p, n, at);
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += put;
-    n -= std::size_t(put);
-    if (at >= 0) at += put;
-  }
-  return true;
 }
 
 constexpr std::size_t kHeaderBytes = 44;
@@ -107,76 +86,62 @@ std::optional<WaveData> ParseWave(std::span<const uint8_t> bytes, std::string* w
   return Fail(why, haveFormat ? "the WAVE file holds no data" : "the WAVE file has no format");
 }
 
-WaveWriter::~WaveWriter() { Discard(); }
+namespace {
 
-void WaveWriter::Discard() {
-  if (fd_ >= 0) {
-    ::close(fd_);
-    ::unlink(temp_.c_str());
-  }
-  fd_ = -1;
+// The 44-byte header of a 16-bit stereo file with `dataBytes` of samples.
+std::array<uint8_t, kHeaderBytes> WaveHeader(int rate, uint32_t riffBytes, uint32_t dataBytes) {
+  std::array<uint8_t, kHeaderBytes> h{};
+  std::memcpy(h.data(), "RIFF", 4);
+  PutLE(h.data() + 4, riffBytes, 4);
+  std::memcpy(h.data() + 8, "WAVEfmt ", 8);
+  PutLE(h.data() + 16, 16, 4);
+  PutLE(h.data() + 20, 1, 2);  // PCM
+  PutLE(h.data() + 22, 2, 2);  // stereo
+  PutLE(h.data() + 24, uint32_t(rate), 4);
+  PutLE(h.data() + 28, uint32_t(rate * 4), 4);
+  PutLE(h.data() + 32, 4, 2);
+  PutLE(h.data() + 34, 16, 2);
+  std::memcpy(h.data() + 36, "data", 4);
+  PutLE(h.data() + 40, dataBytes, 4);
+  return h;
 }
 
-IoResult WaveWriter::Open(const std::string& path, int rate) {
-  Discard();
-  path_ = path;
+}  // namespace
+
+IoResult WaveWriter::Open(const std::string& path, int rate, WriteOptions options) {
+  if (IoResult r = file_.Open(path, options); !r) return r;
+  return Begin(rate);
+}
+
+void WaveWriter::OpenStandardOutput(int rate) {
+  file_.OpenStandardOutput();
+  Begin(rate);
+}
+
+IoResult WaveWriter::Begin(int rate) {
   rate_ = rate;
   dataBytes_ = 0;
-  temp_ = path + ".XXXXXX";
-  fd_ = ::mkstemp(temp_.data());
-  if (fd_ < 0) return IoResult::Failure(Reason());
-  const uint8_t header[kHeaderBytes] = {};
-  if (!WriteAll(fd_, header, sizeof header)) {
-    const std::string why = Reason();
-    Discard();
-    return IoResult::Failure(why);
-  }
-  return {};
+  // Lengths unknown until the end; filled in then where the output can seek.
+  return file_.Write(WaveHeader(rate_, 0xFFFFFFFF, 0xFFFFFFFF));
 }
 
 IoResult WaveWriter::Write(const float* stereo, int frames) {
-  if (fd_ < 0) return IoResult::Failure("not open");
   const std::size_t n = std::size_t(2 * frames);
   if (dataBytes_ + 2 * n > kMaxDataBytes) return IoResult::Failure("the render is longer than a WAVE file can hold");
   pcm_.resize(n);
   for (std::size_t i = 0; i < n; ++i)
     pcm_[i] = int16_t(std::lrint(std::clamp(stereo[i], -1.0f, 1.0f) * 32767.0f));
-  if (!WriteAll(fd_, pcm_.data(), 2 * n)) return IoResult::Failure(Reason());
+  if (IoResult r = file_.Write({reinterpret_cast<const uint8_t*>(pcm_.data()), 2 * n}); !r) return r;
   dataBytes_ += 2 * n;
   return {};
 }
 
 IoResult WaveWriter::Finish() {
-  if (fd_ < 0) return IoResult::Failure("not open");
-  uint8_t h[kHeaderBytes];
-  std::memcpy(h, "RIFF", 4);
-  PutLE(h + 4, uint32_t(36 + dataBytes_), 4);
-  std::memcpy(h + 8, "WAVEfmt ", 8);
-  PutLE(h + 16, 16, 4);
-  PutLE(h + 20, 1, 2);  // PCM
-  PutLE(h + 22, 2, 2);  // stereo
-  PutLE(h + 24, uint32_t(rate_), 4);
-  PutLE(h + 28, uint32_t(rate_ * 4), 4);
-  PutLE(h + 32, 4, 2);
-  PutLE(h + 34, 16, 2);
-  std::memcpy(h + 36, "data", 4);
-  PutLE(h + 40, uint32_t(dataBytes_), 4);
-  if (!WriteAll(fd_, h, sizeof h, 0)) {
-    const std::string why = Reason();
-    Discard();
-    return IoResult::Failure(why);
+  if (file_.CanSeek()) {
+    const auto h = WaveHeader(rate_, uint32_t(36 + dataBytes_), uint32_t(dataBytes_));
+    if (IoResult r = file_.WriteAt(0, h); !r) return r;
   }
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd_, 0666 & ~mask);
-  const int fd = fd_;
-  fd_ = -1;
-  if (::close(fd) != 0 || ::rename(temp_.c_str(), path_.c_str()) != 0) {
-    const std::string why = Reason();
-    ::unlink(temp_.c_str());
-    return IoResult::Failure(why);
-  }
-  return {};
+  return file_.Commit();
 }
 
 }  // namespace tonbo

@@ -27,27 +27,23 @@ struct WaveData {
 // when the bytes are not such a file; `why` then says what is wrong.
 std::optional<WaveData> ParseWave(std::span<const uint8_t> bytes, std::string* why = nullptr);
 
-// Writes a 16-bit stereo WAVE file as it is rendered: to a temporary file in
-// the target's folder, renamed over the target by Finish, so a failed render
-// never leaves a broken file under the target's name.
+// Writes a 16-bit stereo WAVE file as it is rendered, under the write
+// contract of core/file_io: a failed render never leaves a broken file
+// under the target's name. Where the output cannot seek (standard output
+// into a pipe, a FIFO) the header gives the lengths as unknown (0xFFFFFFFF),
+// as streamed WAVE files do.
 class WaveWriter {
  public:
-  WaveWriter() = default;
-  ~WaveWriter();
-  WaveWriter(const WaveWriter&) = delete;
-  WaveWriter& operator=(const WaveWriter&) = delete;
-
-  IoResult Open(const std::string& path, int rate);
+  IoResult Open(const std::string& path, int rate, WriteOptions options = {});
+  void OpenStandardOutput(int rate);
   // Interleaved stereo frames, clipped to -1..1 and rounded to 16 bits.
   IoResult Write(const float* stereo, int frames);
   IoResult Finish();
 
  private:
-  void Discard();
+  IoResult Begin(int rate);
 
-  std::string path_;
-  std::string temp_;
-  int fd_ = -1;
+  OutputFile file_;
   int rate_ = 0;
   uint64_t dataBytes_ = 0;
   std::vector<int16_t> pcm_;

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "core/converter.h"
+#include "core/export_dialog.h"
 #include "core/format_table.h"
 #include "core/stream_items.h"
-#include "formats/export_dialog.h"
 #include "tests/test_support.h"
 
 namespace tonbo {

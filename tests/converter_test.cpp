@@ -4,6 +4,8 @@
 #include "core/converter.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -208,13 +210,23 @@ TEST_F(EditorConverter, ThePartAsInputKeepsTheTitle) {
 
 TEST_F(EditorConverter, AnUnwritableOutputFailsAndLeavesTheOldFile) {
   SetPart(120, {{5, 72}});
-  // A name too long for its temporary sibling to be created beside it.
-  const std::string name(250, 'n');
-  const std::string out = dir.Write(name, {'k', 'e', 'e', 'p'});
-  ConvertResult r = conv.ConvertMelody("", out, 20, 5);
-  EXPECT_FALSE(r.ok);
-  EXPECT_NE(r.error.find("cannot write"), std::string::npos) << r.error;
+  const std::string out = dir.Write("old.mid", {'k', 'e', 'e', 'p'});
+  {
+    // A file-size limit below the MIDI file's size fails the write half way.
+    struct rlimit old {};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 10;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    ConvertResult r = conv.ConvertMelody("", out, 20, 5);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    ::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("cannot write"), std::string::npos) << r.error;
+  }
   EXPECT_EQ(ReadFile(out), (Bytes{'k', 'e', 'e', 'p'}));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / ""), {}), 1) << "the temporary file is left";
 
   EXPECT_FALSE(conv.ConvertMelody("", dir / "no/such/folder.mid", 20, 5).ok);
 }

@@ -2,9 +2,15 @@
 // What the unit tests share: byte strings, stream items, the sounds of a
 // stream, and a temporary folder that is removed again.
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -199,5 +205,133 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+// In a child process: the environment added to (NAME=VALUE), then argv[0]
+// (a path) run in its place.
+[[noreturn]] inline void ExecWith(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+  for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  ::execv(args[0], args.data());
+  ::_exit(127);
+}
+
+// A command line as one string, for failure messages.
+inline std::string Joined(const std::vector<std::string>& args) {
+  std::string s;
+  for (const auto& a : args) s += a + " ";
+  return s;
+}
+
+#ifdef TONBO_SOURCE_DIR
+// A melody of examples/ in the source tree (read only).
+inline std::string Example(const std::string& name) { return std::string(TONBO_SOURCE_DIR) + "/examples/" + name; }
+#endif
+
+// A program started with its standard input from a file (or /dev/null, read
+// only), its output and errors caught in files, and extra environment.
+struct ProgramSetup {
+  std::string input;             // what standard input holds
+  std::vector<std::string> env;  // NAME=VALUE, added to the environment
+  std::string cwd;               // "" for the test's own
+};
+
+struct ProgramRun {
+  int status = -1;  // the exit status; -1 when a signal ended it
+  int signal = 0;   // the signal that ended it
+  std::string out, err;
+};
+
+class ChildProcess {
+ public:
+  // Starts argv[0] (a path) with the arguments.
+  ChildProcess(const std::vector<std::string>& argv, const ProgramSetup& setup = {}) {
+    const std::string in = dir_.WriteText("stdin", setup.input);
+    pid_ = ::fork();
+    if (pid_ != 0) return;
+    const int inFd = ::open(in.c_str(), O_RDONLY);
+    const int outFd = ::open(dir_.File("stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int errFd = ::open(dir_.File("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(inFd, 0);
+    ::dup2(outFd, 1);
+    ::dup2(errFd, 2);
+    if (!setup.cwd.empty() && ::chdir(setup.cwd.c_str()) != 0) ::_exit(126);
+    ExecWith(argv, setup.env);
+  }
+  ~ChildProcess() {
+    if (pid_ > 0 && !done_) {
+      ::kill(pid_, SIGKILL);
+      Wait();
+    }
+  }
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  pid_t pid() const { return pid_; }
+  // Waits for the end and gathers what it said.
+  ProgramRun Wait() {
+    int w = 0;
+    while (::waitpid(pid_, &w, 0) < 0 && errno == EINTR) {
+    }
+    done_ = true;
+    ProgramRun r;
+    r.status = WIFEXITED(w) ? WEXITSTATUS(w) : -1;
+    r.signal = WIFSIGNALED(w) ? WTERMSIG(w) : 0;
+    r.out = ReadText(dir_.File("stdout"));
+    r.err = ReadText(dir_.File("stderr"));
+    return r;
+  }
+
+ private:
+  TempDir dir_;
+  pid_t pid_ = -1;
+  bool done_ = false;
+};
+
+inline ProgramRun RunProgram(const std::vector<std::string>& argv, const ProgramSetup& setup = {}) {
+  ChildProcess p(argv, setup);
+  return p.Wait();
+}
+
+// Waits until `dir` sees a file whose name starts with `prefix` made (or
+// already holds one); false after a minute.
+inline bool WaitForFile(const std::string& dir, const std::string& prefix) {
+  const int fd = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+  ::inotify_add_watch(fd, dir.c_str(), IN_CREATE | IN_MOVED_TO);
+  auto present = [&] {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec))
+      if (e.path().filename().string().rfind(prefix, 0) == 0) return true;
+    return false;
+  };
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  bool seen = present();
+  while (!seen && std::chrono::steady_clock::now() < giveUp) {
+    pollfd p{fd, POLLIN, 0};
+    ::poll(&p, 1, 100);
+    alignas(inotify_event) char buf[4096];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;)
+      for (char* at = buf; at < buf + n; at += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(at)->len) {
+        const auto* e = reinterpret_cast<inotify_event*>(at);
+        if (e->len && std::string(e->name).rfind(prefix, 0) == 0) seen = true;
+      }
+    seen = seen || present();
+  }
+  ::close(fd);
+  return seen;
+}
+
+#ifdef TONBO_EXE
+// The built tonbo with the arguments.
+inline std::vector<std::string> TonboArgs(const std::vector<std::string>& args) {
+  std::vector<std::string> argv{TONBO_EXE};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return argv;
+}
+inline ProgramRun RunTonbo(const std::vector<std::string>& args, const ProgramSetup& setup = {}) {
+  return RunProgram(TonboArgs(args), setup);
+}
+#endif
 
 }  // namespace tonbo::test_support

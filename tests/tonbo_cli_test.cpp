@@ -9,8 +9,12 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <iterator>
+#include <set>
+#include <sstream>
 #include <string>
 
+#include "tests/imelody_fixtures.h"
+#include "tests/platform_fixtures.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -43,7 +47,7 @@ RunResult Tonbo(const std::vector<std::string>& args) {
   return r;
 }
 
-std::string Example(const std::string& name) { return std::string(TONBO_SOURCE_DIR) + "/examples/" + name; }
+using tonbo::test_support::Example;
 
 class TonboCli : public ::testing::Test {
  protected:
@@ -208,6 +212,430 @@ TEST_F(TonboCli, ExportFlagsOverrideTheDialogsOpeningValues) {
   // --raw: program-start settings, so no title at all.
   ASSERT_EQ(Tonbo({"convert", Example("demo.mml"), Path("c.mel"), "--raw"}).status, 0);
   EXPECT_EQ(ReadText(Path("c.mel")).substr(0, 8), "<MEL=0,,");
+}
+
+
+// ---------------------------------------------------------------------------
+// The command line itself, the reading of inputs, info, dump and formats,
+// through the built binary.
+
+using tonbo::test_support::Joined;
+using tonbo::test_support::ProgramRun;
+using tonbo::test_support::ProgramSetup;
+using tonbo::test_support::RunProgram;
+using tonbo::test_support::RunTonbo;
+using tonbo::test_support::TempDir;
+using tonbo::testing::Smf;
+using tonbo::testing::Track;
+using tonbo::testing::WriteBytes;
+
+// A line of the table: a command line and what it must give.
+struct Expect {
+  std::vector<std::string> args;
+  int status;
+  std::string err;  // the whole of stderr ("" when nothing may be said)
+};
+
+void CheckTable(const std::vector<Expect>& table, const ProgramSetup& setup = {}) {
+  for (const Expect& e : table) {
+    const ProgramRun r = RunTonbo(e.args, setup);
+    EXPECT_EQ(r.status, e.status) << Joined(e.args) << "\n" << r.err;
+    EXPECT_EQ(r.err, e.err) << Joined(e.args);
+  }
+}
+
+// Nothing but `allowed` is in the folder.
+void ExpectOnly(const TempDir& dir, std::set<std::string> allowed) {
+  std::set<std::string> found;
+  for (const auto& e : fs::directory_iterator(dir / "")) found.insert(e.path().filename().string());
+  EXPECT_EQ(found, allowed);
+}
+
+TEST(TonboCommandLine, AnUnknownCommandIsNamedWithTheNearestOne) {
+  CheckTable({
+      {{"conver"}, 2, "tonbo: 'conver' is not a command; did you mean 'convert'?\n"},
+      {{"inof"}, 2, "tonbo: 'inof' is not a command; did you mean 'info'?\n"},
+      {{"rendr", "x.mid"}, 2, "tonbo: 'rendr' is not a command; did you mean 'render'?\n"},
+      {{"formts"}, 2, "tonbo: 'formts' is not a command; did you mean 'formats'?\n"},
+      {{"xyzzy"}, 2, "tonbo: 'xyzzy' is not a command (see tonbo --help)\n"},
+      {{"help", "dupm"}, 2, "tonbo: 'dupm' is not a command; did you mean 'dump'?\n"},
+  });
+}
+
+TEST(TonboCommandLine, EveryCommandHasOneFullHelpInThreeForms) {
+  for (const char* cmd : {"formats", "convert", "dump", "info", "play", "render"}) {
+    const ProgramRun a = RunTonbo({"help", cmd}), b = RunTonbo({cmd, "--help"}), c = RunTonbo({"--help", cmd});
+    EXPECT_EQ(a.status, 0) << cmd;
+    EXPECT_NE(a.out.find(std::string("Usage: tonbo ") + cmd), std::string::npos) << cmd << "\n" << a.out;
+    EXPECT_EQ(a.out, b.out) << cmd;
+    EXPECT_EQ(a.out, c.out) << cmd;
+    EXPECT_EQ(b.status, 0) << cmd;
+    EXPECT_EQ(c.status, 0) << cmd;
+  }
+  // Each flag's range and default is in its help.
+  const std::string convert = RunTonbo({"help", "convert"}).out;
+  for (const char* text : {"--velocity N:1..127", "default 100", "--transpose N:-127..127", "--speed N:1..255",
+                           "--key N:-36..36", "--tempo N:0..300", "--instrument N:0..256", "--note-limit N:0..65535"})
+    EXPECT_NE(convert.find(text), std::string::npos) << text;
+  EXPECT_NE(convert.find("--key is the export settings' key shift"), std::string::npos);
+  EXPECT_NE(convert.find("--transpose is the conversion's own shift"), std::string::npos);
+  const std::string render = RunTonbo({"help", "render"}).out;
+  for (const char* text : {"--rate HZ:8000..96000", "default 44100", "--gain G:0.01..10", "default 0.2", "--soundfont"})
+    EXPECT_NE(render.find(text), std::string::npos) << text;
+  // The list of commands, with play and render.
+  const ProgramRun top = RunTonbo({"--help"});
+  EXPECT_EQ(top.status, 0);
+  for (const char* cmd : {"formats", "convert", "dump", "info", "play", "render"})
+    EXPECT_NE(top.out.find(std::string("  ") + cmd + " "), std::string::npos) << cmd;
+  EXPECT_EQ(RunTonbo({"help"}).out, top.out);
+}
+
+TEST(TonboCommandLine, VersionSaysTheBuild) {
+  for (const char* flag : {"-V", "--version"}) {
+    const ProgramRun r = RunTonbo({flag});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind("tonbo ", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("\nsound: on"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("SoundFont search: --soundfont FILE, then $TONBO_SOUNDFONT, then "
+                         "/usr/share/sounds/sf2/default-GM.sf2, then /usr/share/sounds/sf2/TimGM6mb.sf2\n"),
+              std::string::npos)
+        << r.out;
+  }
+}
+
+TEST(TonboCommandLine, FlagValuesOutOfRangeAreRefusedNamingTheCommand) {
+  TempDir dir;
+  const std::string in = Example("demo.mml"), out = dir / "x.mid";
+  auto convert = [&](std::vector<std::string> flags) {
+    std::vector<std::string> args{"convert", in, out};
+    args.insert(args.end(), flags.begin(), flags.end());
+    return args;
+  };
+  const std::string help = " (see tonbo help convert)\n";
+  CheckTable({
+      {convert({"--velocity", "-1"}), 2, "tonbo convert: --velocity: -1 is out of range 1..127" + help},
+      {convert({"--velocity", "128"}), 2, "tonbo convert: --velocity: 128 is out of range 1..127" + help},
+      {convert({"--velocity", "loud"}), 2, "tonbo convert: --velocity: 'loud' is not a whole number" + help},
+      {convert({"--transpose", "1000"}), 2, "tonbo convert: --transpose: 1000 is out of range -127..127" + help},
+      {convert({"--speed", "0"}), 2, "tonbo convert: --speed: 0 is out of range 1..255" + help},
+      {convert({"--program", "128"}), 2, "tonbo convert: --program: 128 is out of range 0..127" + help},
+      {convert({"--silent-track", "2"}), 2, "tonbo convert: --silent-track: 2 is out of range 0..1" + help},
+      {convert({"--short-cut", "-1"}), 2, "tonbo convert: --short-cut: -1 is out of range 0..100" + help},
+      {convert({"--low-cut", "128"}), 2, "tonbo convert: --low-cut: 128 is out of range 0..127" + help},
+      {convert({"--tempo", "-5"}), 2, "tonbo convert: --tempo: -5 is out of range 0..300" + help},
+      {convert({"--key", "37"}), 2, "tonbo convert: --key: 37 is out of range -36..36" + help},
+      {convert({"--note-limit", "-1"}), 2, "tonbo convert: --note-limit: -1 is out of range 0..65535" + help},
+      {convert({"--instrument", "9999"}), 2, "tonbo convert: --instrument: 9999 is out of range 0..256" + help},
+      {{"convert", in, dir / "x.pmd", "--instrument", "11"}, 2,
+       "tonbo convert: --instrument 11 is out of range 1..10 for Pana-melody\n"},
+      {{"dump", in, "--txt-as", "rtf"}, 2, "tonbo dump: --txt-as: rtf not in {cmd,mml,mld,none} (see tonbo help dump)\n"},
+      {{"info", in, "--speed", "300"}, 2, "tonbo info: --speed: 300 is out of range 1..255 (see tonbo help info)\n"},
+      {{"render", in, dir / "x.wav", "--rate", "1000"}, 2,
+       "tonbo render: --rate: 1000 is out of range 8000..96000 (see tonbo help render)\n"},
+      {{"render", in, dir / "x.wav", "--gain", "0"}, 2,
+       "tonbo render: --gain: 0 is out of range 0.01..10 (see tonbo help render)\n"},
+      {{"play", in, "--gain", "11"}, 2, "tonbo play: --gain: 11 is out of range 0.01..10 (see tonbo help play)\n"},
+      {{"play", in, "--velocity", "0"}, 2, "tonbo play: --velocity: 0 is out of range 1..127 (see tonbo help play)\n"},
+      {{"info"}, 2, "tonbo info: IN is required (see tonbo help info)\n"},
+      {{"convert", in}, 2, "tonbo convert: needs IN and OUT, or inputs with -o DIR\n"},
+      {{"convert", in, "-"}, 2, "tonbo convert: writing to standard output needs --to FORMAT\n"},
+      {{"convert", in, dir / ""}, 2, "tonbo convert: " + (dir / "") + " is a folder: convert into a folder with -o DIR\n"},
+      {{"info", "-"}, 2, "tonbo info: reading standard input (-) needs --from FORMAT\n"},
+      {{"dump", "-"}, 2, "tonbo dump: reading standard input (-) needs --from FORMAT\n"},
+      {{"render", "-", dir / "x.wav"}, 2, "tonbo render: reading standard input (-) needs --from FORMAT\n"},
+      {{"info", "-", "-", "--from", "mml"}, 2, "tonbo info: standard input (-) can be read only once\n"},
+  });
+  ExpectOnly(dir, {});
+}
+
+class TonboInputs : public ::testing::Test {
+ protected:
+  TempDir dir;
+  // The same read failure, said the same way by every command.
+  void ExpectEveryCommandSays(const std::string& input, const std::string& message) {
+    const ProgramSetup sound{.env = {"SDL_AUDIODRIVER=dummy", "TONBO_SOUNDFONT=" + std::string(tonbo::testing::kTimGM6mb)}};
+    CheckTable({{{"info", input}, 1, message},
+                {{"dump", input}, 1, message},
+                {{"convert", input, dir / "out.mid"}, 1, message},
+                {{"convert", input, "-o", dir / "batch", "--to", "mml"}, 1, message + "tonbo: 0 converted, 1 failed\n"},
+                {{"render", input, dir / "out.wav"}, 1, message},
+                {{"play", input}, 1, message}},
+               sound);
+    EXPECT_FALSE(fs::exists(dir / "out.mid"));
+    EXPECT_FALSE(fs::exists(dir / "out.wav"));
+  }
+};
+
+TEST_F(TonboInputs, AMissingFileReadsTheSameInEveryCommand) {
+  const std::string missing = dir / "missing.mid";
+  ExpectEveryCommandSays(missing, "tonbo: cannot read " + missing + ": No such file or directory\n");
+}
+
+TEST_F(TonboInputs, AFileOfNoKnownFormatReadsTheSameInEveryCommand) {
+  const std::string odd = dir.WriteText("notes.xyz", "T120 c");
+  ExpectEveryCommandSays(odd, "tonbo: " + odd + ": no melody format has the extension .xyz (--from names one)\n");
+}
+
+TEST_F(TonboInputs, AFolderReadsTheSameWhereOneMelodyIsRead) {
+  fs::create_directories(dir / "songs.mid");
+  const std::string folder = dir / "songs.mid";
+  const std::string message = "tonbo: cannot read " + folder + ": is a folder\n";
+  CheckTable({{{"dump", folder}, 1, message},
+              {{"render", folder, dir / "out.wav"}, 1, message},
+              {{"play", folder}, 1, message}},
+             {.env = {"SDL_AUDIODRIVER=dummy", "TONBO_SOUNDFONT=" + std::string(tonbo::testing::kTimGM6mb)}});
+}
+
+// Bytes without the format's mark are no melody of it, in every command;
+// the readers still take whatever they are given.
+TEST_F(TonboInputs, BytesWithoutTheFormatsMarkAreNotAMelody) {
+  struct Case {
+    std::string name, bytes, message;
+  };
+  const Case cases[] = {
+      {"a.mid", "hello, world", "not MIDI: \"MThd\" is nowhere in it"},
+      {"a.rmi", std::string("RIFF\x04\0\0\0RMID", 12), "not MIDI: \"MThd\" is nowhere in it"},
+      {"a.mld", "hello", "not i-melody nor its mail text: \"melo\" is nowhere in it"},
+      {"a.mel", "hello", "not MOZIO: \"<MEL\" is nowhere in it"},
+      {"a.mmd", "<HMEL=1>", "not MOZIO: \"<MEL\" is nowhere in it"},
+      {"a.smd", "title", "not J-SKY: \"\\x1B$D\" is nowhere in it"},
+      {"a.smz", "title", "not J-SKY: \"\\x1B$D\" is nowhere in it"},
+      {"a.cmd", "title\r\n*a", "not chara-melody: neither \"]]\" nor \"*6*6\" is in it"},
+      {"a.wam", "hello", "not WAM: \"AsMe\" is nowhere in it"},
+      {"a.txt", "hello", "not i-melody nor its mail text: \"melo\" is nowhere in it"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.WriteText(c.name, c.bytes);
+    ExpectEveryCommandSays(path, "tonbo: " + path + ": " + c.message + "\n");
+  }
+}
+
+TEST_F(TonboInputs, TheMarkIsLookedForWhereTheReaderLooks) {
+  // A RIFF-wrapped MIDI file holds "MThd" inside: it is read and played.
+  const std::string smf = ReadText(Example("demo.mid"));
+  std::string riff = "RIFF" + std::string(4, '\0') + "RMID" + "data";
+  const uint32_t n = uint32_t(smf.size());
+  riff += std::string{char(n), char(n >> 8), char(n >> 16), char(n >> 24)} + smf;
+  const std::string rmi = dir.WriteText("wrapped.rmi", riff);
+  EXPECT_EQ(RunTonbo({"info", rmi}).status, 0);
+  const ProgramRun r = RunTonbo({"render", rmi, dir / "out.wav"},
+                                {.env = {"TONBO_SOUNDFONT=" + std::string(tonbo::testing::kTimGM6mb)}});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_GT(fs::file_size(dir / "out.wav"), 44u * 1000);
+  // i-melody mail text is read through its decoding.
+  ASSERT_EQ(RunTonbo({"convert", Example("demo.mml"), dir / "mail.txt", "--to", "mld-mail", "-q"}).status, 0);
+  fs::copy_file(dir / "mail.txt", dir / "mail.mld");
+  EXPECT_EQ(RunTonbo({"info", dir / "mail.mld"}).status, 0);
+  // A format without a mark takes any bytes, as its reader does.
+  EXPECT_EQ(RunTonbo({"info", dir.WriteText("any.mml", "hello")}).status, 0);
+}
+
+TEST_F(TonboInputs, FromNamesTheFormatAndDashReadsStandardInput) {
+  const std::string mml = ReadText(Example("demo.mml"));
+  const std::string odd = dir.WriteText("melody.xyz", mml);
+  const ProgramRun info = RunTonbo({"info", "-", "--from", "mml"}, {.input = mml});
+  ASSERT_EQ(info.status, 0) << info.err;
+  EXPECT_NE(info.out.find("file:      standard input\n"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("format:    MML (.mml)\n"), std::string::npos) << info.out;
+  EXPECT_NE(RunTonbo({"info", odd, "--from", "mml"}).out.find("format:    MML (.xyz)\n"), std::string::npos);
+  // Standard input and a file of any name give what the file itself gives.
+  const std::string mid = RunTonbo({"convert", Example("demo.mml"), "-", "--to", "mid"}).out;
+  ASSERT_EQ(mid.substr(0, 4), "MThd");
+  const std::string midFile = dir.WriteText("demo.bin", mid);
+  const std::string fromMid = RunTonbo({"convert", Example("demo.mid"), "-", "--to", "mml"}).out;
+  struct Case {
+    std::vector<std::string> args;
+    std::string input, expected;
+  };
+  const Case cases[] = {
+      {{"convert", "-", "-", "--from", "mml", "--to", "mid"}, mml, mid},
+      {{"convert", odd, "-", "--from", "mml", "--to", "mid"}, "", mid},
+      {{"convert", "-", "-", "--from", "mid", "--to", "mml"}, ReadText(Example("demo.mid")), fromMid},
+      {{"convert", midFile, "-", "--from", "rmi", "--to", "mml"}, "", fromMid},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun r = RunTonbo(c.args, {.input = c.input});
+    EXPECT_EQ(r.status, 0) << Joined(c.args) << r.err;
+    EXPECT_EQ(r.out, c.expected) << Joined(c.args);
+  }
+  // Through a pipe, and for dump --editor, which reads its input twice.
+  const ProgramRun piped = RunProgram(
+      {"/bin/sh", "-c", "cat " + Quote(Example("demo.mml")) + " | " + Quote(TONBO_EXE) + " dump --editor - --from mml"});
+  ASSERT_EQ(piped.status, 0) << piped.err;
+  const auto j = nlohmann::json::parse(piped.out);
+  EXPECT_EQ(j["stream_hex"], nlohmann::json::parse(RunTonbo({"dump", Example("demo.mml")}).out)["stream_hex"]);
+  EXPECT_GT(j["editor"]["PartNoteCount"].get<int>(), 0);
+  CheckTable({{{"info", "-", "--from", "mml"}, 1, "tonbo: cannot read standard input: it is empty\n"}}, {.input = ""});
+  CheckTable({{{"info", "-", "--from", "mid"}, 1, "tonbo: standard input: not MIDI: \"MThd\" is nowhere in it\n"}},
+             {.input = "hello"});
+}
+
+TEST_F(TonboInputs, TxtFilesAreIMelodyMailTextUnlessTxtAsSays) {
+  const std::string mail = dir / "demo.txt";
+  ASSERT_EQ(RunTonbo({"convert", Example("demo.mml"), mail, "--to", "mld-mail", "-q"}).status, 0);
+  ASSERT_EQ(RunTonbo({"convert", Example("demo.mml"), dir / "demo.mld", "-q"}).status, 0);
+  for (const char* cmd : {"info", "dump"}) EXPECT_EQ(RunTonbo({cmd, mail}).status, 0) << cmd;
+  EXPECT_NE(RunTonbo({"info", mail}).out.find("format:    i-melody mail text (.txt)\n"), std::string::npos);
+  EXPECT_EQ(nlohmann::json::parse(RunTonbo({"dump", mail}).out)["stream_hex"],
+            nlohmann::json::parse(RunTonbo({"dump", dir / "demo.mld"}).out)["stream_hex"]);
+  const std::string mmlText = dir.WriteText("notes.txt", ReadText(Example("demo.mml")));
+  EXPECT_NE(RunTonbo({"info", mmlText, "--txt-as", "mml"}).out.find("format:    MML (.txt)"), std::string::npos);
+  CheckTable({{{"info", mail, "--txt-as", "none"}, 1, "tonbo: " + mail + ": .txt files are read as nothing (--txt-as none)\n"},
+              {{"info", mmlText}, 1, "tonbo: " + mmlText + ": not i-melody nor its mail text: \"melo\" is nowhere in it\n"}});
+}
+
+// A MIDI file of format 1 with one note a track.
+std::vector<uint8_t> ManyTracks(int tracks, uint32_t ticks) {
+  std::vector<Track> list;
+  for (int t = 0; t < tracks; ++t) list.push_back(Track().Note(0, uint8_t(60 + t), ticks).End(0));
+  std::vector<uint8_t> f = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, uint8_t(tracks), 0x01, 0xF4};  // 500 a quarter
+  for (const Track& t : list) {
+    const auto c = t.Chunk();
+    f.insert(f.end(), c.begin(), c.end());
+  }
+  return f;
+}
+
+TEST(TonboInfo, ManyFilesAndFoldersWithNamesAndLengthsAPersonReads) {
+  TempDir dir;
+  fs::create_directories(dir / "box/inner");
+  for (const char* name : {"demo.mld", "demo.smd", "demo.mel"}) fs::copy_file(Example(name), dir / ("box/" + std::string(name)));
+  fs::copy_file(Example("demo.mml"), dir / "box/inner/demo.mml");
+  // 599,960 ticks at 1000 a second (120 a minute, 500 a quarter): 599.96 s.
+  WriteBytes(dir / "long.mid", Smf(0, 500, {Track().Note(0, 60, 599960).End(0)}));
+  const ProgramRun r = RunTonbo({"info", dir / "long.mid", dir / "box"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const char* line : {"format:    MIDI (.mid)\n", "length:    10:00.0\n", "format:    i-melody (.mld)\n",
+                           "format:    J-SKY (.smd)\n", "format:    MOZIO (.mel)\n", "\n\nfile:      "})
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+  EXPECT_EQ(r.out.find("9:60.0"), std::string::npos);
+  EXPECT_EQ(r.out.find("inner"), std::string::npos) << "-r is needed for subfolders";
+  EXPECT_NE(RunTonbo({"info", "-r", dir / "box"}).out.find("inner/demo.mml"), std::string::npos);
+  // A file that cannot be read fails the command; the others are still shown.
+  const ProgramRun some = RunTonbo({"info", dir / "missing.mml", Example("demo.mml")});
+  EXPECT_EQ(some.status, 1);
+  EXPECT_NE(some.out.find("Dragonfly Waltz"), std::string::npos);
+}
+
+TEST(TonboInfo, EveryTrackHasItsRangeAndTitlesCannotForgeLines) {
+  TempDir dir;
+  WriteBytes(dir / "tracks.mid", ManyTracks(18, 500));
+  const ProgramRun r = RunTonbo({"info", dir / "tracks.mid"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("  track 17: E5 (76) .. E5 (76), 1 notes,"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("  track 18: F5 (77) .. F5 (77), 1 notes,"), std::string::npos) << r.out;
+  // A title holding a clear-screen and a line break.
+  WriteBytes(dir / "title.mid", Smf(0, 480, {Track()
+                                                 .Event(0, {0xFF, 0x03, 9, 'a', 0x1B, '[', '2', 'J', '\n', 'b', 0x7F, 'c'})
+                                                 .Note(0, 60, 480)
+                                                 .End(0)}));
+  const ProgramRun t = RunTonbo({"info", dir / "title.mid"});
+  EXPECT_NE(t.out.find("title:     a\\x1B[2J\\x0Ab\\x7Fc\n"), std::string::npos) << t.out;
+  EXPECT_EQ(t.out.find('\x1B'), std::string::npos);
+  const auto j = nlohmann::json::parse(RunTonbo({"info", "--json", dir / "title.mid"}).out);
+  EXPECT_EQ(j["title"], "a\x1B[2J\nb\x7F" "c");
+}
+
+TEST(TonboInfo, JsonGivesOneObjectALine) {
+  TempDir dir;
+  WriteBytes(dir / "long.mid", Smf(0, 500, {Track().Note(0, 60, 599960).End(0)}));
+  const ProgramRun r = RunTonbo({"info", "--json", Example("two_tracks.mld"), Example("demo.smd"), dir / "long.mid"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<nlohmann::json> objects;
+  std::istringstream lines(r.out);
+  for (std::string line; std::getline(lines, line);) objects.push_back(nlohmann::json::parse(line));
+  ASSERT_EQ(objects.size(), 3u);
+  const auto& mld = objects[0];
+  EXPECT_EQ(mld["path"], Example("two_tracks.mld"));
+  EXPECT_EQ(mld["format"], "mld");
+  EXPECT_EQ(mld["format_name"], "i-melody (.mld)");
+  for (const char* key : {"title", "author", "transfer_prohibited", "tempo", "tracks", "seconds"})
+    EXPECT_TRUE(mld.contains(key)) << key;
+  ASSERT_EQ(mld["tracks"].size(), 2u);
+  for (const auto& t : mld["tracks"])
+    for (const char* key : {"low", "high", "notes", "seconds"}) EXPECT_TRUE(t.contains(key)) << key;
+  EXPECT_LE(mld["tracks"][0]["low"].get<int>(), mld["tracks"][0]["high"].get<int>());
+  EXPECT_EQ(objects[1]["format_name"], "J-SKY (.smd)");
+  EXPECT_DOUBLE_EQ(objects[2]["seconds"].get<double>(), 599.96);
+}
+
+TEST(TonboDump, GivesTheFormatKeyBesideTheSourceType) {
+  struct Case {
+    const char* file;
+    int sourceType;
+    const char* format;
+  };
+  for (const Case& c : {Case{"demo.mml", 4, "mml"}, Case{"demo.mid", 5, "mid"}, Case{"demo.mel", 6, "mozio"},
+                        Case{"demo.mld", 8, "mld"}, Case{"demo.smd", 9, "smd"}, Case{"yanma.wam", 7, "wam"},
+                        Case{"yanma.dat", 11, "dat"}}) {
+    const auto j = nlohmann::json::parse(RunTonbo({"dump", Example(c.file)}).out);
+    EXPECT_EQ(j["source_type"], c.sourceType) << c.file;
+    EXPECT_EQ(j["format"], c.format) << c.file;
+  }
+  const auto player = nlohmann::json::parse(RunTonbo({"dump", "--player", Example("demo.smd")}).out);
+  EXPECT_EQ(player["format"], "smd");
+}
+
+TEST(TonboFormats, NamesAPersonReadsBesideTheDialogsNames) {
+  const ProgramRun r = RunTonbo({"formats"});
+  ASSERT_EQ(r.status, 0);
+  std::istringstream lines(r.out);
+  std::string header, line;
+  std::getline(lines, header);
+  EXPECT_NE(header.find("name"), std::string::npos);
+  EXPECT_NE(header.find("dialog name"), std::string::npos);
+  bool mld = false;
+  while (std::getline(lines, line))
+    if (line.rfind("mld ", 0) == 0) mld = line.find("i-melody") != std::string::npos && line.find("ﾒﾛﾃﾞｨｰﾌｧｲﾙ(*.mld)") != std::string::npos;
+  EXPECT_TRUE(mld) << r.out;
+  for (const auto& f : nlohmann::json::parse(RunTonbo({"formats", "--json"}).out)) {
+    EXPECT_FALSE(f["name"].get<std::string>().empty()) << f["key"];
+    EXPECT_FALSE(f["dialog_name"].get<std::string>().empty()) << f["key"];
+  }
+}
+
+TEST_F(TonboCli, ImelodyTempoOutsideTheDialogsRangeIsRefused) {
+  struct Case {
+    std::string tempo;
+    int status;
+    int written;  // the tempo byte of the file
+  } cases[] = {{"300", 2, 0}, {"251", 2, 0}, {"29", 2, 0}, {"1", 2, 0}, {"30", 0, 30}, {"250", 0, 250}, {"0", 0, 120}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tempo);
+    const std::string out = Path("t" + c.tempo + ".mld");
+    EXPECT_EQ(Tonbo({"convert", Example("demo.mml"), out, "--tempo", c.tempo}).status, c.status);
+    EXPECT_EQ(Tonbo({"convert", Example("demo.mml"), Path("t.txt"), "--to", "mld-mail", "--tempo", c.tempo}).status,
+              c.status);
+    if (c.status != 0) {
+      EXPECT_FALSE(fs::exists(out));
+      continue;
+    }
+    // The tempo event opens the first track chunk, after the header.
+    const std::string file = ReadText(out);
+    const std::size_t tempoAt = 10 + (std::size_t(uint8_t(file[8])) << 8 | uint8_t(file[9])) + 8 + 3;
+    EXPECT_EQ(uint8_t(file.at(tempoAt)), c.written);
+  }
+}
+
+TEST_F(TonboCli, InfoAndDumpSayWhenVoiceDataIsNotPlayed) {
+  using namespace tonbo::mld_test;
+  // A 2.5-second file whose only event is a block of sampled voice.
+  const Bytes voice =
+      MldFile(1, {}, {Cat({Meta(0, 0xC3, 120), {0, 0xFF, 0xFF, 0x01, 0x00}, Bytes(256, 0x10), EndEv(240)})});
+  std::ofstream(Path("voice.mld"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(voice.data()), std::streamsize(voice.size()));
+  const RunResult info = Tonbo({"info", Path("voice.mld")});
+  ASSERT_EQ(info.status, 0);
+  EXPECT_NE(info.out.find("voice:     the file holds voice data that is not played"), std::string::npos);
+  EXPECT_NE(info.out.find("track 1: no notes, 0 notes, 0:02.5"), std::string::npos) << info.out;
+  EXPECT_EQ(nlohmann::json::parse(Tonbo({"info", "--json", Path("voice.mld")}).out)["unplayed_voice_data"], true);
+  EXPECT_EQ(nlohmann::json::parse(Tonbo({"dump", Path("voice.mld")}).out)["state"]["UnplayedVoiceData"], 1);
+
+  ASSERT_EQ(Tonbo({"convert", Example("demo.mml"), Path("plain.mld")}).status, 0);
+  EXPECT_EQ(Tonbo({"info", Path("plain.mld")}).out.find("voice:"), std::string::npos);
+  EXPECT_EQ(nlohmann::json::parse(Tonbo({"info", "--json", Path("plain.mld")}).out)["unplayed_voice_data"], false);
+  EXPECT_EQ(nlohmann::json::parse(Tonbo({"dump", Path("plain.mld")}).out)["state"]["UnplayedVoiceData"], 0);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +39,18 @@ inline Output Shell(const std::string& command) {
   const int status = pclose(p);
   out.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return out;
+}
+
+// The non-empty lines of a text.
+inline std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    if (end > start) lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
 }
 
 inline std::string Trimmed(std::string s) {
@@ -100,11 +113,13 @@ class Display {
   // xdotool's arguments, for example "key z", "mousemove 40 10 click 1".
   Output Xdo(const std::string& args) const { return Run("xdotool " + args); }
 
-  // The window id of the first window whose title matches `pattern`
-  // (a regular expression), or "" when there is none yet.
+  // The window id of the first mapped window whose title matches `pattern`
+  // (a regular expression, matched regardless of case), or "" when there
+  // is none yet. Mapped only: Qt's unmapped client leader window is named
+  // after the program ("pikola"), which "^PIKOLA" matches too.
   std::string FindWindow(const std::string& pattern) const {
-    const std::string ids = Run("xdotool search --name '" + pattern + "' 2>/dev/null").text;
-    return Trimmed(ids.substr(0, ids.find('\n')));
+    const std::vector<std::string> ids = FindWindows(pattern);
+    return ids.empty() ? std::string() : ids.front();
   }
   std::string WaitForWindow(const std::string& pattern, double seconds = 10) const {
     std::string id;
@@ -113,6 +128,24 @@ class Display {
   }
   std::string Title(const std::string& window) const {
     return Trimmed(Run("xdotool getwindowname " + window + " 2>/dev/null").text);
+  }
+
+  // Every mapped window whose title matches `pattern`.
+  std::vector<std::string> FindWindows(const std::string& pattern) const {
+    return Lines(Run("xdotool search --onlyvisible --name '" + pattern + "' 2>/dev/null").text);
+  }
+  // The mapped windows of a process: its top-level windows, dialogs and
+  // open menus.
+  std::vector<std::string> VisibleWindows(pid_t pid) const {
+    return Lines(Run("xdotool search --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null").text);
+  }
+  bool IsVisible(const std::string& window) const {
+    return Run("xwininfo -id " + window + " 2>/dev/null | grep -q IsViewable").status == 0;
+  }
+  // Gives a window the keyboard, as a window manager would when it is
+  // clicked; without one, a closed dialog leaves the focus on the root.
+  bool Focus(const std::string& window) const {
+    return Run("timeout 10 xdotool windowfocus --sync " + window + " 2>/dev/null").status == 0;
   }
 
   // The clipboard's content of a target type ("text/plain", "UTF8_STRING").

@@ -1,21 +1,26 @@
-#include "platform/sound_commands.h"
+#include "cli/play_render.h"
 
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/eventfd.h>
 #include <sys/signalfd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
+#include "cli/messages.h"
 #include "core/text_encoding.h"
 #include "platform/audio_output.h"
 #include "platform/offline_render.h"
-#include "platform/sequencer.h"
-#include "platform/temp_file.h"
+#include "platform/soundfont.h"
 
 namespace tonbo {
 namespace {
@@ -73,24 +78,50 @@ bool Wait(const InterruptWatch& interrupt, int wake, int ms) {
   return true;
 }
 
+// Why a named SoundFont cannot be used, or "".
+std::string Unusable(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::strerror(errno);
+  if (S_ISDIR(st.st_mode)) return "is a folder";
+  if (::access(path.c_str(), R_OK) != 0) return std::strerror(errno);
+  return {};
+}
+
 }  // namespace
 
-int RunPlay(Converter& player, const std::vector<std::string>& inputs, bool terminal, const std::string& soundFont) {
+bool NamedSoundFontsReadable(const std::string& soundFont) {
+  const char* env = std::getenv(kSoundFontVariable);
+  const struct {
+    std::string path, from;
+  } named[] = {{soundFont, "--soundfont"}, {env ? env : "", std::string("$") + kSoundFontVariable}};
+  for (const auto& n : named) {
+    if (n.path.empty()) continue;
+    if (const std::string why = Unusable(n.path); !why.empty()) {
+      cli::Complain("cannot use the SoundFont " + n.path + " (" + n.from + "): " + why);
+      return false;
+    }
+  }
+  return true;
+}
+
+int RunPlay(Converter& player, const cli::ReadOptions& read, const std::vector<std::string>& inputs, bool terminal,
+            const SoundSettings& sound) {
+  if (!NamedSoundFontsReadable(sound.soundFont)) return 1;
   InterruptWatch interrupt;
   AudioOutput output;
   output.Open();
   if (!output.HasDevice()) {
-    std::fprintf(stderr, "tonbo: cannot play: no audio device (%s)\n", output.DeviceError().c_str());
+    cli::Complain("cannot play: no audio device (" + output.DeviceError() + ")");
     return 1;
   }
-  Sequencer sequencer(output.Rate(), soundFont);
+  Sequencer sequencer(output.Rate(), sound.soundFont, sound.gain);
   if (IoResult r = sequencer.LoadSoundFont(); !r) {
-    std::fprintf(stderr, "tonbo: cannot play: %s\n", r.error.c_str());
+    cli::Complain("cannot play: " + r.error);
     return 1;
   }
   const int wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (wake < 0) {
-    std::fprintf(stderr, "tonbo: cannot play: no event descriptor\n");
+    cli::Complain("cannot play: no event descriptor");
     return 1;
   }
   sequencer.SetCompletionWake([wake] {
@@ -98,27 +129,25 @@ int RunPlay(Converter& player, const std::vector<std::string>& inputs, bool term
     [[maybe_unused]] const ssize_t put = ::write(wake, &one, sizeof one);
   });
   AudioOutput::Connection connection = output.Attach(sequencer);
-  TempFile midi("tonbo", ".mid");
-  int status = midi ? 0 : 1;
-  if (!midi) std::fprintf(stderr, "tonbo: cannot create a temporary file: %s\n", midi.error().c_str());
+  int status = 0;
   bool interrupted = false;
-  for (std::size_t i = 0; midi && i < inputs.size() && !interrupted; ++i) {
+  for (std::size_t i = 0; i < inputs.size() && !interrupted; ++i) {
     const std::string& input = inputs[i];
-    if (IoResult r = ConvertForPlaying(player, input, midi.path()); !r) {
-      std::fprintf(stderr, "tonbo: %s: %s\n", input.c_str(), r.error.c_str());
+    player.state.SilentTrack = 1;
+    if (!cli::ReadMelody(player, read, input)) {
       status = 1;
       continue;
     }
-    IoResult opened = sequencer.Open(midi.path());
+    IoResult opened = sequencer.OpenBytes(player.output());
     if (opened) opened = sequencer.Play();
     if (!opened) {
-      std::fprintf(stderr, "tonbo: %s: %s\n", input.c_str(), opened.error.c_str());
+      cli::Complain(cli::Shown(input) + ": " + opened.error);
       status = 1;
       continue;
     }
     if (terminal) {
       const std::string title = Cp932ToUtf8(player.state.Title.view());
-      std::printf("%s%s%s\n", FileName(input).c_str(), title.empty() ? "" : "  ", title.c_str());
+      std::printf("%s%s%s\n", FileName(cli::Shown(input)).c_str(), title.empty() ? "" : "  ", title.c_str());
     }
     const std::string length = Clock(sequencer.LengthMs());
     for (;;) {
@@ -146,11 +175,37 @@ int RunPlay(Converter& player, const std::vector<std::string>& inputs, bool term
   return interrupted ? 130 : status;
 }
 
-int RunRender(Converter& player, const std::string& input, const std::string& wavPath, int rate,
-              const std::string& soundFont) {
-  if (IoResult r = RenderMelodyToWave(player, input, wavPath, rate, soundFont); !r) {
-    std::fprintf(stderr, "tonbo: %s: %s\n", input.c_str(), r.error.c_str());
+int RunRender(Converter& player, const cli::ReadOptions& read, const std::string& input, const std::string& wavPath,
+              int rate, const SoundSettings& sound) {
+  if (!NamedSoundFontsReadable(sound.soundFont)) return 1;
+  player.state.SilentTrack = 1;
+  if (!cli::ReadMelody(player, read, input)) return 1;
+  RenderOptions options;
+  options.rate = rate;
+  options.soundFont = sound.soundFont;
+  options.gain = sound.gain;
+  // A long render shows how far it is, a few times a second.
+  using Steady = std::chrono::steady_clock;
+  auto shown = Steady::now();
+  const std::string name = FileName(cli::Shown(input));
+  options.progress = [&](int64_t positionMs, int64_t lengthMs) {
+    if (!cli::ProgressShown() || Steady::now() - shown < std::chrono::milliseconds(200)) return;
+    shown = Steady::now();
+    cli::ShowProgress("rendering " + name + ": " + Clock(positionMs) + " / " + Clock(lengthMs));
+  };
+  RenderReport report;
+  const IoResult r = RenderMidi(player.output(), wavPath == "-" ? std::string() : wavPath, options, &report);
+  cli::EndProgress();
+  if (!r) {
+    // Write failures name the output; the synthesiser's name the input.
+    cli::Complain(r.error.rfind("cannot write ", 0) == 0 ? r.error : cli::Shown(input) + ": " + r.error);
     return 1;
+  }
+  if (report.limitedSamples > 0) {
+    char peak[32];
+    std::snprintf(peak, sizeof peak, "%+.1f dB", 20 * std::log10(report.peak));
+    cli::Warn(cli::Shown(wavPath) + ": " + std::to_string(report.limitedSamples) +
+              " samples above full scale (peak " + peak + ") were limited; a lower --gain leaves them as they are");
   }
   return 0;
 }

@@ -1,4 +1,4 @@
-#include "formats/export_dialog.h"
+#include "core/export_dialog.h"
 
 #include <algorithm>
 #include <climits>

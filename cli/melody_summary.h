@@ -1,0 +1,48 @@
+#pragma once
+// What a melody stream holds, track by track: notes, range, length. Shared
+// by tonbo info and by the comparison of what a conversion read with what
+// it wrote.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/buffer.h"
+#include "core/conversion_state.h"
+
+namespace tonbo::cli {
+
+struct NoteAt {
+  uint64_t start = 0;  // ticks from the track's start
+  int pitch = 0;
+};
+
+struct TrackSummary {
+  uint64_t ticks = 0;         // notes and rests
+  std::vector<NoteAt> notes;  // in order
+  int low = 0, high = 0;      // 0: no notes
+  int noteCount() const { return int(notes.size()); }
+};
+
+struct MelodySummary {
+  std::vector<TrackSummary> tracks;
+  int tempo = 0;          // the stream's: quarter notes of quarterTicks ticks a minute
+  int quarterTicks = 0;
+  int bpm = 0;            // ConversionState.Tempo: quarter notes a minute, as the settings see it
+  double Seconds(uint64_t ticks) const;
+  // Ticks as quarter notes: where a note sits in the music, whatever the
+  // format's time base and tempo.
+  double Beats(uint64_t ticks) const { return quarterTicks > 0 ? double(ticks) / quarterTicks : 0; }
+  double LengthSeconds() const;  // the longest track's
+};
+
+// The tracks as consumers split them: a 0xFF that is the stream's last byte
+// starts no further track.
+MelodySummary Summarise(const MelodyStream& stream, const ConversionState& state);
+
+// "C#4 (61)".
+std::string PitchName(int pitch);
+// "m:ss.s", rounded to the tenth.
+std::string Duration(double seconds);
+
+}  // namespace tonbo::cli

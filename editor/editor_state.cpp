@@ -1,0 +1,52 @@
+#include "editor/editor_state.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "core/text_encoding.h"
+
+#include "editor/scan_codes.h"
+
+namespace tonbo {
+
+bool EditorState::KeyDown(int scanCode) {
+  if (scanCode == scan::kCtrl) {
+    CtrlDown = true;
+    return false;
+  }
+  return CtrlDown && scanCode == scan::kP;
+}
+
+void EditorState::KeyUp(int scanCode) {
+  if (scanCode == scan::kCtrl) CtrlDown = false;
+}
+
+int StepTempo(int tempo, SpinCode code, bool ctrl) {
+  const int step = ctrl ? 10 : 1;
+  if (code == SpinCode::LineUp && tempo < kMaxTempo) return std::min(tempo + step, kMaxTempo);
+  if (code == SpinCode::LineDown && tempo > kMinTempo) return std::max(tempo - step, kMinTempo);
+  return tempo;
+}
+
+int LengthStripCommand(int x, int y) {
+  if (x > 5 && x < 460 && y > 85 && y < 115) return (x - 5) / 35 + 20;
+  return 0;
+}
+
+bool IsOnPlayPad(int x, int y) { return x > 500 && x < 600 && y > 85 && y < 135; }
+
+std::string NoteCounterText(int movingEnd, int count) {
+  char numbers[32];
+  std::snprintf(numbers, sizeof numbers, "%3d/%2d", movingEnd & 0xFFFF, count & 0xFFFF);
+  std::string text = Utf8ToCp932("音符数 ") + numbers;
+  text.resize(16, ' ');
+  return text;
+}
+
+std::string WindowTitle(const std::string& documentPath) {
+  if (documentPath.empty()) return "PIKOLA";
+  const std::size_t slash = documentPath.find_last_of('/');
+  return "PIKOLA[" + documentPath.substr(slash == std::string::npos ? 0 : slash + 1) + "]";
+}
+
+}  // namespace tonbo

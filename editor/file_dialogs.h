@@ -1,0 +1,42 @@
+#pragma once
+// The file commands' prompts as the editor's windows: Qt's own file
+// dialogs (the same on every desktop, in Japanese), the settings dialogs
+// and a message box.
+
+#include <QString>
+#include <QStringList>
+
+#include "editor/file_commands.h"
+
+class QMessageBox;
+class QWidget;
+
+namespace tonbo {
+
+class EditorFilePrompts final : public FileCommandPrompts {
+ public:
+  explicit EditorFilePrompts(QWidget* owner);
+
+  std::optional<std::string> AskFileToOpen(const OpenRequest& request) override;
+  bool EditExportSettings(int targetKind, ExportDialogModel& model) override;
+  SaveAnswer AskSaveName(const SaveRequest& request) override;
+  void ShowError(const std::string& text) override;
+
+ private:
+  QWidget* owner_;
+};
+
+// A filter as Qt's file dialog takes it: "description (*.mmd *.mel)",
+// "*.*" meaning every file.
+QString QtFileFilter(const FileFilter& filter);
+QStringList QtFileFilters(const std::vector<FileFilter>& filters);
+
+// The box that tells what went wrong, captioned "ERROR"; it deletes itself
+// when closed. The caller shows it.
+QMessageBox* ErrorBox(QWidget* owner, const QString& text);
+
+// Qt's own texts (file dialogs, message box buttons) in Japanese, when the
+// translations are installed. Safe to call more than once.
+void InstallJapaneseQtTexts();
+
+}  // namespace tonbo

@@ -1,0 +1,48 @@
+// pikola, the melody editor.
+//
+// With PIKOLA_QUIT_AFTER_FIRST_PAINT set in the environment the program
+// ends as soon as its window has been painted once: the start-up benchmark
+// times that.
+
+#include <QApplication>
+#include <QTimer>
+
+#include "editor/editor_sound.h"
+#include "editor/file_dialogs.h"
+#include "editor/main_window.h"
+#include "widgets/fonts.h"
+
+namespace {
+
+class QuitAfterFirstPaint : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint && !quitting_) {
+      quitting_ = true;
+      QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    }
+    return false;
+  }
+
+ private:
+  bool quitting_ = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  // The desktop entry whose icon and name a Wayland desktop shows.
+  QGuiApplication::setDesktopFileName("pikola");
+  tonbo::InstallFontSubstitutes();
+  tonbo::InstallJapaneseQtTexts();
+  tonbo::EditorSound sound;
+  tonbo::TOKIWA window([&sound](int pitch) { sound.NoteSound(pitch); });
+  QuitAfterFirstPaint quitAfterFirstPaint;
+  if (qEnvironmentVariableIsSet("PIKOLA_QUIT_AFTER_FIRST_PAINT")) window.client()->installEventFilter(&quitAfterFirstPaint);
+  window.OpenCommandLine(argc, argv);
+  window.show();
+  window.activateWindow();
+  window.setFocus();
+  return app.exec();
+}

@@ -1,0 +1,375 @@
+#include "editor/main_window.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "core/command_line.h"
+#include "core/text_encoding.h"
+#include "editor/command_line_open.h"
+#include "editor/document_files.h"
+#include "editor/file_commands.h"
+#include "editor/file_dialogs.h"
+#include "editor/file_properties.h"
+#include "editor/menu_table.h"
+#include "editor/scan_codes.h"
+#include "editor/score_window.h"
+#include "widgets/bitmaps.h"
+#include "widgets/cgbutton.h"
+#include "widgets/fonts.h"
+#include "widgets/menu_builder.h"
+#include "widgets/scan_code.h"
+#include "widgets/scroll_code_bar.h"
+
+namespace tonbo {
+namespace {
+
+QString FromSjis(const std::string& sjis) { return QString::fromStdString(Cp932ToUtf8(sjis)); }
+
+// The tool buttons: bitmap, command, x.
+struct ToolButton {
+  const char* bitmap;
+  int id;
+  int x;
+};
+constexpr ToolButton kToolButtons[] = {
+    {"BITMAP_PLAY", command::kPlay, 10},
+    {"BITMAP_STOP", command::kStop, 40},
+    {"BITMAP_FLAT", command::kFlat, 80},
+    {"BITMAP_SHARP", command::kSharp, 110},
+};
+
+bool CtrlHeld() { return QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier; }
+
+}  // namespace
+
+TOKIWA::TOKIWA(NoteSoundFn noteSound, QWidget* parent) : QMainWindow(parent), noteSound_(std::move(noteSound)) {
+  setObjectName("TOKIWA");
+  setWindowTitle("PIKOLA");
+  setWindowIcon(PikolaIcon());
+  setAcceptDrops(true);
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_InputMethodEnabled, false);
+
+  menu_ = new MenuTable(menuBar(), EditorMenuTable(), this);
+  connect(menu_, &MenuTable::commandChosen, this, &TOKIWA::Command);
+  menuBar()->setFocusPolicy(Qt::NoFocus);
+
+  client_ = new QWidget(this);
+  client_->setFocusPolicy(Qt::NoFocus);
+  client_->setAutoFillBackground(true);
+  client_->installEventFilter(this);
+  setCentralWidget(client_);
+  CreateChildren();
+  CreatePlayback();
+
+  converter_.AttachEditorPart(&score_->editor().part());
+  score_->editor().SetClipboard(&clipboard_);
+  filePrompts_ = std::make_unique<EditorFilePrompts>(this);
+  fileCommands_ = std::make_unique<FileCommands>(converter_, score_->editor().part(), state_.DocumentPath, *filePrompts_);
+  resize(kDefaultClientWidth, kDefaultClientHeight + menuBar()->sizeHint().height());
+}
+
+TOKIWA::~TOKIWA() = default;
+
+void TOKIWA::CreateChildren() {
+  for (const ToolButton& b : kToolButtons) {
+    auto* button = new CGBUTTON(client_, b.bitmap, CGBUTTON::kFixedGrey, b.id);
+    button->setGeometry(b.x, 120, 30, 22);
+    connect(button, &CGBUTTON::clicked, this, &TOKIWA::Command);
+    buttons_[b.id] = button;
+  }
+  auto makeTextButton = [&](const QString& text, int x, int id) {
+    auto* button = new QPushButton(text, client_);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setGeometry(x, 120, 30, 22);
+    connect(button, &QPushButton::clicked, this, [this, id] { Command(id); });
+    return button;
+  };
+  restButton_ = makeTextButton("休", 150, command::kRest);
+  tieButton_ = makeTextButton("～", 180, command::kTie);
+
+  piano_ = new PIANOWIN(noteSound_, client_);
+  piano_->move(0, 0);
+  connect(piano_, &PIANOWIN::keyPlayed, this, &TOKIWA::PianoKeyPlayed);
+
+  score_ = new MLDTEXTWIN(client_);
+  connect(score_, &MLDTEXTWIN::NoteCounter, this, &TOKIWA::NoteCounter);
+
+  tempoField_ = new QLineEdit("120", client_);
+  tempoField_->setReadOnly(true);
+  tempoField_->setFocusPolicy(Qt::NoFocus);
+  tempoField_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  tempoField_->setGeometry(280, 120, 40, 22);
+
+  tempoSpinner_ = new ScrollCodeBar(Qt::Vertical, client_);
+  tempoSpinner_->setRange(0, 0);
+  tempoSpinner_->setGeometry(320, 120, 20, 22);
+  connect(tempoSpinner_, &ScrollCodeBar::scrolled, this, &TOKIWA::TempoScrolled);
+
+  for (int i = 0; i < 13; ++i) {
+    auto* radio = new QRadioButton(client_);
+    radio->setAutoExclusive(false);
+    radio->setFocusPolicy(Qt::NoFocus);
+    radio->setGeometry(10 + 35 * i, 90, 15, 22);
+    const int id = command::kFirstLength + i;
+    connect(radio, &QRadioButton::clicked, this, [this, id] { Command(id); });
+    lengthRadios_[std::size_t(i)] = radio;
+  }
+  lengthRadios_[std::size_t(state_.EntryLengthCode - 1)]->setChecked(true);
+}
+
+CGBUTTON* TOKIWA::button(int id) const {
+  const auto it = buttons_.find(id);
+  return it == buttons_.end() ? nullptr : it->second;
+}
+
+int TOKIWA::EditorTempo() const { return score_->editor().part().EditorTempo; }
+
+void TOKIWA::SetTempo(int tempo) {
+  score_->editor().part().EditorTempo = tempo;
+  ShowTempo();
+}
+
+void TOKIWA::ShowTempo() { tempoField_->setText(QString::number(EditorTempo())); }
+
+void TOKIWA::SetTitle(const std::string& title) { setWindowTitle(QFile::decodeName(QByteArray::fromStdString(title))); }
+
+void TOKIWA::TakeFocus() { setFocus(Qt::OtherFocusReason); }
+
+void TOKIWA::ShowMessage(QMessageBox::Icon icon, const QString& caption, const QString& text) {
+  // Modal for the window but without an event loop of its own, so that a
+  // drop or the start-up that caused it can finish first.
+  auto* box = new QMessageBox(icon, caption, text, QMessageBox::Ok, this);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->open();
+}
+
+void TOKIWA::ShowError(const QString& text) {
+  lastError_ = text;
+  // Without an event loop of its own, as ShowMessage's boxes.
+  ErrorBox(this, text)->open();
+}
+
+void TOKIWA::LayOutScore() {
+  const int height = client_->height() > kScoreTop ? client_->height() - kScoreTop : 0;
+  score_->setGeometry(0, kScoreTop, client_->width(), height);
+}
+
+// ---- Opening -----------------------------------------------------------
+
+void TOKIWA::OpenCommandLine(int argc, char** argv) {
+  const std::string path = CommandLinePath(argc, argv, converter_);
+  if (!path.empty()) OpenIntoEditor(path);
+}
+
+void TOKIWA::OpenIntoEditor(const std::string& path) {
+  const OpenResult r = tonbo::OpenIntoEditor(converter_, score_->editor(), state_, path);
+  score_->ScoreRefresh(true);
+  SetTitle(r.title);
+  ShowTempo();
+  if (!r.error.empty()) ShowError(QString::fromStdString(r.error));
+}
+
+void TOKIWA::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TOKIWA::dropEvent(QDropEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (urls.isEmpty() || !urls.first().isLocalFile()) return;
+  const std::string path = QFile::encodeName(urls.first().toLocalFile()).toStdString();
+  if (path.size() > kMaxPathBytes) return;
+  event->acceptProposedAction();
+  CommandStop();
+  OpenIntoEditor(path);
+}
+
+// ---- Commands ----------------------------------------------------------
+
+void TOKIWA::Command(int id) {
+  using namespace command;
+  if (id >= kFirstLength && id <= kLastLength) {
+    ChooseLength(id);
+    return;
+  }
+  switch (id) {
+    case kNew: CommandNew(); break;
+    case kExit: CommandExit(); break;
+    case kOpen: CommandOpen(); break;
+    case kAbout: CommandAbout(); break;
+    case kSaveOverAsMml: CommandSaveOverAsMml(); break;
+    case kPlay: CommandPlay(); break;
+    case kStop: CommandStop(); break;
+    case kSharp: score_->ScoreTranspose(CtrlHeld() ? 12 : 1); break;
+    case kFlat: score_->ScoreTranspose(CtrlHeld() ? -12 : -1); break;
+    case kRest:
+      PostKeyDown(scan::kSpace);
+      TakeFocus();
+      break;
+    case kTie:
+      PostKeyDown(scan::kRo);
+      TakeFocus();
+      break;
+    case kExportMidi: CommandExport(5); break;
+    case kExportAls: CommandExport(1); break;
+    case kExportCharaMelody: CommandExport(2); break;
+    case kExportPanaMelody: CommandExport(3); break;
+    case kExportIMelody: CommandExport(8); break;
+    case kExportMozio: CommandExport(6); break;
+    case kExportJsky: CommandExport(9); break;
+    case kSaveAsNewMml: CommandSaveAsNewMml(); break;
+    case kLoopPlay: CommandLoopPlay(); break;
+    case kFileProperties: CommandFileProperties(); break;
+    case kCut:
+    case kCopy:
+    case kPaste:
+    case kSelectAll:
+      PostEditCommand(id);
+      TakeFocus();
+      break;
+    case kPseudoChord: CommandPseudoChord(); break;
+    case kDetailSettings: CommandDetailSettings(); break;
+    case kHelpContents: CommandHelpContents(); break;
+  }
+}
+
+void TOKIWA::ChooseLength(int id) {
+  lengthRadios_[std::size_t(state_.EntryLengthCode - 1)]->setChecked(false);
+  state_.EntryLengthCode = id - 19;
+  lengthRadios_[std::size_t(state_.EntryLengthCode - 1)]->setChecked(true);
+  TakeFocus();
+  score_->ScoreApplyLength(state_.EntryLengthCode);
+}
+
+void TOKIWA::PostKeyDown(int scanCode) {
+  QMetaObject::invokeMethod(this, [this, scanCode] { KeyDown(scanCode, true); }, Qt::QueuedConnection);
+}
+
+void TOKIWA::PostEditCommand(int id) {
+  QMetaObject::invokeMethod(score_, [this, id] { score_->EditCommand(id); }, Qt::QueuedConnection);
+}
+
+void TOKIWA::CommandFileProperties() {
+  QString text = FromSjis(FilePropertiesText(converter_.state, score_->editor()));
+  text.replace("\r\n", "\n");
+  ShowMessage(QMessageBox::NoIcon, "ファイルプロパティ", text);
+}
+
+// ---- Tempo -------------------------------------------------------------
+
+void TOKIWA::TempoScrolled(int code, int) {
+  const SpinCode c = code == SB_LINEUP ? SpinCode::LineUp : code == SB_LINEDOWN ? SpinCode::LineDown : SpinCode::Other;
+  if (c == SpinCode::Other) return;
+  SetTempo(StepTempo(EditorTempo(), c, CtrlHeld()));
+}
+
+// ---- Messages from the children ------------------------------------------
+
+void TOKIWA::NoteCounter(int movingEnd, int count) {
+  const QString text = FromSjis(NoteCounterText(movingEnd, count));
+  if (text == counterText_) return;
+  counterText_ = text;
+  client_->update(QRect(350, 122, 128, 16));
+}
+
+void TOKIWA::PianoKeyPlayed(int pitch) {
+  // Notes played by playback itself, or while the pad is held, are not entered.
+  if (state_.PlayState == kIdle) score_->ScoreInsertNote(pitch, state_.EntryLengthCode);
+}
+
+// ---- Keys ----------------------------------------------------------------
+
+void TOKIWA::KeyDown(int scanCode, bool firstPress) {
+  if (score_->isEnabled()) score_->KeyDown(scanCode);
+  if (piano_->isEnabled()) piano_->KeyDown(scanCode, firstPress);
+  if (state_.KeyDown(scanCode))
+    QMetaObject::invokeMethod(this, [this] { Command(command::kFileProperties); }, Qt::QueuedConnection);
+}
+
+void TOKIWA::KeyUp(int scanCode) {
+  if (score_->isEnabled()) score_->KeyUp(scanCode);
+  if (piano_->isEnabled()) piano_->KeyUp(scanCode);
+  state_.KeyUp(scanCode);
+}
+
+void TOKIWA::keyPressEvent(QKeyEvent* event) {
+  const int scan = PcScanCode(*event);
+  if (scan == 0) return;
+  KeyDown(scan, !event->isAutoRepeat());
+}
+
+void TOKIWA::keyReleaseEvent(QKeyEvent* event) {
+  // X11 sends an auto-repeat as a release and a press: only the real
+  // release counts.
+  if (event->isAutoRepeat()) return;
+  const int scan = PcScanCode(*event);
+  if (scan != 0) KeyUp(scan);
+}
+
+bool TOKIWA::focusNextPrevChild(bool) { return false; }
+
+void TOKIWA::focusInEvent(QFocusEvent* event) {
+  // A Ctrl released while a message box or a menu had the keyboard never
+  // reached the windows: without this the piano would stay silent.
+  if (state_.CtrlDown && !CtrlHeld()) KeyUp(scan::kCtrl);
+  QMainWindow::focusInEvent(event);
+}
+
+// ---- The client area -----------------------------------------------------
+
+bool TOKIWA::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != client_) return QMainWindow::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::Paint: PaintClient(); return true;
+    case QEvent::Resize: LayOutScore(); return false;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: ClientMousePress(static_cast<QMouseEvent*>(event)); return true;
+    case QEvent::MouseButtonRelease: PlayPadRelease(static_cast<QMouseEvent*>(event)); return true;
+    default: return false;
+  }
+}
+
+void TOKIWA::ClientMousePress(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton && event->button() != Qt::RightButton) return;
+  TakeFocus();
+  const QPoint p = event->position().toPoint();
+  if (const int id = LengthStripCommand(p.x(), p.y())) {
+    Command(id);
+  } else if (IsOnPlayPad(p.x(), p.y()) && state_.PlayState != kPlaying) {
+    PlayPadPress();
+  }
+}
+
+void TOKIWA::PaintClient() {
+  QPainter p(client_);
+  // The length strip, framed, with the note symbols beside the radios.
+  p.fillRect(5, 85, 455, 30, Qt::black);
+  p.fillRect(6, 86, 453, 28, Qt::white);
+  for (int i = 0; i < 13; ++i) {
+    const QImage symbol = NoteSymbolBitmap(i + 1);
+    p.drawImage(QRect(25 + 35 * i, 90, symbol.width(), symbol.height()), symbol);
+  }
+  p.setFont(GothicFont(16));
+  p.setPen(Qt::black);
+  const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip;
+  p.drawText(QRect(220, 122, 60, 16), flags, "Tempo=");
+  // The play pad.
+  p.fillRect(500, 85, 100, 50, Qt::black);
+  p.fillRect(501, 86, 98, 48, Qt::white);
+  p.drawText(QRect(505, 90, 90, 16), flags, "再生パッド");
+  // The note counter, on the window's face colour.
+  const QRect counter(350, 122, 128, 16);
+  p.fillRect(counter, client_->palette().color(QPalette::Window));
+  p.drawText(counter, flags, counterText_);
+}
+
+}  // namespace tonbo

@@ -1,0 +1,119 @@
+// rinka, the melody player. The settings come from tonbo.ini beside the
+// program, else from the user's config folder; the melodies named on the
+// command line play one after another. Every melody is converted into one
+// temporary MIDI file, which goes when the program ends, on SIGINT, SIGTERM
+// and SIGHUP, and when the desktop session ends.
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QMessageBox>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/audio_output.h"
+#include "platform/sequencer.h"
+#include "platform/temp_file.h"
+#include "player/sequencer_device.h"
+#include "player/settings.h"
+#include "player/tokiwa.h"
+#include "widgets/bitmaps.h"
+#include "widgets/fonts.h"
+
+namespace {
+
+// What a signal handler may touch: the temporary file's name, and the pipe
+// that tells the window thread to close.
+char tempPath[4096];
+int signalPipe[2] = {-1, -1};
+volatile sig_atomic_t caughtSignal = 0;
+
+void OnSignal(int sig) {
+  if (tempPath[0]) ::unlink(tempPath);
+  caughtSignal = sig;
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t put = ::write(signalPipe[1], &byte, 1);
+}
+
+void CatchSignals() {
+  if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  struct sigaction action {};
+  action.sa_handler = OnSignal;
+  sigemptyset(&action.sa_mask);
+  // A second signal ends the program at once, should the window be stuck.
+  action.sa_flags = SA_RESETHAND | SA_RESTART;
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &action, nullptr);
+}
+
+int Run(int argc, char** argv) {
+  QApplication app(argc, argv);
+  // The desktop entry whose icon and name a Wayland desktop shows.
+  QGuiApplication::setDesktopFileName("rinka");
+  tonbo::InstallFontSubstitutes();
+  app.setWindowIcon(tonbo::RinkaIcon());
+
+  const tonbo::PlayerSettings settings = tonbo::ReadPlayerSettings(tonbo::SettingsFilePath(
+      QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString(), std::getenv("XDG_CONFIG_HOME"),
+      std::getenv("HOME")));
+
+  tonbo::TempFile midi("rinka", ".mid");
+  if (!midi) {
+    QMessageBox::critical(nullptr, "ERROR",
+                          QString("一時ファイルを作れません: %1").arg(QString::fromLocal8Bit(midi.error().c_str())));
+    return 1;
+  }
+  std::strncpy(tempPath, midi.path().c_str(), sizeof tempPath - 1);
+  CatchSignals();
+
+  tonbo::AudioOutput output;
+  output.Open();
+  tonbo::Sequencer sequencer(output.Rate(), settings.SoundFont);
+  tonbo::AudioOutput::Connection connection = output.Attach(sequencer);
+  tonbo::SequencerDevice device(sequencer);
+
+  tonbo::TOKIWA window(settings, device, midi.path());
+  sequencer.SetCompletionWake([&window] { window.CompletionWake(); });
+
+  QSocketNotifier signalNotifier(signalPipe[0], QSocketNotifier::Read);
+  QObject::connect(&signalNotifier, &QSocketNotifier::activated, &window, [&window] { window.close(); });
+  // The desktop session is ending: the file goes now, whatever follows.
+  QObject::connect(&app, &QGuiApplication::commitDataRequest, [&midi] { ::unlink(midi.path().c_str()); });
+
+  window.show();
+  window.Start(tonbo::CommandLineFromArguments(argc, argv));
+  // The SoundFont loads once the window is up (the first Play loads it
+  // itself when it comes first); without a sound device the player says so.
+  QTimer::singleShot(0, &window, [&] {
+    sequencer.LoadSoundFont();
+    if (output.HasDevice()) return;
+    // Not modal: the melodies go on (silently) while it is shown.
+    auto* box = new QMessageBox(QMessageBox::Information, "RINKA",
+                                QString("音を出す装置がないため、音は出ません。\n%1")
+                                    .arg(QString::fromLocal8Bit(output.DeviceError().c_str())),
+                                QMessageBox::Ok, &window);
+    box->setWindowModality(Qt::NonModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->show();
+  });
+
+  const int status = app.exec();
+  sequencer.SetCompletionWake({});
+  connection.Reset();
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int status = Run(argc, argv);
+  if (caughtSignal) {
+    // Ended by a signal: say so to the parent, as the default action would.
+    ::signal(caughtSignal, SIG_DFL);
+    ::raise(caughtSignal);
+  }
+  return status;
+}

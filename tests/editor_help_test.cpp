@@ -1,0 +1,100 @@
+// The help page and its window, and the About box.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QSet>
+#include <QTest>
+
+#include "editor/help_window.h"
+#include "editor/settings_dialog_view.h"
+#include "editor_dialog_support.h"
+
+namespace tonbo {
+namespace {
+
+QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
+
+QString HelpSource() {
+  HelpWindow window;  // loads the embedded page
+  QFile page(QStringLiteral(":/help/pikola.html"));
+  EXPECT_TRUE(page.open(QIODevice::ReadOnly));
+  return QString::fromUtf8(page.readAll());
+}
+
+QSet<QString> Captures(const QString& text, const QString& pattern) {
+  QSet<QString> found;
+  for (const auto& m : QRegularExpression(pattern).globalMatch(text)) found.insert(m.captured(1));
+  return found;
+}
+
+TEST(HelpPage, OpensInItsWindow) {
+  QWidget editor;
+  HelpWindow* window = ShowHelp(&editor);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->windowTitle(), Q("PIKOLA ヘルプ"));
+  EXPECT_EQ(window->documentTitle(), Q("PIKOLA ヘルプ"));
+  EXPECT_TRUE(window->toPlainText().contains(Q("PIKOLA でできること")));
+  EXPECT_TRUE(window->isWindow());
+  EXPECT_EQ(ShowHelp(&editor), window);  // one help window for the program
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  test_support::SavePicture(*window, "help_contents");
+  window->close();
+}
+
+// The contents link to sections that exist, and the page reaches for
+// nothing outside itself.
+TEST(HelpPage, LinksStayInsideThePage) {
+  const QString page = HelpSource();
+  const QSet<QString> anchors = Captures(page, QStringLiteral("name=\"([^\"]+)\""));
+  const QSet<QString> links = Captures(page, QStringLiteral("href=\"#([^\"]+)\""));
+  EXPECT_GE(links.size(), 15);
+  for (const QString& link : links) EXPECT_TRUE(anchors.contains(link)) << link.toStdString();
+  EXPECT_FALSE(page.contains(QRegularExpression(QStringLiteral("(href|src)=\"(?!#)")))) << "a link or image outside";
+}
+
+TEST(HelpPage, FollowingALinkScrollsToItsSection) {
+  HelpWindow window;
+  window.resize(600, 400);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  EXPECT_EQ(window.verticalScrollBar()->value(), 0);
+  window.setSource(QUrl(kHelpPage + QStringLiteral("#jsky")));
+  EXPECT_GT(window.verticalScrollBar()->value(), 0);
+  test_support::SavePicture(window, "help_window");
+}
+
+// What a person looks for: the keys of the piano, every export command by
+// its menu text, every settings dialog by its caption and its options.
+TEST(HelpPage, CoversTheKeysTheExportsAndEveryDialogsOptions) {
+  const QString page = HelpSource();
+  const char* expected[] = {"Z X C V B N M", "S D G H J", "ろ", "Esc", "スペース", "再生パッド", "Ctrl+X", "Ctrl+V",
+                            "移調", "繰り返し演奏(L)", "ファイルを開く", "擬似和音化して読込む",
+                            "MMLで上書き保存(S)", "MMLで新規保存(A)", "MIDIファイル作成", "PDXﾒﾛﾃﾞｨｰﾌｧｲﾙ作成",
+                            "きゃらﾒﾛﾃﾞｨｰﾌｧｲﾙ作成", "623P用ﾊﾟﾅﾒﾛﾃﾞｨｰﾌｧｲﾙ作成", "iﾒﾛﾃﾞｨｰﾌｧｲﾙ作成",
+                            "MOZIOﾒﾛﾃﾞｨｰﾌｧｲﾙ作成", "J-SKYﾒﾛﾃﾞｨｰﾌｧｲﾙ作成"};
+  for (const char* text : expected) EXPECT_TRUE(page.contains(Q(text))) << text;
+  for (const DialogTemplate* dialog : {&AlsDialogTemplate(), &CmdDialogTemplate(), &MozioDialogTemplate(),
+                                       &DetailSettingsTemplate(), &PmdDialogTemplate(), &MldDialogTemplate(),
+                                       &JskyDialogTemplate()}) {
+    EXPECT_TRUE(page.contains(Q(dialog->caption))) << dialog->caption;
+    for (const DialogControl& c : dialog->controls)
+      if (c.kind == Control::CheckBox) {
+        EXPECT_TRUE(page.contains(Q(c.text))) << c.text;
+      }
+  }
+}
+
+TEST(AboutBox, NamesTheProgramItsVersionAndItsMakers) {
+  test_support::MessageBoxSeen box;
+  test_support::WhenMessageBoxOpens(box);
+  ShowAboutBox(nullptr);
+  EXPECT_EQ(box.caption, QStringLiteral("PIKOLA"));
+  EXPECT_TRUE(box.text.contains(QStringLiteral("PIKOLA")));
+  EXPECT_TRUE(box.text.contains(QStringLiteral(TONBO_VERSION)));
+  EXPECT_TRUE(box.text.contains(Q("tonbo プロジェクト")));
+}
+
+}  // namespace
+}  // namespace tonbo

@@ -1,0 +1,71 @@
+#pragma once
+// What the player's tests fake: the MIDI device, playing the file it opens
+// in test time.
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/file_io.h"
+#include "platform/midi_song.h"
+#include "player/midi_device.h"
+
+namespace tonbo::test_support {
+
+// Plays the file it opens in test time: Advance moves the position.
+class FakeDevice final : public MidiDevice {
+ public:
+  IoResult Open(const std::string& path) override {
+    ++opens;
+    std::string why;
+    const auto bytes = ReadWholeFile(path, &why);
+    if (!bytes) return IoResult::Failure(why == "file is empty" ? "the file is empty" : why);
+    MidiSong song;
+    if (std::string error = ParseMidiSong(*bytes, 1000, song); !error.empty()) return IoResult::Failure(error);
+    openedBytes = *bytes;
+    open = true;
+    playing = ended = false;
+    length = song.lengthMs;
+    position = 0;
+    return {};
+  }
+  IoResult Play() override {
+    if (!open) return IoResult::Failure("no MIDI file is open");
+    playing = true;
+    ++plays;
+    return {};
+  }
+  void Stop() override { playing = false; }
+  IoResult Seek(int64_t ms) override {
+    if (!open) return IoResult::Failure("no MIDI file is open");
+    Stop();
+    position = std::clamp<int64_t>(ms, 0, length);
+    seeks.push_back(position);
+    return {};
+  }
+  void Close() override { open = playing = ended = false; }
+  int64_t LengthMs() const override { return open ? length : 0; }
+  int64_t PositionMs() const override { return open ? position : 0; }
+  bool TakeCompletion() override {
+    if (!playing || !ended) return false;
+    playing = ended = false;
+    return true;
+  }
+
+  // True when the end was reached (the completion notice is due).
+  bool Advance(int64_t ms) {
+    if (!playing) return false;
+    position = std::min(length, position + ms);
+    if (position == length) ended = true;
+    return ended;
+  }
+
+  bool open = false, playing = false, ended = false;
+  int64_t length = 0, position = 0;
+  int opens = 0, plays = 0;
+  std::vector<int64_t> seeks;
+  std::vector<uint8_t> openedBytes;
+};
+
+}  // namespace tonbo::test_support

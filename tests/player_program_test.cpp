@@ -1,0 +1,249 @@
+// rinka whole, on a private X server with SDL's dummy audio driver: melodies
+// from the command line play one after another and the program ends after
+// the last, or starts over with repeat on; a folder plays in name order;
+// keys, clicks and the small view; the temporary MIDI file is gone after
+// the program ends by itself and after SIGTERM.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/test_support.h"
+#include "tests/xvfb_support.h"
+
+namespace tonbo {
+namespace {
+
+using test_support::TempDir;
+using xvfb::Display;
+using xvfb::Program;
+using xvfb::Shell;
+using xvfb::Trimmed;
+using xvfb::WaitFor;
+
+// Short melodies: a quarter note at 120 is 500 ms.
+constexpr const char* kShort = "T120 O5 C4\n";
+
+class RinkaProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!display_.ok()) GTEST_SKIP() << "no Xvfb";
+    std::filesystem::create_directories(dir_ / "tmp");
+    std::filesystem::create_directories(dir_ / "config/tonbo");
+    std::filesystem::create_directories(dir_ / "home");
+    std::filesystem::create_directories(dir_ / "runtime");
+    std::filesystem::permissions(dir_ / "runtime", std::filesystem::perms::owner_all);
+  }
+
+  // Settings in the config folder the program is given.
+  void Settings(const std::string& lines) { dir_.WriteText("config/tonbo/tonbo.ini", "[section]\n" + lines); }
+
+  // A melody of another format, converted by tonbo.
+  std::string Converted(const std::string& mml, const std::string& out) {
+    const std::string in = dir_.WriteText(out + ".mml", mml);
+    EXPECT_EQ(Shell(std::string(TONBO_EXE) + " convert '" + in + "' '" + (dir_ / out) + "' 2>&1").status, 0);
+    std::filesystem::remove(in);
+    return dir_ / out;
+  }
+
+  std::unique_ptr<Program> Start(std::vector<std::string> args, const std::string& exe = RINKA_EXE) {
+    args.insert(args.begin(), exe);
+    return std::make_unique<Program>(display_, args,
+                                     std::vector<std::string>{"TMPDIR=" + (dir_ / "tmp"),
+                                                              "XDG_CONFIG_HOME=" + (dir_ / "config"),
+                                                              "HOME=" + (dir_ / "home"),
+                                                              "XDG_RUNTIME_DIR=" + (dir_ / "runtime")},
+                                     dir_.File(""));
+  }
+
+  // The main window: the one mapped window whose title ends in RINKA.
+  std::string Window(double seconds = 10) {
+    std::string id;
+    WaitFor(
+        [&] {
+          const std::string ids =
+              display_.Run("xdotool search --onlyvisible --name '^(\\[.*\\] )?RINKA$' 2>/dev/null").text;
+          id = Trimmed(ids.substr(0, ids.find('\n')));
+          return !id.empty();
+        },
+        seconds);
+    return id;
+  }
+
+  // The titles the window shows, each once in the order seen, until the
+  // program ends, `count` titles are seen, or `seconds` pass.
+  std::vector<std::string> Titles(Program& p, const std::string& window, std::size_t count, double seconds) {
+    std::vector<std::string> seen;
+    WaitFor(
+        [&] {
+          const std::string t = display_.Title(window);
+          if (!t.empty() && (seen.empty() || seen.back() != t)) seen.push_back(t);
+          return seen.size() >= count || !p.Running();
+        },
+        seconds);
+    return seen;
+  }
+
+  bool TempFolderEmpty() { return std::filesystem::is_empty(dir_ / "tmp"); }
+
+  Display display_;
+  TempDir dir_;
+};
+
+TEST_F(RinkaProgramTest, TwoMelodiesPlayOneAfterTheOtherAndTheProgramEnds) {
+  const std::string a = dir_.WriteText("a.mml", kShort);
+  const std::string b = Converted("T120 O5 E4\n", "b.mld");
+  auto p = Start({"a.mml", "b.mld"});
+  const std::string w = Window();
+  ASSERT_FALSE(w.empty());
+  // The temporary MIDI file exists while the program runs.
+  EXPECT_FALSE(TempFolderEmpty());
+  const std::vector<std::string> titles = Titles(*p, w, 3, 20);
+  ASSERT_GE(titles.size(), 2u);
+  EXPECT_EQ(titles[0], "[a.mml] RINKA");
+  EXPECT_EQ(titles[1], "[b.mld] RINKA");
+  EXPECT_TRUE(p->WaitForExit(20));
+  EXPECT_EQ(p->exitStatus(), 0);
+  EXPECT_TRUE(TempFolderEmpty());
+}
+
+TEST_F(RinkaProgramTest, WithRepeatOnItStartsOverUntilStopped) {
+  dir_.WriteText("a.mml", kShort);
+  dir_.WriteText("b.mml", "T120 O5 E4\n");
+  Settings("loop=1\n");
+  auto p = Start({"a.mml", "b.mml"});
+  const std::string w = Window();
+  ASSERT_FALSE(w.empty());
+  const std::vector<std::string> titles = Titles(*p, w, 4, 20);
+  EXPECT_EQ(titles, (std::vector<std::string>{"[a.mml] RINKA", "[b.mml] RINKA", "[a.mml] RINKA", "[b.mml] RINKA"}));
+  EXPECT_TRUE(p->Running());
+  p->Signal(SIGTERM);
+  EXPECT_TRUE(p->WaitForExit(10));
+  EXPECT_EQ(p->exitStatus(), 128 + SIGTERM);
+  EXPECT_TRUE(TempFolderEmpty());
+}
+
+TEST_F(RinkaProgramTest, AFolderPlaysInNameOrder) {
+  std::filesystem::create_directories(dir_ / "songs/sub");
+  dir_.WriteText("songs/b.mml", kShort);
+  dir_.WriteText("songs/a.mml", kShort);
+  dir_.WriteText("songs/c.mml", kShort);
+  dir_.WriteText("songs/notes.doc", "x");
+  dir_.WriteText("songs/sub/0.mml", kShort);
+  auto p = Start({"songs"});
+  const std::string w = Window();
+  ASSERT_FALSE(w.empty());
+  EXPECT_EQ(Titles(*p, w, 4, 20), (std::vector<std::string>{"[a.mml] RINKA", "[b.mml] RINKA", "[c.mml] RINKA"}));
+  EXPECT_TRUE(p->WaitForExit(10));
+  EXPECT_TRUE(TempFolderEmpty());
+}
+
+TEST_F(RinkaProgramTest, SettingsBesideTheProgramComeFirst) {
+  // A copy of the program with its own tonbo.ini, and other settings in the config folder.
+  std::filesystem::create_directories(dir_ / "bin");
+  std::filesystem::copy_file(RINKA_EXE, dir_ / "bin/rinka");
+  dir_.WriteText("bin/tonbo.ini", "[section]\nautooff=0\n");
+  Settings("autooff=1\n");
+  dir_.WriteText("a.mml", kShort);
+  auto p = Start({"a.mml"}, dir_ / "bin/rinka");
+  const std::string w = Window();
+  ASSERT_FALSE(w.empty());
+  // Played once and kept open.
+  EXPECT_FALSE(p->WaitForExit(3));
+  EXPECT_EQ(display_.Title(w), "[a.mml] RINKA");
+}
+
+TEST_F(RinkaProgramTest, KeysClicksAndTheSmallView) {
+  dir_.WriteText("long.mml", "T60 O5 C1 D1 E1 F1\n");  // 16 s
+  Settings("autoplay=0\n");
+  auto p = Start({"long.mml"});
+  const std::string w = Window();
+  ASSERT_FALSE(w.empty());
+  const auto size = [&] {
+    const std::string info = display_.Run("xwininfo -id " + w).text;
+    const auto value = [&](const std::string& key) {
+      const std::size_t at = info.find(key);
+      return at == std::string::npos ? -1 : std::stoi(info.substr(at + key.size()));
+    };
+    return std::make_pair(value("Width: "), value("Height: "));
+  };
+  const auto full = size();
+  EXPECT_EQ(full.first, 432);
+  // The counter shows once playing: Space plays, Space pauses, "." stops.
+  const auto timeText = [&] {
+    const std::string png = dir_ / "shot.png";
+    display_.Screenshot(png);
+    // Dark blue text on the display's green.
+    const std::string dark = display_.Run("convert '" + png + "' -crop 99x19+242+" +
+                                          std::to_string(full.second - 28 + 2) +
+                                          " -format %c histogram:info:- | grep -c '#000040'")
+                                 .text;
+    return Trimmed(dark) != "0";
+  };
+  display_.Xdo("windowfocus --sync " + w);
+  display_.Xdo("key space");
+  EXPECT_TRUE(WaitFor(timeText, 5));
+  display_.Xdo("key period");
+  EXPECT_TRUE(WaitFor([&] { return !timeText(); }, 5));
+  // A click on play, then the small view by a double-click on the background.
+  const int top = full.second - 28;
+  display_.Xdo("mousemove 17 " + std::to_string(top + 12) + " click 1");
+  EXPECT_TRUE(WaitFor(timeText, 5));
+  display_.Xdo("mousemove 82 " + std::to_string(top + 12) + " click --repeat 2 --delay 60 1");
+  EXPECT_TRUE(WaitFor([&] { return size() == std::make_pair(270, 28); }, 5));
+  display_.Xdo("mousemove 82 12 click --repeat 2 --delay 60 1");
+  EXPECT_TRUE(WaitFor([&] { return size() == full; }, 5));
+  EXPECT_TRUE(p->Running());
+}
+
+TEST_F(RinkaProgramTest, AnEmptyCommandLineWaitsAndEachSignalRemovesTheFile) {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    auto p = Start({});
+    const std::string w = Window();
+    ASSERT_FALSE(w.empty());
+    EXPECT_EQ(display_.Title(w), "RINKA");
+    EXPECT_FALSE(TempFolderEmpty());
+    EXPECT_FALSE(p->WaitForExit(0.5));
+    p->Signal(sig);
+    EXPECT_TRUE(p->WaitForExit(10));
+    EXPECT_EQ(p->exitStatus(), 128 + sig);
+    EXPECT_TRUE(TempFolderEmpty());
+  }
+}
+
+TEST_F(RinkaProgramTest, CtrlVPlaysTheClipboardsText) {
+  Settings("txtfileas=2\n");  // the clipboard's text is MML
+  auto p = Start({});
+  const std::string w = Window();
+  ASSERT_FALSE(w.empty());
+  const std::string text = dir_.WriteText("clip.mml", "'Clip'\nT120 O5 C4 E4\n");
+  // xclip stays behind to hand the text over; it leaves the pipe of the shell.
+  ASSERT_EQ(display_.Run("xclip -selection clipboard -i '" + text + "' >/dev/null 2>&1").status, 0);
+  display_.Xdo("windowfocus --sync " + w);
+  display_.Xdo("key ctrl+v");
+  EXPECT_TRUE(WaitFor([&] { return display_.Title(w) == "[clip.txt] RINKA"; }, 5)) << display_.Title(w);
+}
+
+TEST_F(RinkaProgramTest, TheOpenButtonAsksForAFile) {
+  const std::string song = dir_.WriteText("song.mml", kShort);
+  Settings("autoplay=0\n");
+  auto p = Start({});
+  const std::string w = Window();
+  ASSERT_FALSE(w.empty());
+  const std::string info = display_.Run("xwininfo -id " + w).text;
+  const int height = std::stoi(info.substr(info.find("Height: ") + 8));
+  display_.Xdo("mousemove 359 " + std::to_string(height - 28 + 12) + " click 1");
+  std::string dialog;
+  WaitFor([&] { return !(dialog = display_.FindWindow("^RINKA \\[ファイルを開く\\]$")).empty(); }, 10);
+  ASSERT_FALSE(dialog.empty());
+  display_.Xdo("windowfocus --sync " + dialog);
+  display_.Xdo("type --delay 5 '" + song + "'");
+  display_.Xdo("key Return");
+  EXPECT_TRUE(WaitFor([&] { return display_.Title(w) == "[song.mml] RINKA"; }, 10)) << display_.Title(w);
+}
+
+}  // namespace
+}  // namespace tonbo
