@@ -185,8 +185,9 @@ inline void CheckSameState(const ConversionState& a, const ConversionState& b) {
   const bool same = a.Velocity == b.Velocity && a.Transpose == b.Transpose && a.Speed == b.Speed &&
                     a.Program == b.Program && a.SilentTrack == b.SilentTrack && a.TimeScale == b.TimeScale &&
                     a.Tempo == b.Tempo && a.TrackCount == b.TrackCount && a.Title.bytes == b.Title.bytes &&
-                    a.Author.bytes == b.Author.bytes && a.TransferProhibited == b.TransferProhibited && a.UnplayedVoiceData == b.UnplayedVoiceData &&
-                    a.WholeNoteTicks == b.WholeNoteTicks && a.QuarterTicks == b.QuarterTicks &&
+                    a.Author.bytes == b.Author.bytes && a.TransferProhibited == b.TransferProhibited &&
+                    a.UnplayedVoiceData == b.UnplayedVoiceData && a.WholeNoteTicks == b.WholeNoteTicks &&
+                    a.QuarterTicks == b.QuarterTicks &&
                     a.LeadingRest == b.LeadingRest && a.MinPitch == b.MinPitch && a.MaxPitch == b.MaxPitch &&
                     a.NoteCount == b.NoteCount && a.TrackOffset == b.TrackOffset && a.ShortNoteCut == b.ShortNoteCut &&
                     a.LowNoteCut == b.LowNoteCut && a.JoinShortRests == b.JoinShortRests &&
