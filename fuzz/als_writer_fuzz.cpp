@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
   static MelodyStream s;  // kept from run to run
   static OutputBuffer out(kBufferCapacity + 64);
-  FillRepeated(f, s);
+  FillGridStream(f, s);
   WriteAls(st, es, s, out);
   if (out.length() > kBufferCapacity || out.length() < 6) std::abort();
   if (out.view()[0] != 0xE1 || out.view().back() != 0xFF) std::abort();

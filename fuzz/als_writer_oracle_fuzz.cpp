@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   es.Title.Assign(std::string_view(f.ConsumeRandomLengthString(300)));
   static MelodyStream s;  // kept from run to run
   static OutputBuffer out(kBufferCapacity + 64), before(kBufferCapacity + 64);
-  FillRepeated(f, s);
+  FillGridStream(f, s);
   WriteAls(st, es, s, out);
   oracle::WriteAls(st, es, s, before);
   CheckSameBytes(out, before);

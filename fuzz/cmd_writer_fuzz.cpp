@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
   static MelodyStream s;  // kept from run to run
   static OutputBuffer out(kBufferCapacity + 64);
-  FillRepeated(f, s);
+  FillGridStream(f, s);
   WriteCmd(st, es, s, out);
   if (out.length() > kBufferCapacity || out.length() < 1) std::abort();
   return 0;

@@ -19,9 +19,8 @@
 
 namespace tonbo::fuzz_support {
 
-// Whether this run takes a big input, to reach the limits of a full
-// buffer, or a value that makes the output big: one run in 64, so that most
-// runs stay small and quick.
+// Whether this run takes a value that makes the output big: one run in 64,
+// so that most runs stay small and quick.
 inline bool Rarely(FuzzedDataProvider& f) { return f.ConsumeIntegralInRange(0, 63) == 0; }
 
 // Mostly sensible values, rarely anything.
@@ -61,16 +60,6 @@ inline void RepeatToFull(MelodyStream& s, std::size_t from) {
   while (s.length() < s.capacity()) s.PutBytes(s.view().subspan(from, end - from));
 }
 
-// Tempo 120 and the rest of the data as items; rarely the items are
-// repeated until the stream is full.
-inline void FillRepeated(FuzzedDataProvider& f, MelodyStream& s) {
-  const bool fill = Rarely(f);
-  s.Clear();
-  s.Put16(120);
-  s.PutBytes(f.ConsumeRemainingBytes<uint8_t>());
-  if (fill) RepeatToFull(s, 2);
-}
-
 // The state and settings the grid writers read: anything at all, the time
 // base mostly one that writes no more than a few tokens per item.
 inline void DrawGridWriterFields(FuzzedDataProvider& fdp, ConversionState& state, ExportSettings& settings) {
@@ -84,28 +73,28 @@ inline void DrawGridWriterFields(FuzzedDataProvider& fdp, ConversionState& state
   settings.NoteLimit = fdp.ConsumeBool() ? fdp.ConsumeIntegral<int>() : fdp.ConsumeIntegralInRange<int>(0, 200);
 }
 
-// A stream of raw bytes, or of items on the handsets' grid, so that groups,
-// ties and limits are met often; rarely the items are repeated until the
-// stream is full.
-inline void FillGridStream(FuzzedDataProvider& fdp, MelodyStream& s) {
+// A stream of items on the handsets' grid, so that groups, ties and limits
+// are met often, or (one run in 8) of raw bytes, any item pattern cut
+// anywhere. A writer's work grows with the stream (a long duration is many
+// tokens), so the stream holds at most `most` bytes; full streams are
+// full_streams_fuzz's.
+inline constexpr std::size_t kShortStream = 768;
+inline void FillGridStream(FuzzedDataProvider& fdp, MelodyStream& s, std::size_t most = kShortStream) {
   // Durations the handset grid knows, and a few it does not.
   static constexpr std::array<uint16_t, 16> kTicks{40,  80,  160, 320, 60, 120, 240, 480,
                                                    640, 720, 960, 20,  100, 30, 1200, 65535};
-  const bool fill = Rarely(fdp);
   s.Clear();
   s.Put16(fdp.ConsumeIntegral<uint16_t>());
-  if (fdp.ConsumeBool()) {
-    // Raw bytes: any item pattern, cut anywhere.
-    s.PutBytes(fdp.ConsumeRemainingBytes<uint8_t>());
-    if (fill) RepeatToFull(s, 2);
+  if (fdp.ConsumeIntegralInRange(0, 7) == 0) {
+    s.PutBytes(fdp.ConsumeBytes<uint8_t>(most));
     return;
   }
-  while (fdp.remaining_bytes() > 0 && s.length() + 3 <= s.capacity()) {
+  while (fdp.remaining_bytes() > 0 && s.length() + 3 <= most) {
     const uint8_t kind = fdp.ConsumeIntegral<uint8_t>();
     const int repeat = kind & 0x80 ? 1 + fdp.ConsumeIntegralInRange<int>(0, 15) : 1;
     const uint8_t pitch = fdp.ConsumeIntegral<uint8_t>();
     const uint16_t ticks = kTicks[kind & 15];
-    for (int i = 0; i < repeat && s.length() + 3 <= s.capacity(); ++i) {
+    for (int i = 0; i < repeat && s.length() + 3 <= most; ++i) {
       switch (kind >> 4 & 7) {
         case 0: s.Put(0xFF); break;
         case 1: s.Put(0xF0 + (pitch & 15)), s.Put(pitch); break;
@@ -114,7 +103,6 @@ inline void FillGridStream(FuzzedDataProvider& fdp, MelodyStream& s) {
       }
     }
   }
-  if (fill) RepeatToFull(s, 2);
 }
 
 using ReadFn = void (*)(ConversionState& state, std::span<const uint8_t> in, MelodyStream& out);

@@ -1,4 +1,5 @@
-// WriteMml on an arbitrary stream with state fields drawn from the data:
+// WriteMml on a stream of grid items or raw bytes with state fields drawn
+// from the data:
 // the text stays within 0x20000 bytes, always closes its last track, and
 // reads back through ReadMml.
 #include <fuzzer/FuzzedDataProvider.h>
@@ -16,17 +17,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   state.Transpose = fdp.ConsumeIntegral<int>();
   state.Speed = fdp.ConsumeIntegral<int>();
   state.Tempo = fdp.ConsumeIntegral<int>();
-  // A short time base writes many tokens per item: mostly it is not.
-  state.WholeNoteTicks =
-      tonbo::fuzz_support::Rarely(fdp) ? fdp.ConsumeIntegral<int>() : fdp.ConsumeIntegralInRange(120, 3840);
+  // A short time base writes many tokens per item and so the longest
+  // texts: those are full_streams_fuzz's.
+  state.WholeNoteTicks = fdp.ConsumeIntegralInRange(240, 3840);
   state.JoinShortRests = fdp.ConsumeIntegralInRange(0, 2);
   state.NoSubSixteenth = fdp.ConsumeIntegralInRange(0, 2);
   const auto title = fdp.ConsumeBytes<uint8_t>(fdp.ConsumeIntegralInRange(0, 300));
   state.Title.Assign(std::span<const uint8_t>(title));
 
   static tonbo::MelodyStream stream;  // kept from run to run, as the others
-  const auto rest = fdp.ConsumeRemainingBytes<uint8_t>();
-  stream.Assign(std::span<const uint8_t>(rest));
+  tonbo::fuzz_support::FillGridStream(fdp, stream);
 
   static tonbo::OutputBuffer out;
   tonbo::WriteMml(state, tonbo::ExportSettings{}, stream, out);

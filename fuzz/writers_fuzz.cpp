@@ -1,6 +1,9 @@
-// Every registered writer, and the editor-part writer, on an arbitrary
-// stream with arbitrary conversion state and export settings: no writer may
-// touch memory outside its buffers or write more than its buffer holds.
+// Every registered writer, and the editor-part writer, on a stream of grid
+// items or raw bytes with arbitrary conversion state and export settings:
+// no writer may touch memory outside its buffers or write more than its
+// buffer holds.
+#include <fuzzer/FuzzedDataProvider.h>
+
 
 #include <cstdint>
 #include <cstdlib>
@@ -34,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   s.Program = Take(r, 0, 127);
   s.SilentTrack = Take(r, 0, 1);
   s.Tempo = Take(r, -10, 400);
-  s.WholeNoteTicks = Take(r, 0, 255) * 64;
+  s.WholeNoteTicks = Take(r, 4, 60) * 64;  // short time bases, the longest files, are full_streams_fuzz's
   s.QuarterTicks = Take(r, 0, 255) * 4;
   s.TrackCount = Take(r, 0, 20);
   s.JoinShortRests = Take(r, 0, 1);
@@ -64,11 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static MelodyStream stream;
   static OutputBuffer out;
   static FixedBuffer text(2 * kBufferCapacity + 10);
-  // A short stream, or (marked: last byte 0xA5) all the rest repeated until
-  // the stream is full.
-  const bool full = size > 0 && data[size - 1] == 0xA5;
-  stream.Assign(r.Take(full ? r.remaining() : std::size_t(Take(r, 0, 255))));
-  if (full) fuzz_support::RepeatToFull(stream, 2);
+  const auto rest = r.Take(r.remaining());
+  FuzzedDataProvider items(rest.data(), rest.size());
+  fuzz_support::FillGridStream(items, stream, 192);  // every writer on it: a shorter one
 
   for (const FormatInfo& f : Formats()) {
     if (!f.Writes()) continue;
