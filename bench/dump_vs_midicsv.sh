@@ -35,5 +35,5 @@ python3 - "$work/h.json" <<'PY'
 import json, sys
 r = {x["command"]: x["mean"] for x in json.load(open(sys.argv[1]))["results"]}
 t, m = r["tonbo dump"], r["midicsv"]
-print(f"tonbo dump: {t*1000:.1f} ms   midicsv: {m*1000:.1f} ms   ratio tonbo/midicsv: {t/m:.2f}")
+print(f"tonbo dump: {t*1000:.1f} ms   midicsv: {m*1000:.1f} ms   ratio tonbo/midicsv: {t/m:.2f}   target <= 0.5")
 PY

@@ -18,8 +18,8 @@ namespace {
 
 std::string Reason() { return std::strerror(errno); }
 
-// Files are read in pieces of this size and never larger than this in all:
-// no melody format holds more than a few hundred kilobytes.
+// Files are never read larger than this: no melody format holds more than a
+// few hundred kilobytes.
 constexpr std::size_t kMaxFileSize = 64u << 20;
 
 }  // namespace
@@ -36,10 +36,22 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, std::
     ::close(fd);
     return fail(S_ISDIR(st.st_mode) ? "is a folder" : Reason());
   }
+  // A regular file is read into one buffer of its size; a pipe or device,
+  // or what a file grew by while it was read, in pieces.
   std::vector<uint8_t> bytes;
+  std::size_t done = 0;
+  if (S_ISREG(st.st_mode)) {
+    if (std::size_t(st.st_size) > kMaxFileSize) {
+      ::close(fd);
+      return fail("file too large");
+    }
+    bytes.resize(std::size_t(st.st_size));
+  }
   uint8_t chunk[65536];
   for (;;) {
-    const ssize_t got = ::read(fd, chunk, sizeof chunk);
+    const bool into = done < bytes.size();
+    uint8_t* const to = into ? bytes.data() + done : chunk;
+    const ssize_t got = ::read(fd, to, into ? bytes.size() - done : sizeof chunk);
     if (got < 0) {
       if (errno == EINTR) continue;
       const std::string why = Reason();
@@ -47,13 +59,15 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, std::
       return fail(why);
     }
     if (got == 0) break;
-    if (bytes.size() + std::size_t(got) > kMaxFileSize) {
+    if (done + std::size_t(got) > kMaxFileSize) {
       ::close(fd);
       return fail("file too large");
     }
-    bytes.insert(bytes.end(), chunk, chunk + got);
+    if (!into) bytes.insert(bytes.end(), chunk, chunk + got);
+    done += std::size_t(got);
   }
   ::close(fd);
+  bytes.resize(done);  // a file that shrank while it was read
   if (bytes.empty()) return fail("file is empty");
   return bytes;
 }

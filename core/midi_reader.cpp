@@ -5,7 +5,6 @@
 #include <climits>
 #include <cstdint>
 #include <optional>
-#include <utility>
 #include <vector>
 
 #include "core/byte_reader.h"
@@ -31,6 +30,25 @@ std::optional<uint32_t> ReadVlq(ByteReader& r) {
   }
 }
 
+// A note or program event of one channel in the first walk of a track.
+struct Walked {
+  enum : uint8_t { kTime, kNoteOff, kNoteOn, kProgram };
+  uint32_t delta;  // time since the channel's previous event
+  uint8_t kind;
+  uint8_t a, b;  // key and velocity, or program
+};
+struct Walk {
+  std::array<std::vector<Walked>, 16> byChannel;
+  std::array<uint64_t, 16> last{};  // when each channel's last event came
+  uint64_t time = 0;                // the walk's length in time
+  std::size_t chunk = SIZE_MAX;     // where its track chunk begins
+  std::size_t end = 0;              // where the walk ended
+  bool complete = false;
+  bool ended = false;         // at the end-of-track event
+  uint16_t noteChannels = 0;  // channels with note-ons
+  int tempos = 0;             // tempo events
+};
+
 class MidiReader {
  public:
   MidiReader(ConversionState& state, std::span<const uint8_t> in, MelodyStream& out, bool skipIdlePasses)
@@ -40,6 +58,7 @@ class MidiReader {
         r_(in),
         shortCut_(std::max(0, state.ShortNoteCut)),
         lowCut_(std::max(0, state.LowNoteCut)),
+        highPriority_(state.HighNotePriority != 0),
         skipIdlePasses_(skipIdlePasses) {}
 
   void Run() {
@@ -101,30 +120,40 @@ class MidiReader {
   }
 
   // The events of one track, up to its end-of-track event or the input's end.
-  // A format-0 track is walked once per channel: the first walk keeps what
-  // the handlers see, and the later walks replay that instead of the bytes.
+  // A format-0 track is read once per channel: the first walk keeps each
+  // channel's note and program events, and the later passes replay their
+  // own channel's instead of reading the bytes again.
   void Events() {
-    if (format_ == 0 && walk_.chunk == chunkPos_ && walk_.complete) return Replay();
-    recording_ = format_ == 0;
-    if (recording_) {
-      walk_.events.clear();
-      walk_.wide.clear();
-      walk_.events.reserve(r_.remaining() / 4);  // most events take more bytes
-      walk_.chunk = chunkPos_;
-      walk_.complete = false;
-      walkDelta_ = 0;
-    }
-    ReadEvents();
-    if (recording_) {
-      if (!stop_) {
-        if (walkDelta_ != 0) Record(Walked::kTime);
-        walk_.end = r_.pos();
-        walk_.complete = true;
-      }
-      recording_ = false;
-    }
+    const bool walked = format_ == 0 && walk_.chunk == chunkPos_ && walk_.complete;
+    if (walked && OwnChannelSuffices()) return ReplayChannel();
+    recording_ = format_ == 0 && !walked;
+    if (!recording_) return ReadEvents<false>();
+    StartWalk();
+    ReadEvents<true>();
+    if (recording_ && !stop_) CompleteWalk(false);
+    recording_ = false;
   }
 
+  void StartWalk() {
+    for (auto& list : walk_.byChannel) list.clear();
+    walk_.last.fill(0);
+    walk_.chunk = chunkPos_;
+    walk_.complete = false;
+    walk_.tempos = 0;
+    walkTime_ = 0;
+  }
+
+  // The walk is whole: the passes after this one replay it.
+  void CompleteWalk(bool ended) {
+    walk_.end = r_.pos();
+    walk_.complete = true;
+    walk_.ended = ended;
+    walk_.noteChannels = noteChannels_;
+    walk_.time = walkTime_;
+  }
+
+  // With kRecord, the first walk of a format-0 track: it also records.
+  template <bool kRecord>
   void ReadEvents() {
     while (!stop_) {
       const auto delta = ReadVlq(r_);
@@ -133,16 +162,15 @@ class MidiReader {
       if (b == kEndOfInput) return;
       if (!(b == 0xFF && r_.Peek(1) == 0x2F)) {
         g_ += *delta;
-        walkDelta_ += *delta;
+        walkTime_ += *delta;
       }
 
-      int status = 0;
-      int first = -1;  // a data byte that running status has already read
+      int status = running_;  // a data byte first: running status
       if (b < 0x80) {
-        r_.Skip(1);
-        if (running_ == 0) continue;  // no status to repeat: the byte means nothing
-        status = running_;
-        first = b;
+        if (running_ == 0) {  // no status to repeat: the byte means nothing
+          r_.Skip(1);
+          continue;
+        }
       } else {
         status = r_.Next();
         highest_ = std::max(highest_, status & 0x0F);
@@ -152,46 +180,34 @@ class MidiReader {
         if (!System(status)) return;
         continue;
       }
-      if (!Channel(status, first)) return;
+      if (!Channel<kRecord>(status)) return;
     }
   }
 
-  // A channel event; false when the input ends inside it.
-  bool Channel(int status, int first) {
-    const int n = status & 0x0F;
-    auto data = [&]() {
-      if (first >= 0) return std::exchange(first, -1);
-      return r_.Next();
-    };
-    switch (status & 0xF0) {
-      case 0x80: {
-        const int k = data(), v = data();
-        if (k == kEndOfInput || v == kEndOfInput) return false;
-        Record(Walked::kNoteOff, n, k, 0);
-        NoteOff(n, k);
-        return true;
-      }
-      case 0x90: {
-        const int k = data(), v = data();
-        if (k == kEndOfInput || v == kEndOfInput) return false;
-        Record(Walked::kNoteOn, n, k, v);
-        NoteOn(n, k, v);
-        return true;
-      }
-      case 0xC0: {
-        const int p = data();
-        if (p == kEndOfInput) return false;
-        Record(Walked::kProgram, n, p);
-        Program(n, p);
-        return true;
-      }
-      case 0xD0:
-        return data() != kEndOfInput;
-      default: {  // 0xA0, 0xB0, 0xE0
-        const int a = data(), c = data();
-        return a != kEndOfInput && c != kEndOfInput;
-      }
+  // A channel event's data bytes; false when the input ends inside them.
+  template <bool kRecord>
+  bool Channel(int status) {
+    const std::size_t n = std::size_t(status & 0x0F);
+    const int kind = status & 0xF0;
+    if (kind == 0xC0 || kind == 0xD0) {
+      const int p = r_.Next();
+      if (p == kEndOfInput) return false;
+      if (kind == 0xD0) return true;
+      if constexpr (kRecord) Record(Walked::kProgram, n, p);
+      Program(int(n), p);
+      return true;
     }
+    const auto data = r_.Take(2);
+    if (data.size() < 2) return false;
+    const int k = data[0], v = data[1];
+    if (kind == 0x90) {
+      if constexpr (kRecord) Record(Walked::kNoteOn, n, k, v);
+      NoteOn(int(n), k, v);
+    } else if (kind == 0x80) {
+      if constexpr (kRecord) Record(Walked::kNoteOff, n, k, 0);
+      NoteOff(int(n), k);
+    }
+    return true;  // 0xA0, 0xB0, 0xE0: nothing to do
   }
 
   // A system exclusive, meta or other system event; false when the input
@@ -212,22 +228,17 @@ class MidiReader {
       case 0x51:
         if (data.size() >= 3) {
           const uint32_t us = uint32_t(data[0]) << 16 | uint32_t(data[1]) << 8 | data[2];
-          RecordWide(Walked::kTempo, us, 0);
+          if (recording_) ++walk_.tempos;
           Tempo(us);
         }
         break;
       case 0x03:
       case 0x02:
-        RecordWide(type == 0x03 ? Walked::kTitle : Walked::kAuthor, std::size_t(data.data() - r_.input().data()),
-                   data.size());
         Text(type == 0x03 ? state_.Title : state_.Author, data);
         break;
       case 0x2F:
         if (recording_) {
-          // The walk is whole: the passes after this one replay it.
-          Record(Walked::kEnd);
-          walk_.end = r_.pos();
-          walk_.complete = true;
+          CompleteWalk(true);
           recording_ = false;
         }
         EndTrack();
@@ -247,58 +258,41 @@ class MidiReader {
     if (field.empty()) field.Assign(data);
   }
 
-  void Record(uint8_t kind, int n = 0, int a = 0, int b = 0) {
-    if (!recording_) return;
-    if (walkDelta_ > UINT32_MAX) {  // more time than one record holds
-      walk_.events.push_back({UINT32_MAX, Walked::kTime, 0, 0, 0});
-      walkDelta_ -= UINT32_MAX;
-      return Record(kind, n, a, b);
-    }
-    walk_.events.push_back({uint32_t(walkDelta_), kind, uint8_t(n), uint8_t(a), uint8_t(b)});
-    walkDelta_ = 0;
-  }
-  void RecordWide(uint8_t kind, std::size_t x, std::size_t y) {
-    if (!recording_) return;
-    Record(kind);
-    walk_.wide.emplace_back(x, y);
+  // A note or program event of channel n in the first walk of a format-0
+  // track, after the time since that channel's last one.
+  void Record(uint8_t kind, std::size_t n, int a, int b = 0) {
+    auto& list = walk_.byChannel[n];
+    uint64_t delta = walkTime_ - walk_.last[n];
+    for (; delta > UINT32_MAX; delta -= UINT32_MAX) list.push_back({UINT32_MAX, Walked::kTime, 0, 0});
+    list.push_back({uint32_t(delta), kind, uint8_t(a), uint8_t(b)});
+    walk_.last[n] = walkTime_;
   }
 
-  // A later walk of a format-0 track: the handlers in the order the first
-  // walk called them, each after the time that walk added before it.
-  void Replay() {
-    const std::span<const uint8_t> in = r_.input();
-    std::size_t w = 0;  // the next of walk_.wide
-    for (const Walked& e : walk_.events) {
+  // Whether this pass can replay only its own channel's events. Every other
+  // event of a pass over a walked track changes nothing but the point where
+  // rest time is taken from the time counter, which only a tempo event can
+  // see, and only while it may still join the tempo list; the titles were
+  // all taken by the first walk. Otherwise the pass reads the bytes again.
+  bool OwnChannelSuffices() const { return walk_.tempos == 0 || q_ > 1 || tempoCount_ >= kTempoListSize; }
+
+  // A later pass over a walked format-0 track from its own channel's events.
+  void ReplayChannel() {
+    const std::size_t c = std::size_t(pass_);
+    noteChannels_ = walk_.noteChannels;
+    for (const Walked& e : walk_.byChannel[c]) {
       if (stop_) return;
       g_ += e.delta;
-      switch (e.kind) {
-        case Walked::kNoteOn:
-          NoteOn(e.channel, e.a, e.b);
-          break;
-        case Walked::kNoteOff:
-          NoteOff(e.channel, e.a);
-          break;
-        case Walked::kProgram:
-          Program(e.channel, e.a);
-          break;
-        case Walked::kTempo:
-          Tempo(uint32_t(walk_.wide[w++].first));
-          break;
-        case Walked::kTitle:
-        case Walked::kAuthor: {
-          const auto [offset, length] = walk_.wide[w++];
-          Text(e.kind == Walked::kTitle ? state_.Title : state_.Author, in.subspan(offset, length));
-          break;
-        }
-        case Walked::kEnd:
-          r_.Seek(walk_.end);
-          EndTrack();
-          return;
-        default:
-          break;  // kTime: only the time
-      }
+      if (e.kind == Walked::kNoteOn)
+        NoteOn(pass_, e.a, e.b);
+      else if (e.kind == Walked::kNoteOff)
+        NoteOff(pass_, e.a);
+      else if (e.kind == Walked::kProgram)
+        Program(pass_, e.a);
     }
+    if (stop_) return;
+    g_ += walk_.time - walk_.last[c];
     r_.Seek(walk_.end);
+    if (walk_.ended) EndTrack();
   }
 
   void Tempo(uint32_t us) {
@@ -358,8 +352,8 @@ class MidiReader {
 
   void NoteOn(int n, int k, int v) {
     if (v != 0) noteChannels_ |= uint16_t(1u << n);
-    const bool channel = (format_ == 1 && n <= t_) || (format_ == 0 && n == pass_);
-    const bool priority = k > l_ || state_.HighNotePriority == 0 || g_ > uint64_t(shortCut_);
+    const bool channel = format_ == 0 ? n == pass_ : format_ == 1 && n <= t_;
+    const bool priority = k > l_ || !highPriority_ || g_ > uint64_t(shortCut_);
     if (channel && priority && k > lowCut_ && v != 0) {
       t_ = n;
       h_ = l_;
@@ -395,7 +389,7 @@ class MidiReader {
       builder_.PutControl(0xFC, uint8_t(pendingProgram_ - 1));
       pendingProgram_ = 0;
     }
-    builder_.FlushRest();
+    if (builder_.pendingRest() > 0) builder_.FlushRest();
     builder_.PutNoteSplit(pitch, g_);
     g_ = 0;
     if (out_.length() > kNoteLimit) stop_ = true;
@@ -446,22 +440,6 @@ class MidiReader {
     state_.Tempo = int(std::min<int64_t>(tempo * 960 / w, INT_MAX));
   }
 
-  // What one walk of a track handed to the handlers.
-  struct Walked {
-    enum : uint8_t { kTime, kNoteOff, kNoteOn, kProgram, kTempo, kTitle, kAuthor, kEnd };
-    uint32_t delta;  // time added before it
-    uint8_t kind;
-    uint8_t channel;
-    uint8_t a, b;  // key and velocity, or program; for the rest an index into `wide`
-  };
-  struct Walk {
-    std::vector<Walked> events;
-    std::vector<std::pair<std::size_t, std::size_t>> wide;  // tempo, or a text's offset and length
-    std::size_t chunk = SIZE_MAX;  // where its track chunk begins
-    std::size_t end = 0;           // where the walk ended
-    bool complete = false;
-  };
-
   struct TempoChange {
     uint32_t us = 0;
     uint64_t g = 0;
@@ -473,6 +451,7 @@ class MidiReader {
   ByteReader r_;
   const int shortCut_;
   const int lowCut_;
+  const bool highPriority_;
   const bool skipIdlePasses_;
 
   int division_ = kDefaultDivision;
@@ -499,7 +478,7 @@ class MidiReader {
 
   Walk walk_;
   bool recording_ = false;
-  uint64_t walkDelta_ = 0;  // time since the last recorded event
+  uint64_t walkTime_ = 0;  // time since the walk began
 };
 
 }  // namespace

@@ -248,12 +248,13 @@ class MmlReader {
   void Run() {
     const std::size_t n = t_.size;
     std::size_t i = 0;
+    TrackFacts facts(state_);  // of the current track
     while (i < n) {  // a full stream moves i to the end
       const int c = t_.bytes[i];
       const Start start = kStarts.kind[std::size_t(c)];
       if (start == kNoteLetter) {  // the usual case first
         ++i;
-        Note(i, LetterPitch(kLetterOffsets[Fold(c) - 'A']));
+        Note(i, LetterPitch(kLetterOffsets[Fold(c) - 'A']), facts);
         continue;
       }
       switch (start) {
@@ -289,7 +290,7 @@ class MmlReader {
           break;
         case kNoteNumber: {
           const int64_t p = ReadNumber(t_, ++i, 0, 127);
-          Note(i, p);
+          Note(i, p, facts);
           break;
         }
         case kSlash:
@@ -302,6 +303,7 @@ class MmlReader {
           i = QuotedString(i + 1);
           break;
         case kOpenBrace:
+          facts.Store(state_, track_ - 1);
           i = OpenBrace(i + 1);
           break;
         case kCloseBrace:
@@ -320,10 +322,11 @@ class MmlReader {
           i = ProgramCommand(i + 1);
           break;
         case kLeadByte:
-          DoubleByte(i, c);
+          DoubleByte(i, c, facts);
           break;
       }
     }
+    facts.Store(state_, track_ - 1);
     b_.Finish(track_);
   }
 
@@ -346,13 +349,13 @@ class MmlReader {
   }
 
   // The names and rests by their second byte: all names begin with 0x83.
-  void DoubleByte(std::size_t& i, int c) {
+  TONBO_HOT void DoubleByte(std::size_t& i, int c, TrackFacts& facts) {
     const int second = t_.at(i + 1);
     if (c == kNameLead && second >= 0) {
       const int8_t offset = kNameBySecond.offset[std::size_t(second)];
       if (offset >= 0 && (offset != kFaOffset || t_.LooksAt(i, kJapaneseNames[3].bytes))) {
         i += offset == kFaOffset ? 4 : 2;
-        Note(i, LetterPitch(offset));
+        Note(i, LetterPitch(offset), facts);
         return;
       }
     } else if (IsPair(c, second, kRestKanji) || IsPair(c, second, kWhiteCircle) || IsPair(c, second, kBlackCircle)) {
@@ -443,7 +446,7 @@ class MmlReader {
     }
   }
 
-  TONBO_HOT void Note(std::size_t& i, int64_t p) {
+  TONBO_HOT void Note(std::size_t& i, int64_t p, TrackFacts& facts) {
     p += tr_.key;
     // The usual forms "c", "c#", "c8", "c-4." (nothing after them that a note
     // could take) are read at once; anything else goes the general way from
@@ -469,7 +472,7 @@ class MmlReader {
       plain = std::min(plain * 3 / 2, kLengthCeiling);
       c = t_.at(++i);
     }
-    if (!HasClass(c, kNoteByte)) return Keep(i, p, 0, plain);
+    if (!HasClass(c, kNoteByte)) return Keep(i, p, 0, plain, facts);
     i = lengthStart;
     Modifiers(i, p);
     const std::size_t start = i;
@@ -487,14 +490,14 @@ class MmlReader {
       p = LetterPitch(kLetterOffsets[Fold(next) - 'A']) + tr_.key;
       Modifiers(i, p);
     }
-    Keep(i, p, top, d);
+    Keep(i, p, top, d, facts);
   }
 
   // The cut by pitch and length, then the note (a chord as its top) or rest.
-  TONBO_HOT void Keep(std::size_t& i, int64_t p, int64_t top, int64_t d) {
-    if (p > state_.LowNoteCut && d > state_.ShortNoteCut) {
+  TONBO_HOT void Keep(std::size_t& i, int64_t p, int64_t top, int64_t d, TrackFacts& facts) {
+    if (p > facts.lowCut && d > facts.shortCut) {
       p = std::clamp<int64_t>(std::max(p, top), 2, 127);
-      FoldPitch(state_, track_ - 1, int(p));
+      facts.Fold(int(p));
       EmitNote(i, int(p), d);
     } else {
       b_.AddRest(uint64_t(d));

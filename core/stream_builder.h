@@ -13,6 +13,38 @@
 
 namespace tonbo {
 
+// The facts of one track kept in locals while its stream is written: every
+// write to the stream may change the state as far as the compiler knows, so
+// the state's own fields would be read back after each item. Store puts
+// them into the state.
+struct TrackFacts {
+  explicit TrackFacts(const ConversionState& state) : lowCut(state.LowNoteCut), shortCut(state.ShortNoteCut) {}
+
+  // The detail cut (IsKeptNote): a kept note's pitch comes back clamped to
+  // 2..127 and folded into the range; a cut note gives 0.
+  int Keep(int pitch, long duration) {
+    if (!(pitch > lowCut && duration > shortCut)) return 0;
+    pitch = ClampPitch(pitch);
+    Fold(pitch);
+    return pitch;
+  }
+  // A kept pitch (2..127) into the range.
+  void Fold(int pitch) {
+    lo = lo == 0 || pitch < lo ? pitch : lo;
+    hi = pitch > hi ? pitch : hi;
+  }
+  // Adds the notes counted and the range to the 0-based track's facts
+  // (tracks from 16 on are not recorded) and starts afresh.
+  void Store(ConversionState& state, int track) {
+    if (track >= 0 && track < kTrackTables) state.NoteCount[std::size_t(track)] += noteCount;
+    if (lo != 0) FoldPitch(state, track, lo), FoldPitch(state, track, hi);
+    noteCount = lo = hi = 0;
+  }
+
+  long lowCut, shortCut;
+  int noteCount = 0, lo = 0, hi = 0;
+};
+
 class StreamBuilder {
  public:
   // Calls ResetConversionState, writes tempo 120 and sets TrackOffset[0] = 2.

@@ -40,15 +40,17 @@ AlsGrid GridFor(const ConversionState& state, const ExportSettings& s) {
 class AlsWriter {
  public:
   AlsWriter(const ConversionState& state, const ExportSettings& s, OutputBuffer& out)
-      : s_(s),
+      : state_(state),
+        s_(s),
         out_(out),
         grid_(GridFor(state, s)),
-        fit_(state, {.unitsPerWhole = 960, .grid = grid_.F, .tripletBase = grid_.B, .a2TripletClause = true}),
         short_{.grid = grid_.S, .tripletBase = grid_.B, .except = s.AlsApproxTriplets != 0 ? 0 : 100},
         tieToRest_(s.AlsTieToRest != 0),
         repeats_(s.AlsRestBetweenRepeats != 0),
         approx_(s.AlsApproxTriplets != 0) {
     FillCodes();
+    for (int p = 1; p < 128; ++p)
+      pitchBytes_[std::size_t(p)] = uint8_t(std::clamp<long long>((long long)p + s.KeyShift - 21, 2, 127));
   }
 
   void Write(std::span<const uint8_t> stream);
@@ -60,18 +62,20 @@ class AlsWriter {
   // The code for every n up to 1023: the longest up to n, the compound
   // codes unless ties become rests, the triplet codes unless approximated.
   void FillCodes();
-  // One note or rest; false when the output is full.
-  bool WriteItem(const StreamItem& it, const StreamItem& next, std::span<const uint8_t> stream);
+  // One note or rest; false when the output is full. The fitting is a
+  // local of the walk, not a member: every byte written may alias members.
+  bool WriteItem(LengthFitter& fit, const StreamItem& it, const StreamItem& next, std::span<const uint8_t> stream);
 
+  const ConversionState& state_;
   const ExportSettings& s_;
   OutputBuffer& out_;
   AlsGrid grid_;
-  LengthFitter fit_;
   ShortRule short_;
   bool tieToRest_, repeats_, approx_;
   long count_ = 0;            // length codes written
   std::size_t lastMark_ = 0;  // where the last block mark went (0: the file's start)
   std::array<uint8_t, 1024> codes_{};
+  std::array<uint8_t, 128> pitchBytes_{};  // the pitch byte of each pitch, 0 for a rest
 };
 
 void AlsWriter::FillCodes() {
@@ -103,26 +107,24 @@ uint8_t AlsWriter::CodeFor(long n) const {
   return !tieToRest_ && n == 1080 ? 0xCF : n >= 960 ? 0xC0 : 0;
 }
 
-bool AlsWriter::WriteItem(const StreamItem& it, const StreamItem& next, std::span<const uint8_t> stream) {
+bool AlsWriter::WriteItem(LengthFitter& fit, const StreamItem& it, const StreamItem& next,
+                          std::span<const uint8_t> stream) {
   // Locals, not members, inside the loop: every byte written may alias them.
   const long S = grid_.S;
   const long limit = s_.NoteLimit;
-  const int keyShift = s_.KeyShift;
   const bool tieToRest = tieToRest_, repeats = repeats_;
-  auto pitchByte = [keyShift](int p) -> uint8_t {
-    if (p == 0) return 0;
-    return uint8_t(std::clamp<long long>((long long)p + keyShift - 21, 2, 127));
-  };
-  int p = it.Pitch();
-  long n = fit_.FitItem(it, next);
+  // Looked up: rests and notes come in no order a branch could foresee.
+  const auto pitchByte = [this](int p) { return pitchBytes_[std::size_t(p)]; };
+  int p = std::min<int>(it.code, 127);  // Pitch() of a sound: a rest's code is 0
+  long n = fit.FitItem(it, next);
   if (n == 0) return true;
-  if (short_.IsShort(n)) n = fit_.RoundShort(n, p != 0, short_);
+  if (short_.IsShort(n)) n = fit.RoundShort(n, p != 0, short_);
   long gap = 0;
   if (repeats) {
     // A note followed by its own pitch gives up a rest at its end; a rest
     // that this note borrowed from does not separate the two.
     StreamItem following = next;
-    if (following.kind == ItemKind::Rest && fit_.carry().borrow > 0) following = NextItem(stream, following);
+    if (following.kind == ItemKind::Rest && fit.carry().borrow > 0) following = NextItem(stream, following);
     if (following.kind != ItemKind::End && following.code == p && p > 0 && n >= 2 * S) {
       gap = n / 4 / S * S;
       if (gap == 0) gap = S;
@@ -141,7 +143,7 @@ bool AlsWriter::WriteItem(const StreamItem& it, const StreamItem& next, std::spa
     }
     ++count;
     if ((limit != 0 && count >= limit) || out_.length() > kOutputBound) break;
-    if (short_.IsShort(n)) n = fit_.RoundRemainder(n, short_);
+    if (short_.IsShort(n)) n = fit.RoundRemainder(n, short_);
     if (n >= 15 && tieToRest) {  // the rest of the note becomes rests
       out_.Put(pitchByte(p));
       p = 0;
@@ -176,10 +178,11 @@ void AlsWriter::Write(std::span<const uint8_t> stream) {
   out_.Put(0xF1);
   out_.Put(uint8_t(tempo / 2 + 66));
   // Only the first track is written.
+  LengthFitter fit(state_, {.unitsPerWhole = 960, .grid = grid_.F, .tripletBase = grid_.B, .a2TripletClause = true});
   StreamItem it = ItemAt(stream, 2);
   while (it.IsSound() || it.kind == ItemKind::Control) {
     const StreamItem next = NextItem(stream, it);
-    if (it.IsSound() && !LimitReached() && !WriteItem(it, next, stream)) break;
+    if (it.IsSound() && !LimitReached() && !WriteItem(fit, it, next, stream)) break;
     it = next;
   }
   out_.Put(0xFF);

@@ -76,6 +76,7 @@ class MldReader {
     highDelta_ = 0;
   }
   void Note(int s, int gate, int shift);
+  void Sound(int ch, int pitch, int gate);
   // Returns true when the scan goes back to the track's start.
   bool EndOrCue();
   bool ClosePendingNote();
@@ -149,15 +150,42 @@ std::size_t MldReader::NoteRun(std::size_t x) {
   const std::span<const uint8_t> in = r_.input();
   const std::size_t end = end_;
   const int resource = resourceStatus_;
+  if (multi_) {
+    while (x + 3 <= end) {
+      const uint8_t delta = in[x];
+      const uint8_t s = in[x + 1];
+      if (delta == 'm' || delta == 't' || delta == 'c' || delta == 's' || s == 0xFF || s == resource) break;
+      elapsed_ += delta;
+      Note(s, in[x + 2], 0);
+      x += 3;
+      if (stop_) break;
+    }
+    return x;
+  }
+  // A pass over one channel: another channel's note only adds its time and
+  // is counted, in locals until a note of the channel read comes.
+  int64_t elapsed = elapsed_;
+  int highest = highest_;
+  int counted = 0;  // notes of the channel whose count the track keeps
+  const int countedChannel = k_ - 1;
   while (x + 3 <= end) {
     const uint8_t delta = in[x];
     const uint8_t s = in[x + 1];
     if (delta == 'm' || delta == 't' || delta == 'c' || delta == 's' || s == 0xFF || s == resource) break;
-    elapsed_ += delta;
-    Note(s, in[x + 2], 0);
+    elapsed += delta;
+    const int ch = s >> 6;
+    highest = std::max(highest, ch);
+    counted += ch == countedChannel;
     x += 3;
+    if (ch != c_) continue;
+    elapsed_ = elapsed;
+    Sound(ch, (s & 0x3F) + 45, in[x - 1]);
+    elapsed = elapsed_;
     if (stop_) break;
   }
+  elapsed_ = elapsed;
+  highest_ = highest;
+  if (k_ <= kTrackTables) state_.NoteCount[std::size_t(k_ - 1)] += counted;
   return x;
 }
 
@@ -417,13 +445,16 @@ std::size_t MldReader::Resource(std::size_t x, std::size_t avail) {
 
 void MldReader::Note(int s, int gate, int shift) {
   const int ch = s >> 6;
-  const int pitch = (s & 0x3F) + 45 + shift;
   highest_ = std::max(highest_, ch);
   if (k_ <= kTrackTables && (multi_ || ch == k_ - 1)) ++state_.NoteCount[k_ - 1];
   // Multi-track files merge the channels: a channel takes over only when it
   // is not above the last taken one; rests only add time.
   const bool taken = multi_ ? gate != 0 && (ch <= lastChannel_ || pitch_ == 0) : ch == c_;
-  if (!taken) return;
+  if (taken) Sound(ch, (s & 0x3F) + 45 + shift, gate);
+}
+
+// A note or rest of the channel read, after the note before it.
+void MldReader::Sound(int ch, int pitch, int gate) {
   lastChannel_ = ch;
   gateSum_ += gate_;
   const int q = pitch_;

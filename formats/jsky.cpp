@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 
 #include "core/byte_reader.h"
 #include "core/length_fitting.h"
@@ -192,7 +193,9 @@ class JskyWriter {
         out_(out),
         fitter_(state, {.unitsPerWhole = 960, .grid = 60, .tripletBase = 40}),
         tempoByte_(JskyTempoByte(settings.Tempo > 0 ? settings.Tempo : state.Tempo)),
-        limit_(settings.NoteLimit) {}
+        keyShift_(settings.KeyShift),
+        limit_(settings.NoteLimit),
+        cap_(limit_ != 0 ? limit_ : LLONG_MAX) {}
 
   void Run();
 
@@ -240,7 +243,9 @@ class JskyWriter {
   OutputBuffer& out_;
   LengthFitter fitter_;
   const uint8_t tempoByte_;
+  const int keyShift_;
   const long long limit_;
+  const long long cap_;  // the note limit, as one compare: none when 0
 
   int v_ = 1;  // part number
   long long count_ = 0, elapsed_ = 0, mainCut_ = 0;
@@ -325,13 +330,16 @@ JskyWriter::Tokens JskyWriter::WriteTokens(long n, int p) {
         reg_ = kMiddleRegister;
       }
       if (opensSlots) Command(kTriplet);
-      const int step = p - Base(reg_);
-      out_.Put(uint8_t(kNote + (4 * step + L + 1) % 88));
+      // Within the register the code is below 88 but for its top step:
+      // the remainder only where it is needed.
+      int code = 4 * (p - Base(reg_)) + L + 1;
+      if (code < 0 || code >= 88) code %= 88;
+      out_.Put(uint8_t(kNote + code));
     }
 
     // 3. The note limit and the output bound end the item.
     ++count_;
-    if ((limit_ != 0 && count_ >= limit_) || out_.length() > 0x1FFFC) return Tokens::Written;
+    if (count_ >= cap_ || out_.length() > 0x1FFFC) return Tokens::Written;
 
     // 4. Slots of the group, or the remainder on the sixteenth grid.
     if (g_ >= 1) {
@@ -350,9 +358,14 @@ JskyWriter::Tokens JskyWriter::WriteTokens(long n, int p) {
 }
 
 bool JskyWriter::Sound(StreamItem& it, StreamItem& next, int p) {
+  // J1: the snapshot at an item outside any group, kept only when the item
+  // opens one: the state before the item, from locals until then.
+  const int pitch = p;
+  FittingCarry carry;
+  long long mainCut = 0, elapsed = 0;
+  if (g_ == 0) carry = fitter_.carry(), mainCut = mainCut_, elapsed = elapsed_;
   for (;;) {
-    // J1: the snapshot at an item outside any group, or a rewind to it.
-    if (g_ == 0) snap_ = {out_.length(), it.offset, fitter_.carry(), count_, mainCut_, elapsed_, reg_, p};
+    // J1: or a rewind to the snapshot.
     if (g_ <= -4 || g_ == 11 || g_ >= 16) {
       out_.SetLength(snap_.output);
       it = ItemAt(s_, snap_.position);
@@ -396,10 +409,11 @@ bool JskyWriter::Sound(StreamItem& it, StreamItem& next, int p) {
       return true;
     }
     // J5
-    if (p >= 2) p = int(std::clamp<long>(long(p) + settings_.KeyShift, 57, 102));
+    if (p >= 2) p = int(std::clamp<long>(long(p) + keyShift_, 57, 102));
 
     // J6: does the item open, fill, restart or abandon a group?
     if (IsUnit(n) && g_ == 0) {
+      snap_ = {out_.length(), it.offset, carry, count_, mainCut, elapsed, reg_, pitch};
       g_ = 3;
       x_ = n;
       p1_ = p;
@@ -453,7 +467,7 @@ void JskyWriter::Run() {
       continue;
     }
     if (!it.IsSound()) continue;
-    if ((limit_ != 0 && count_ >= limit_) || (v_ >= 2 && mainCut_ != 0 && elapsed_ >= mainCut_)) {
+    if (count_ >= cap_ || (v_ >= 2 && mainCut_ != 0 && elapsed_ >= mainCut_)) {
       if (v_ == 1) count_ = limit_ + 1;  // keeps MainCut at the part's end
       continue;
     }

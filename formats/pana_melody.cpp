@@ -170,15 +170,16 @@ void ReadPmd(ConversionState& state, std::span<const uint8_t> in, MelodyStream& 
   // The nibble queue: up to four nibbles, the oldest in the highest bits.
   uint32_t queue = 0;
   int queued = 0;
+  TrackFacts facts(state);  // of part k
 
   std::size_t x = 0;
   while (x < len) {
-    if (r.At(x) == 'M' && r.At(x + 1) == 'L') {
+    const int c = r.At(x);
+    if (c == 'M' && r.At(x + 1) == 'L') {
       inPart = false;
       x += 4;
       continue;
     }
-    const int c = r.At(x);
     if (!inPart) {
       if (c >= 0x40 && c <= 0x42) {
         const std::size_t part = std::size_t(c - 0x40);
@@ -201,6 +202,7 @@ void ReadPmd(ConversionState& state, std::span<const uint8_t> in, MelodyStream& 
       if (b.offset() > kPartStartBound) break;
       const int first = r.At(x + 2);
       if (first == kEndOfInput) break;
+      if (k >= 1) facts.Store(state, k - 1);
       ++k;
       const int code = first >> 4;
       inPart = code <= 9;
@@ -238,7 +240,7 @@ void ReadPmd(ConversionState& state, std::span<const uint8_t> in, MelodyStream& 
       const int la2 = queued == 3 ? Nibble(r.At(x + 2), true) : Nibble(a1, false);
 
       long d = kLengthTicks[std::size_t(l)];
-      if (k <= kTrackTables) ++state.NoteCount[std::size_t(k - 1)];
+      ++facts.noteCount;
       d += carry;
       carry = 0;
       if (n == 0 && v == 0) {
@@ -252,7 +254,7 @@ void ReadPmd(ConversionState& state, std::span<const uint8_t> in, MelodyStream& 
         b.AddRest(uint64_t(d));
       } else {
         // A cut note is written as a rest item of its own.
-        pitch = b.KeepNote(k - 1, pitch, d);
+        pitch = facts.Keep(pitch, d);
         b.PutNoteAfterRest(pitch, uint64_t(d), firstNote, k == 1);
       }
       if (queued == 3) {
@@ -267,6 +269,7 @@ void ReadPmd(ConversionState& state, std::span<const uint8_t> in, MelodyStream& 
     }
     ++x;
   }
+  if (k >= 1) facts.Store(state, k - 1);
   b.Finish(k);
 }
 

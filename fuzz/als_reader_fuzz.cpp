@@ -1,5 +1,4 @@
-// ReadAls on arbitrary bytes, with and without the detail-setting cuts; a
-// marked input is repeated to reach the stream bound.
+// ReadAls on arbitrary bytes, with and without the detail-setting cuts.
 #include <cstddef>
 #include <cstdint>
 

@@ -26,13 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   es.AlsApproxTriplets = Field(f, 0, 1);
   es.Title.Assign(std::string_view(f.ConsumeRandomLengthString(300)));
 
-  auto* s = new MelodyStream;
-  FillRepeated(f, *s);
-  auto* out = new OutputBuffer(kBufferCapacity + 64);
-  WriteAls(st, es, *s, *out);
-  if (out->length() > kBufferCapacity || out->length() < 6) std::abort();
-  if (out->view()[0] != 0xE1 || out->view().back() != 0xFF) std::abort();
-  delete out;
-  delete s;
+  static MelodyStream s;  // kept from run to run
+  static OutputBuffer out(kBufferCapacity + 64);
+  FillGridStream(f, s);
+  WriteAls(st, es, s, out);
+  if (out.length() > kBufferCapacity || out.length() < 6) std::abort();
+  if (out.view()[0] != 0xE1 || out.view().back() != 0xFF) std::abort();
   return 0;
 }

@@ -1,5 +1,4 @@
-// ReadCmd on arbitrary bytes, with and without the detail-setting cuts; a
-// marked input is repeated to reach the stream bound.
+// ReadCmd on arbitrary bytes, with and without the detail-setting cuts.
 #include <cstddef>
 #include <cstdint>
 

@@ -25,12 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   DrawKeyTempoLimit(f, es);
   es.Title.Assign(std::string_view(f.ConsumeRandomLengthString(300)));
 
-  auto* s = new MelodyStream;
-  FillRepeated(f, *s);
-  auto* out = new OutputBuffer(kBufferCapacity + 64);
-  WriteCmd(st, es, *s, *out);
-  if (out->length() > kBufferCapacity || out->length() < 1) std::abort();
-  delete out;
-  delete s;
+  static MelodyStream s;  // kept from run to run
+  static OutputBuffer out(kBufferCapacity + 64);
+  FillGridStream(f, s);
+  WriteCmd(st, es, s, out);
+  if (out.length() > kBufferCapacity || out.length() < 1) std::abort();
   return 0;
 }

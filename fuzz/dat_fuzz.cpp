@@ -20,7 +20,7 @@ void ReadAndCheck(std::span<const uint8_t> in, int shortCut, int lowCut) {
   ConversionState st;
   st.ShortNoteCut = shortCut;
   st.LowNoteCut = lowCut;
-  MelodyStream s;
+  static MelodyStream s;  // kept from run to run
   ReadDat(st, in, s);
   Check(s.length() >= 2 && s.length() <= kBufferCapacity);
   Check(st.TrackCount == 1);

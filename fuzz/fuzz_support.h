@@ -19,15 +19,19 @@
 
 namespace tonbo::fuzz_support {
 
-// Mostly sensible values, sometimes anything.
+// Whether this run takes a value that makes the output big: one run in 64,
+// so that most runs stay small and quick.
+inline bool Rarely(FuzzedDataProvider& f) { return f.ConsumeIntegralInRange(0, 63) == 0; }
+
+// Mostly sensible values, rarely anything.
 inline int Field(FuzzedDataProvider& f, int lo, int hi) {
-  return f.ConsumeBool() ? f.ConsumeIntegralInRange(lo, hi) : f.ConsumeIntegral<int>();
+  return Rarely(f) ? f.ConsumeIntegral<int>() : f.ConsumeIntegralInRange(lo, hi);
 }
 
 // The state the length fitting reads.
 inline void DrawFittingState(FuzzedDataProvider& f, ConversionState& st) {
   st.WholeNoteTicks = Field(f, 1, 3840);
-  st.TimeScale = f.ConsumeBool() ? 16 : f.ConsumeIntegral<int>();
+  st.TimeScale = Rarely(f) ? f.ConsumeIntegral<int>() : 16;
   st.JoinShortRests = Field(f, 0, 1);
   st.NoSubSixteenth = Field(f, 0, 1);
 }
@@ -39,46 +43,58 @@ inline void DrawKeyTempoLimit(FuzzedDataProvider& f, ExportSettings& es) {
   es.NoteLimit = Field(f, 0, 2048);
 }
 
-// Tempo 120 and the rest of the data as items; with the flag drawn first,
-// the items are repeated until the stream is full (to reach the limits).
-inline void FillRepeated(FuzzedDataProvider& f, MelodyStream& s) {
-  const bool fill = f.ConsumeBool();
-  const std::vector<uint8_t> items = f.ConsumeRemainingBytes<uint8_t>();
-  s.Put16(120);
-  s.PutBytes(items);
-  while (fill && !items.empty() && s.length() < s.capacity()) s.PutBytes(items);
+// Repeats the bytes until there are at least `size` of them, doubling them
+// (a few copies, however short they are).
+inline void RepeatTo(std::vector<uint8_t>& bytes, std::size_t size) {
+  while (!bytes.empty() && bytes.size() < size) {
+    const std::size_t n = bytes.size();
+    bytes.resize(2 * n);
+    std::copy_n(bytes.begin(), n, bytes.begin() + long(n));
+  }
 }
 
-// The state and settings the grid writers read, anything at all.
+// Repeats the stream's bytes from `from` on until the stream is full.
+inline void RepeatToFull(MelodyStream& s, std::size_t from) {
+  const std::size_t end = s.length();
+  if (end <= from) return;
+  while (s.length() < s.capacity()) s.PutBytes(s.view().subspan(from, end - from));
+}
+
+// The state and settings the grid writers read: anything at all, the time
+// base mostly one that writes no more than a few tokens per item.
 inline void DrawGridWriterFields(FuzzedDataProvider& fdp, ConversionState& state, ExportSettings& settings) {
   state.Tempo = fdp.ConsumeIntegral<int>();
-  state.WholeNoteTicks = fdp.ConsumeBool() ? fdp.ConsumeIntegral<int>() : 960;
-  state.TimeScale = fdp.ConsumeBool() ? fdp.ConsumeIntegral<int>() : 16;
+  state.WholeNoteTicks = Rarely(fdp)         ? fdp.ConsumeIntegral<int>()
+                         : fdp.ConsumeBool() ? 960
+                                             : fdp.ConsumeIntegralInRange(240, 3840);
+  state.TimeScale = Rarely(fdp) ? fdp.ConsumeIntegral<int>() : 16;
   settings.KeyShift = fdp.ConsumeIntegral<int>();
   settings.Tempo = fdp.ConsumeIntegral<int>();
   settings.NoteLimit = fdp.ConsumeBool() ? fdp.ConsumeIntegral<int>() : fdp.ConsumeIntegralInRange<int>(0, 200);
 }
 
-// A stream of raw bytes, or of items on the handsets' grid, so that groups,
-// ties and limits are met often; a repeat count lets small inputs fill the
-// stream.
-inline void FillGridStream(FuzzedDataProvider& fdp, MelodyStream& s) {
+// A stream of items on the handsets' grid, so that groups, ties and limits
+// are met often, or (one run in 8) of raw bytes, any item pattern cut
+// anywhere. A writer's work grows with the stream (a long duration is many
+// tokens), so the stream holds at most `most` bytes; full streams are
+// full_streams_fuzz's.
+inline constexpr std::size_t kShortStream = 768;
+inline void FillGridStream(FuzzedDataProvider& fdp, MelodyStream& s, std::size_t most = kShortStream) {
   // Durations the handset grid knows, and a few it does not.
   static constexpr std::array<uint16_t, 16> kTicks{40,  80,  160, 320, 60, 120, 240, 480,
                                                    640, 720, 960, 20,  100, 30, 1200, 65535};
+  s.Clear();
   s.Put16(fdp.ConsumeIntegral<uint16_t>());
-  if (fdp.ConsumeBool()) {
-    // Raw bytes: any item pattern, cut anywhere.
-    const auto raw = fdp.ConsumeRemainingBytes<uint8_t>();
-    s.PutBytes(std::span<const uint8_t>(raw.data(), std::min(raw.size(), kBufferCapacity - 2)));
+  if (fdp.ConsumeIntegralInRange(0, 7) == 0) {
+    s.PutBytes(fdp.ConsumeBytes<uint8_t>(most));
     return;
   }
-  while (fdp.remaining_bytes() > 0 && s.length() + 3 <= s.capacity()) {
+  while (fdp.remaining_bytes() > 0 && s.length() + 3 <= most) {
     const uint8_t kind = fdp.ConsumeIntegral<uint8_t>();
-    const int repeat = kind & 0x80 ? 1 + fdp.ConsumeIntegralInRange<int>(0, 4000) : 1;
+    const int repeat = kind & 0x80 ? 1 + fdp.ConsumeIntegralInRange<int>(0, 15) : 1;
     const uint8_t pitch = fdp.ConsumeIntegral<uint8_t>();
     const uint16_t ticks = kTicks[kind & 15];
-    for (int i = 0; i < repeat && s.length() + 3 <= s.capacity(); ++i) {
+    for (int i = 0; i < repeat && s.length() + 3 <= most; ++i) {
       switch (kind >> 4 & 7) {
         case 0: s.Put(0xFF); break;
         case 1: s.Put(0xF0 + (pitch & 15)), s.Put(pitch); break;
@@ -106,24 +122,20 @@ inline void CheckOneTrackStream(const ConversionState& st, const MelodyStream& s
   if (end != s.length()) std::abort();
 }
 
-// A one-track reader on the data, with and without the detail-setting cuts;
-// a marked input (first byte 0xA5) is repeated to reach the stream bound.
+// A one-track reader on the data, with and without the detail-setting cuts.
+// (Inputs longer than the stream holds are long_inputs_fuzz's.)
 inline int FuzzOneTrackReader(ReadFn read, const uint8_t* data, std::size_t size) {
-  std::vector<uint8_t> in(data, data + size);
-  if (size > 1 && data[0] == 0xA5) {
-    while (in.size() < 0x30000) in.insert(in.end(), data + 1, data + size);
-  }
-  auto* s = new MelodyStream;
+  static MelodyStream s;  // kept from run to run, as every big buffer here
   ConversionState st;
-  read(st, in, *s);
-  CheckOneTrackStream(st, *s);
+  const std::span<const uint8_t> in(data, size);
+  read(st, in, s);
+  CheckOneTrackStream(st, s);
   if (size >= 2) {
     st.LowNoteCut = data[0] % 128;
     st.ShortNoteCut = data[1] * 4;
-    read(st, in, *s);
-    CheckOneTrackStream(st, *s);
+    read(st, in, s);
+    CheckOneTrackStream(st, s);
   }
-  delete s;
   return 0;
 }
 
@@ -137,7 +149,7 @@ inline int FuzzReaderWithCuts(ReadFn read, const uint8_t* data, std::size_t size
     state.ShortNoteCut = data[0] & 0x7F;
     state.LowNoteCut = data[1] & 0x7F;
   }
-  MelodyStream out;
+  static MelodyStream out;
   read(state, in, out);
   if (out.length() < 2 || out.length() > kBufferCapacity) std::abort();
   if (state.TrackCount < 0) std::abort();
@@ -149,6 +161,27 @@ inline int FuzzReaderWithCuts(ReadFn read, const uint8_t* data, std::size_t size
     if (it.kind == ItemKind::Note && (it.code == 1 || it.code > 127)) std::abort();
   });
   return 0;
+}
+
+// Aborts unless two runs gave the same bytes and the same facts: a rewrite
+// against its earlier code.
+inline void CheckSameBytes(const FixedBuffer& a, const FixedBuffer& b) {
+  const auto x = a.view(), y = b.view();
+  if (!std::equal(x.begin(), x.end(), y.begin(), y.end())) std::abort();
+}
+inline void CheckSameState(const ConversionState& a, const ConversionState& b) {
+  const bool same = a.Velocity == b.Velocity && a.Transpose == b.Transpose && a.Speed == b.Speed &&
+                    a.Program == b.Program && a.SilentTrack == b.SilentTrack && a.TimeScale == b.TimeScale &&
+                    a.Tempo == b.Tempo && a.TrackCount == b.TrackCount && a.Title.bytes == b.Title.bytes &&
+                    a.Author.bytes == b.Author.bytes && a.TransferProhibited == b.TransferProhibited &&
+                    a.UnplayedVoiceData == b.UnplayedVoiceData && a.WholeNoteTicks == b.WholeNoteTicks &&
+                    a.QuarterTicks == b.QuarterTicks &&
+                    a.LeadingRest == b.LeadingRest && a.MinPitch == b.MinPitch && a.MaxPitch == b.MaxPitch &&
+                    a.NoteCount == b.NoteCount && a.TrackOffset == b.TrackOffset && a.ShortNoteCut == b.ShortNoteCut &&
+                    a.LowNoteCut == b.LowNoteCut && a.JoinShortRests == b.JoinShortRests &&
+                    a.NoSubSixteenth == b.NoSubSixteenth && a.HighNotePriority == b.HighNotePriority &&
+                    a.PseudoChord == b.PseudoChord;
+  if (!same) std::abort();
 }
 
 }  // namespace tonbo::fuzz_support

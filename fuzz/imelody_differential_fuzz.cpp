@@ -35,7 +35,7 @@ void WriterFile(FuzzedDataProvider& f, OutputBuffer& out) {
   settings.Instrument = f.ConsumeIntegralInRange(0, 300);
   settings.CopyProhibit = f.ConsumeBool();
   settings.Title.Assign(f.ConsumeBytes<uint8_t>(f.ConsumeIntegralInRange(0, 300)));
-  MelodyStream stream;
+  static MelodyStream stream;  // kept from run to run, as every big buffer here
   fuzz_support::FillGridStream(f, stream);
   WriteMld(state, settings, stream, out);
 }
@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     start.LowNoteCut = f.ConsumeIntegralInRange(0, 127);
     start.ShortNoteCut = f.ConsumeIntegralInRange(0, 255);
   }
-  OutputBuffer written;
+  static OutputBuffer written;
   std::span<const uint8_t> file(data, size);
   const bool ours = mode & 1;
   if (ours) {
@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   ConversionState now = start, before = start;
-  MelodyStream a, b;
+  static MelodyStream a, b;
   const unsigned later = ReadMldNoting(now, file, a);
   if (ours && later != 0) std::abort();
   if (later != 0) return 0;

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     state.ShortNoteCut = data[1];
     in = in.subspan(2);
   }
-  MelodyStream stream;
+  static MelodyStream stream;  // kept from run to run
   ReadMld(state, in, stream);
 
   if (stream.length() < 2 || stream.length() > kBufferCapacity) std::abort();

@@ -59,11 +59,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (std::size_t i = 0; i < titleLength && !f.d.empty(); ++i) title.push_back(f.U8());
   settings.Title.Assign(std::span<const uint8_t>(title));
 
-  MelodyStream stream;
+  static MelodyStream stream;  // kept from run to run, as the output
+  stream.Clear();
   stream.Put16(120);
   stream.PutBytes(f.d.subspan(0, f.d.size() < kBufferCapacity - 2 ? f.d.size() : kBufferCapacity - 2));
 
-  OutputBuffer out;
+  static OutputBuffer out;
   WriteMld(state, settings, stream, out);
   const auto v = out.view();
   if (v.size() < 52 || v.size() > kBufferCapacity) std::abort();

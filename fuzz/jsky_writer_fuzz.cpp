@@ -21,11 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DrawGridWriterFields(fdp, state, settings);
   const auto title = fdp.ConsumeBytes<char>(fdp.ConsumeIntegralInRange<int>(0, 40));
   settings.Title.Assign(std::string_view(title.data(), title.size()));
-  MelodyStream stream;
+  static MelodyStream stream;  // kept from run to run
   FillGridStream(fdp, stream);
 
   // More room than the converter gives: the writer must never want it.
-  OutputBuffer out(kBufferCapacity + 64);
+  static OutputBuffer out(kBufferCapacity + 64);
   WriteJsky(state, settings, stream, out);
   const auto v = out.view();
   if (v.size() > kBufferCapacity || v.size() < 6 || v.back() != 0x0F) std::abort();

@@ -1,9 +1,9 @@
 // The MIDI reader on arbitrary bytes. The first byte picks the detail
-// settings and whether the rest is repeated into a long file (to reach the
-// stream's limits and the format-0 passes over big tracks); the rest is the
-// file. The stream must be well formed and agree with the state, equal that
-// of the reading that walks every format-0 pass, and the writer must turn it
-// into a well-formed file.
+// settings; the rest is the file, repeated into a long one when marked (top
+// bit of the first byte, last byte 0xA5) to reach the stream's limits and
+// the format-0 passes over big tracks. The stream must be well formed and
+// agree with the state, equal that of the reading that walks every format-0
+// pass, and the writer must turn it into a well-formed file.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +13,7 @@
 #include "core/midi_reader.h"
 #include "core/midi_writer.h"
 #include "core/stream_items.h"
+#include "fuzz/fuzz_support.h"
 #include "tests/midi_support.h"
 
 using namespace tonbo;
@@ -57,17 +58,18 @@ void CheckStream(const MelodyStream& stream, const ConversionState& st) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const uint8_t mode = data[0];
-  std::vector<uint8_t> file(data + 1, data + size);
-  if ((mode & 0x80) && !file.empty()) {
-    const std::size_t n = file.size();
-    while (file.size() < 0x30000) file.insert(file.end(), file.begin(), file.begin() + long(n));
-  }
+  // Kept from run to run: a fresh big buffer costs more than most runs.
+  static std::vector<uint8_t> file;
+  static auto* stream = new MelodyStream;
+  static auto* stream2 = new MelodyStream;
+  static auto* out = new OutputBuffer;
+  file.assign(data + 1, data + size);
+  if ((mode & 0x80) && data[size - 1] == 0xA5) fuzz_support::RepeatTo(file, 0x30000);
 
   auto st = std::make_unique<ConversionState>();
   st->HighNotePriority = mode & 1;
   st->ShortNoteCut = (mode >> 1 & 3) * 10;
   st->LowNoteCut = (mode >> 3 & 3) * 20;
-  auto stream = std::make_unique<MelodyStream>();
   ReadMidi(*st, file, *stream);
   CheckStream(*stream, *st);
 
@@ -76,7 +78,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   st2->HighNotePriority = st->HighNotePriority;
   st2->ShortNoteCut = st->ShortNoteCut;
   st2->LowNoteCut = st->LowNoteCut;
-  auto stream2 = std::make_unique<MelodyStream>();
   ReadMidiEveryPass(*st2, file, *stream2);
   const auto a = stream->view(), b = stream2->view();
   Check(std::equal(a.begin(), a.end(), b.begin(), b.end()));
@@ -85,7 +86,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         st->QuarterTicks == st2->QuarterTicks && st->LeadingRest == st2->LeadingRest &&
         st->MinPitch == st2->MinPitch && st->MaxPitch == st2->MaxPitch && st->TrackOffset == st2->TrackOffset);
 
-  auto out = std::make_unique<OutputBuffer>();
   WriteMidi(*st, ExportSettings{}, *stream, *out);
   Check(out->length() <= kBufferCapacity);
   Check(midi_support::ParseSmf(out->view(), nullptr, true, 3).empty());

@@ -1,14 +1,16 @@
 // The MIDI writer on arbitrary streams and conversion parameters. The first
 // bytes give Velocity, Transpose, Speed, Program, SilentTrack, QuarterTicks,
-// TrackCount and the title; the rest is the stream, repeated until the
-// stream is full when asked (to reach the size limits). The output must fit
-// its buffer and be a well-formed Standard MIDI File.
+// TrackCount and the title; the rest, up to a short stream's length, is the
+// stream. The output must fit its buffer and be a well-formed Standard MIDI
+// File.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 
 #include "core/byte_reader.h"
 #include "core/midi_writer.h"
+#include "fuzz/fuzz_support.h"
 #include "tests/midi_support.h"
 
 using namespace tonbo;
@@ -29,14 +31,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int titleLength = r.Next() & 0xFF;
   st->Title.Assign(r.Take(std::size_t(titleLength)));
 
-  auto stream = std::make_unique<MelodyStream>();
-  const auto items = r.Take(r.remaining());
-  stream->PutBytes(items);
-  if ((mode & 32) && items.size() > 2) {
-    while (stream->length() < stream->capacity()) stream->PutBytes(items.subspan(2));
-  }
+  // Kept from run to run: a fresh big buffer costs more than most runs.
+  static auto* stream = new MelodyStream;
+  static auto* out = new OutputBuffer;
+  // At most a short stream: full ones are full_streams_fuzz's.
+  stream->Assign(r.Take(std::min<std::size_t>(r.remaining(), fuzz_support::kShortStream)));
 
-  auto out = std::make_unique<OutputBuffer>();
   WriteMidi(*st, ExportSettings{}, *stream, *out);
   if (out->length() > kBufferCapacity) abort();
   const auto f = out->view();

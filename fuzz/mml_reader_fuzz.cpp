@@ -7,7 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tonbo::ConversionState state;
-  tonbo::MelodyStream stream;
+  static tonbo::MelodyStream stream;  // kept from run to run
   tonbo::ReadMml(state, {data, size}, stream);
   if (stream.length() < 2 || stream.length() > tonbo::kBufferCapacity) std::abort();
   if (state.Tempo < 4 || state.Tempo > 1024 || stream.Tempo() != state.Tempo) std::abort();

@@ -1,4 +1,5 @@
-// WriteMml on an arbitrary stream with state fields drawn from the data:
+// WriteMml on a stream of grid items or raw bytes with state fields drawn
+// from the data:
 // the text stays within 0x20000 bytes, always closes its last track, and
 // reads back through ReadMml.
 #include <fuzzer/FuzzedDataProvider.h>
@@ -8,6 +9,7 @@
 
 #include "core/mml_reader.h"
 #include "core/mml_writer.h"
+#include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider fdp(data, size);
@@ -15,17 +17,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   state.Transpose = fdp.ConsumeIntegral<int>();
   state.Speed = fdp.ConsumeIntegral<int>();
   state.Tempo = fdp.ConsumeIntegral<int>();
-  state.WholeNoteTicks = fdp.ConsumeBool() ? fdp.ConsumeIntegral<int>() : fdp.ConsumeIntegralInRange(1, 2000);
+  // A short time base writes many tokens per item and so the longest
+  // texts: those are full_streams_fuzz's.
+  state.WholeNoteTicks = fdp.ConsumeIntegralInRange(240, 3840);
   state.JoinShortRests = fdp.ConsumeIntegralInRange(0, 2);
   state.NoSubSixteenth = fdp.ConsumeIntegralInRange(0, 2);
   const auto title = fdp.ConsumeBytes<uint8_t>(fdp.ConsumeIntegralInRange(0, 300));
   state.Title.Assign(std::span<const uint8_t>(title));
 
-  tonbo::MelodyStream stream;
-  const auto rest = fdp.ConsumeRemainingBytes<uint8_t>();
-  stream.Assign(std::span<const uint8_t>(rest));
+  static tonbo::MelodyStream stream;  // kept from run to run, as the others
+  tonbo::fuzz_support::FillGridStream(fdp, stream);
 
-  tonbo::OutputBuffer out;
+  static tonbo::OutputBuffer out;
   tonbo::WriteMml(state, tonbo::ExportSettings{}, stream, out);
   if (out.length() > tonbo::kBufferCapacity) std::abort();
   const auto text = out.view();
@@ -33,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::abort();
 
   tonbo::ConversionState back;
-  tonbo::MelodyStream read;
+  static tonbo::MelodyStream read;
   tonbo::ReadMml(back, text, read);
   return 0;
 }

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     state.LowNoteCut = int8_t(data[0]);
     state.ShortNoteCut = int8_t(data[1]) * 8;
   }
-  MelodyStream out;
+  static MelodyStream out;  // kept from run to run
   ReadMozio(state, in, out);
   if (out.length() > kBufferCapacity || out.length() < 2) std::abort();
   if (state.TrackCount < 0) std::abort();

@@ -34,9 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   state.TimeScale = (flags & 16) ? int8_t(Byte(r)) : 16;
   settings.Title.Assign(r.Take(std::size_t(Byte(r) % 40)));
 
-  MelodyStream stream;
+  static MelodyStream stream;  // kept from run to run
   stream.Assign(r.Take(r.remaining()));
-  OutputBuffer out;
+  static OutputBuffer out;
   WriteMozio(state, settings, stream, out);
 
   const auto text = out.view();

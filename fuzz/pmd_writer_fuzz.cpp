@@ -19,11 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ExportSettings settings;
   DrawGridWriterFields(fdp, state, settings);
   settings.Instrument = fdp.ConsumeIntegral<int>();
-  MelodyStream stream;
+  static MelodyStream stream;  // kept from run to run
   FillGridStream(fdp, stream);
 
   // More room than the converter gives: the writer must never want it.
-  OutputBuffer out(kBufferCapacity + 64);
+  static OutputBuffer out(kBufferCapacity + 64);
   WritePmd(state, settings, stream, out);
   const auto v = out.view();
   if (v.size() > kBufferCapacity || v.size() < 15) std::abort();

@@ -12,6 +12,7 @@
 #include "core/editor_part.h"
 #include "core/stream_items.h"
 #include "core/track_merge.h"
+#include "fuzz/fuzz_support.h"
 
 namespace {
 
@@ -51,14 +52,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   st.HighNotePriority = fdp.ConsumeIntegralInRange<int>(0, 2);
   st.NoSubSixteenth = fdp.ConsumeIntegralInRange<int>(0, 2);
   st.JoinShortRests = fdp.ConsumeIntegralInRange<int>(0, 1);
-  st.WholeNoteTicks = fdp.ConsumeIntegral<int>();
-  st.TimeScale = fdp.ConsumeIntegralInRange<int>(-32, 64);
+  // A short time base writes many pairs per item: mostly it is not.
+  const bool anyTimeBase = fuzz_support::Rarely(fdp);
+  st.WholeNoteTicks = anyTimeBase ? fdp.ConsumeIntegral<int>() : fdp.ConsumeIntegralInRange<int>(120, 3840);
+  st.TimeScale = anyTimeBase ? fdp.ConsumeIntegralInRange<int>(-32, 64) : 16;
   st.Tempo = fdp.ConsumeIntegral<int>();
   settings.KeyShift = fdp.ConsumeIntegral<int>();
   const bool fromPart = fdp.ConsumeBool();
   const std::vector<uint8_t> rest = fdp.ConsumeRemainingBytes<uint8_t>();
 
-  MelodyStream in;
+  static MelodyStream in;  // kept from run to run, as the others
   if (fromPart) {
     // The editor-part reader on arbitrary bytes.
     ConversionState readState = st;
@@ -70,14 +73,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     in.Assign(rest);
   }
 
-  MelodyStream merged;
+  static MelodyStream merged;
   ConversionState mergeState = st;
   MergeTracks(mergeState, in, merged);
   Check(merged.length() <= in.length());
   Check(mergeState.TrackCount <= 16);
   CheckLine(merged);
 
-  OutputBuffer out;
+  static OutputBuffer out;
   WriteEditorPart(st, settings, in, out);
   CheckPart(out);
   WriteEditorPart(mergeState, settings, merged, out);

@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The data as it is, and behind a header so that titles, tempo codes and
   // the arrays are reached at once.
   static constexpr uint8_t kHeader[] = {'A', 's', 'M', 'e', 'l', 'o', 'D', 'a', 't', 'a', 'F', 'i', 'l', 'e', 0, 0};
-  std::vector<uint8_t> withHeader(std::begin(kHeader), std::end(kHeader));
+  static std::vector<uint8_t> withHeader;  // kept from run to run, as the stream
+  withHeader.assign(std::begin(kHeader), std::end(kHeader));
   withHeader.insert(withHeader.end(), data, data + size);
   for (int pass = 0; pass < 3; ++pass) {
     const std::span<const uint8_t> in = pass == 0 ? std::span<const uint8_t>(data, size) : withHeader;
@@ -29,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       st.ShortNoteCut = int8_t(data[size - 1]);
       st.LowNoteCut = int8_t(data[size - 2]);
     }
-    MelodyStream s;
+    static MelodyStream s;
     ReadWam(st, in, s);
     Check(s.length() >= 2 && s.length() <= kBufferCapacity);
     Check(st.TrackCount == 1 && st.NoteCount[0] <= 64);

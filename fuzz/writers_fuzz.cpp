@@ -1,15 +1,19 @@
-// Every registered writer, and the editor-part writer, on an arbitrary
-// stream with arbitrary conversion state and export settings: no writer may
-// touch memory outside its buffers or write more than its buffer holds.
+// Every registered writer, and the editor-part writer, on a stream of grid
+// items or raw bytes with arbitrary conversion state and export settings:
+// no writer may touch memory outside its buffers or write more than its
+// buffer holds.
+#include <fuzzer/FuzzedDataProvider.h>
+
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "core/byte_reader.h"
-#include "core/converter.h"
 #include "core/editor_part.h"
 #include "core/format_table.h"
+#include "formats/mail_base64.h"
+#include "fuzz/fuzz_support.h"
 
 using namespace tonbo;
 
@@ -33,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   s.Program = Take(r, 0, 127);
   s.SilentTrack = Take(r, 0, 1);
   s.Tempo = Take(r, -10, 400);
-  s.WholeNoteTicks = Take(r, 0, 255) * 16;
+  s.WholeNoteTicks = Take(r, 4, 60) * 64;  // short time bases, the longest files, are full_streams_fuzz's
   s.QuarterTicks = Take(r, 0, 255) * 4;
   s.TrackCount = Take(r, 0, 20);
   s.JoinShortRests = Take(r, 0, 1);
@@ -58,18 +62,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   s.Title.Assign(title);
   e.Title.Assign(title);
 
-  MelodyStream stream;
-  stream.Assign(r.Take(r.remaining()));
+  // Kept from run to run: fresh big buffers for every writer cost more
+  // than most runs.
+  static MelodyStream stream;
+  static OutputBuffer out;
+  static FixedBuffer text(2 * kBufferCapacity + 10);
+  const auto rest = r.Take(r.remaining());
+  FuzzedDataProvider items(rest.data(), rest.size());
+  fuzz_support::FillGridStream(items, stream, 192);  // every writer on it: a shorter one
 
-  std::vector<uint8_t> out;
   for (const FormatInfo& f : Formats()) {
     if (!f.Writes()) continue;
-    WriteStream(f.targetKind, s, e, stream, out);
-    const std::size_t limit = f.targetKind == 8 && e.MailBase64 ? 2 * kBufferCapacity + 10 : kBufferCapacity;
-    if (out.size() > limit) std::abort();
+    f.writer(s, e, stream, out);
+    if (out.length() > kBufferCapacity) std::abort();
+    if (f.mailText && e.MailBase64) {
+      // As the mail text is written: the encoding never fills its buffer.
+      EncodeMailBase64(out.view(), text);
+      if (text.length() >= text.capacity()) std::abort();
+    }
   }
-  OutputBuffer part;
-  WriteEditorPart(s, e, stream, part);
-  if (part.length() > kBufferCapacity) std::abort();
+  WriteEditorPart(s, e, stream, out);
+  if (out.length() > kBufferCapacity) std::abort();
   return 0;
 }

@@ -521,6 +521,25 @@ TEST(MidiReader, IdlePassesLeftOutChangeNothing) {
   EXPECT_EQ(ReadFile(files[1])->text, "60/10 | r10 64/10");
 }
 
+// While the first stream track has no note, every pass adds the tempo
+// changes to the list, each with the time since that pass last closed a
+// segment, and another channel's note-off closes one only while the pass's
+// own channel is silent. Channel 0 has nothing, so pass 0 adds tempo B at
+// 30 (after channel 2's note-off); pass 1 adds A at 0 and B at 160 (its note
+// began at 40). The first note comes after 40 ticks: A holds there.
+TEST(MidiReader, EmptyPassesStillFillTheTempoList) {
+  const Bytes file = MakeSmf(0, 240,
+                             {Track({Tempo(0, 500000), On(40, 1, 64), On(20, 2, 60), Off(110, 2, 60),
+                                     Tempo(30, 400000), Off(140, 1, 64)})});
+  const auto r = ReadFile(file);
+  EXPECT_EQ(r->text, "r40 64/300 | r60 60/110 r170");
+  EXPECT_EQ(r->state.LeadingRest, 40);
+  EXPECT_EQ(r->stream.Tempo(), 120);  // A; B would give 150
+  auto every = std::make_unique<Read>();
+  ReadMidiEveryPass(every->state, file, every->stream);
+  ExpectSameReading(r->state, r->stream, every->state, every->stream);
+}
+
 TEST(MidiReader, StopsBeforeTheStreamIsFull) {
   Bytes events;
   for (int i = 0; i < 50000; ++i) {
