@@ -193,6 +193,10 @@ IoResult OutputFile::Open(const std::string& path, WriteOptions options) {
       // The temporary file keeps the user's own owner and group.
     }
     ::fchmod(fd_, st.st_mode & 07777);
+    // Held until the rename is done, so that the old file's blocks are
+    // freed when Commit lets go of it, not inside the rename while the
+    // folder is locked against every other file being written into it.
+    replaced_ = ::open(target_.c_str(), O_PATH | O_CLOEXEC);
     kind_ = Kind::Replace;
     seekable_ = true;
     start_ = 0;
@@ -230,6 +234,9 @@ IoResult OutputFile::Commit() {
     fd_ = -1;
     return {};
   }
+  // ext4 writes out a file renamed over another inside the rename, with
+  // the folder locked; started here, that happens before the lock is taken.
+  if (kind_ == Kind::Replace) ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
   const bool closed = ::close(fd_) == 0;
   fd_ = -1;
   if (!closed || (kind_ == Kind::Replace && ::rename(temp_.c_str(), target_.c_str()) != 0)) {
@@ -238,6 +245,7 @@ IoResult OutputFile::Commit() {
     return failed;
   }
   if (kind_ != Kind::Direct) Unregister(Unfinished());
+  LetGoOfReplaced();
   kind_ = Kind::Closed;
   return {};
 }
@@ -249,7 +257,13 @@ void OutputFile::Abort() {
     ::unlink(Unfinished().c_str());
     Unregister(Unfinished());
   }
+  LetGoOfReplaced();
   kind_ = Kind::Closed;
+}
+
+void OutputFile::LetGoOfReplaced() {
+  if (replaced_ >= 0) ::close(replaced_);
+  replaced_ = -1;
 }
 
 IoResult WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes, WriteOptions options) {
