@@ -1,5 +1,6 @@
 // tonbo convert: one input to one output, or a batch into a folder.
 
+#include <sched.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -37,6 +38,29 @@ struct ConvertArgs {
 
 enum class Outcome { Converted, Kept, Failed };
 
+// What converts one file after another on one thread. It keeps its
+// converters, and so their buffers, from file to file: new ones for every
+// file, their 128 KiB buffers mapped and zeroed, cost a tenth of a batch.
+class Worker {
+ public:
+  explicit Worker(const ReadOptions& o) : c_(MakeConverter(o)), state_(c_->state), settings_(c_->settings) {}
+  // The converter as MakeConverter gives it.
+  Converter& Fresh() {
+    c_->state = state_;
+    c_->settings = settings_;
+    c_->ReloadInput = true;
+    return *c_;
+  }
+  // Reads back what was written.
+  Converter& back() { return back_; }
+
+ private:
+  std::unique_ptr<Converter> c_;
+  const ConversionState state_;
+  const ExportSettings settings_;
+  Converter back_{Program::Editor};
+};
+
 // The output format: --to, else the extension of OUT.
 const FormatInfo* OutputFormat(const ConvertArgs& a, const std::string& out) {
   if (!a.to.empty()) return FormatForOutputName(a.to);
@@ -67,7 +91,10 @@ bool Convert(const ConvertArgs& a, const FormatInfo& format, Converter& c, const
     // the state prepared from the part, the title kept from the opening.
     auto part = std::make_unique<EditorPart>();
     c.AttachEditorPart(part.get());
-    if (!ReadMelody(c, a.read, in)) return false;
+    if (!ReadMelody(c, a.read, in)) {
+      c.AttachEditorPart(nullptr);
+      return false;
+    }
     c.WriteOutput(std::nullopt, kTargetEditorPart);
     PrepareExportState(c.state, *part);
     PrepareExport(c, format, a.exp);
@@ -91,23 +118,24 @@ IoResult WriteOut(const std::string& out, std::span<const uint8_t> bytes, bool k
 }
 
 // Converts one file; messages go to stderr.
-Outcome ConvertOne(const ConvertArgs& a, const FormatInfo& format, const std::string& in, const std::string& out) {
+Outcome ConvertOne(const ConvertArgs& a, const FormatInfo& format, const std::string& in, const std::string& out,
+                   Worker& worker) {
   if (a.noClobber && out != "-" && Exists(out)) {
     Note("kept " + out + ": it exists (--no-clobber)");
     return Outcome::Kept;
   }
-  auto c = MakeConverter(a.read);
-  if (!Convert(a, format, *c, in)) return Outcome::Failed;
+  Converter& c = worker.Fresh();
+  if (!Convert(a, format, c, in)) return Outcome::Failed;
   // Reading back what was written is only worth it when someone hears of it.
   const bool compare = !a.quiet || a.strict;
   const std::vector<std::string> changes =
-      compare ? DescribeChanges(*c, format, c->output(), {a.read, a.exp}) : std::vector<std::string>{};
+      compare ? DescribeChanges(c, format, c.output(), {a.read, a.exp}, worker.back()) : std::vector<std::string>{};
   for (const std::string& line : changes) Warn(Shown(out) + ": " + line);
   if (a.strict && !changes.empty()) {
     Complain(Shown(out) + ": not written (--strict)");
     return Outcome::Failed;
   }
-  if (IoResult r = WriteOut(out, c->output(), a.noClobber); !r) {
+  if (IoResult r = WriteOut(out, c.output(), a.noClobber); !r) {
     if (a.noClobber && r.code == EEXIST) {
       Note("kept " + out + ": it exists (--no-clobber)");
       return Outcome::Kept;
@@ -175,6 +203,13 @@ bool MakeFolders(const std::vector<Job>& jobs) {
   return true;
 }
 
+// One worker for each CPU this process may run on (taskset, a cpuset).
+unsigned UsableCpus() {
+  cpu_set_t set;
+  if (::sched_getaffinity(0, sizeof set, &set) == 0) return unsigned(std::max(1, CPU_COUNT(&set)));
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
 std::string Counted(std::size_t converted, std::size_t kept, std::size_t failed) {
   std::string s = std::to_string(converted) + " converted";
   if (kept) s += ", " + std::to_string(kept) + " kept";
@@ -196,14 +231,16 @@ int ConvertBatch(const ConvertArgs& a, const FormatInfo& format) {
   if (!MakeFolders(jobs)) return kExitFailure;
 
   const std::size_t n = jobs.size();
-  const unsigned workers = std::max(1u, std::min<unsigned>(std::thread::hardware_concurrency(), unsigned(n)));
+  const unsigned workers = std::max(1u, std::min<unsigned>(UsableCpus(), unsigned(n)));
   std::atomic<std::size_t> next{0}, done{0}, kept{0}, failed{0};
   auto work = [&] {
+    Worker worker(a.read);
     for (std::size_t i; (i = next++) < n;) {
-      const Outcome o = ConvertOne(a, format, jobs[i].in, jobs[i].out);
+      const Outcome o = ConvertOne(a, format, jobs[i].in, jobs[i].out, worker);
       if (o == Outcome::Kept) ++kept;
       if (o == Outcome::Failed) ++failed;
-      ShowProgress(std::to_string(++done) + "/" + std::to_string(n) + " converted");
+      const std::size_t count = ++done;
+      if (ProgressShown()) ShowProgress(std::to_string(count) + "/" + std::to_string(n) + " converted");
     }
   };
   std::vector<std::thread> pool;
@@ -247,7 +284,8 @@ int RunConvert(const ConvertArgs& a) {
   // Before any thread starts: a signal then removes what is half written.
   RemoveUnfinishedFilesOnSignals();
   if (!a.outDir.empty()) return ConvertBatch(a, *format);
-  return ConvertOne(a, *format, a.paths[0], a.paths[1]) == Outcome::Failed ? kExitFailure : kExitOk;
+  Worker worker(a.read);
+  return ConvertOne(a, *format, a.paths[0], a.paths[1], worker) == Outcome::Failed ? kExitFailure : kExitOk;
 }
 
 }  // namespace
