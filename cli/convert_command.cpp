@@ -290,9 +290,8 @@ int RunConvert(const ConvertArgs& a) {
 
 }  // namespace
 
-void AddConvertCommand(CLI::App& app, int& status) {
+void AddConvertCommand(CLI::App* cmd, int& status) {
   auto args = std::make_shared<ConvertArgs>();
-  CLI::App* cmd = app.add_subcommand("convert", "convert a melody into another format, or many into a folder");
   cmd->add_option("paths", args->paths, "IN OUT, or inputs (files and folders) with -o DIR; - is standard input "
                                         "(with --from) or output (with --to)")
       ->required();

@@ -133,9 +133,8 @@ int RunDump(const DumpArgs& a) {
 
 }  // namespace
 
-void AddDumpCommand(CLI::App& app, int& status) {
+void AddDumpCommand(CLI::App* cmd, int& status) {
   auto args = std::make_shared<DumpArgs>();
-  CLI::App* cmd = app.add_subcommand("dump", "print a melody's stream and conversion state as JSON");
   cmd->add_option("IN", args->path, "melody file (- for standard input, with --from)")->required();
   cmd->add_flag("--editor", args->editor, "also the editor's part as opening the file leaves it");
   AddReadOptions(*cmd, args->read);

@@ -123,9 +123,8 @@ int RunInfo(const InfoArgs& a) {
 
 }  // namespace
 
-void AddInfoCommand(CLI::App& app, int& status) {
+void AddInfoCommand(CLI::App* cmd, int& status) {
   auto args = std::make_shared<InfoArgs>();
-  CLI::App* cmd = app.add_subcommand("info", "summarise melodies: format, title, tempo, tracks, ranges, lengths");
   cmd->add_option("IN", args->paths, "melody files and folders (- for standard input, with --from)")->required();
   cmd->add_flag("-r,--recursive", args->recursive, "walk the subfolders of folders too");
   cmd->add_flag("--json", args->json,

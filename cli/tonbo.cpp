@@ -26,9 +26,33 @@ constexpr bool kSound = true;
 constexpr bool kSound = false;
 #endif
 
+struct Command {
+  const char* name;
+  const char* about;
+  void (*add)(CLI::App* cmd, int& status);  // none: run by tonbo-sound
+};
+
+// Only the command that is run gets its flags: building every command's
+// flags was a tenth of tonbo's start-up.
+constexpr Command kCommands[] = {
+    {"formats", "list the melody formats this build reads and writes", AddFormatsCommand},
+    {"convert", "convert a melody into another format, or many into a folder", AddConvertCommand},
+    {"dump", "print a melody's stream and conversion state as JSON", AddDumpCommand},
+    {"info", "summarise melodies: format, title, tempo, tracks, ranges, lengths", AddInfoCommand},
+    {"play", "play melodies one after another (Ctrl+C stops)", nullptr},
+    {"render", "render a melody to a WAV file, as fast as the CPU allows", nullptr},
+};
+
+bool Built(const Command& c) { return c.add || kSound; }
+
+// tonbo's own commands, help, then those of tonbo-sound.
 std::vector<std::string> Commands() {
-  std::vector<std::string> names = {"formats", "convert", "dump", "info", "help"};
-  if (kSound) names.insert(names.end(), {"play", "render"});
+  std::vector<std::string> names;
+  for (const Command& c : kCommands)
+    if (c.add) names.emplace_back(c.name);
+  names.emplace_back("help");
+  for (const Command& c : kCommands)
+    if (!c.add && kSound) names.emplace_back(c.name);
   return names;
 }
 
@@ -115,14 +139,10 @@ int main(int argc, char** argv) {
   app.footer("tonbo help CMD (or tonbo CMD --help) shows a command's flags. -V shows the version and the build.");
   app.require_subcommand(1);
   int status = kExitOk;
-  AddFormatsCommand(app, status);
-  AddConvertCommand(app, status);
-  AddDumpCommand(app, status);
-  AddInfoCommand(app, status);
-  if (kSound) {
-    // Listed here for --help; they run in tonbo-sound.
-    app.add_subcommand("play", "play melodies one after another (Ctrl+C stops)");
-    app.add_subcommand("render", "render a melody to a WAV file, as fast as the CPU allows");
+  for (const Command& c : kCommands) {
+    if (!Built(c)) continue;
+    CLI::App* cmd = app.add_subcommand(c.name, c.about);
+    if (c.add && command == c.name) c.add(cmd, status);
   }
   if (count == 1) {
     // No command: the list of them, and a usage error.
