@@ -150,6 +150,11 @@ IoResult OutputFile::Fail(const std::string& why) { return IoResult::Failure(why
 
 IoResult OutputFile::Open(const std::string& path, WriteOptions options) {
   Abort();
+  // Most outputs of a batch are new files: made at once, without a look
+  // first, as a look for a name a folder does not hold searches the folder
+  // and waits for every file being made in it. Anything else (a file, a
+  // link, an error) takes the way below.
+  if (Create(path)) return {};
   int err = 0;
   const std::optional<std::string> target = FollowLinks(path, err);
   if (!target) return IoResult::Failure(std::strerror(err), err);
@@ -160,15 +165,7 @@ IoResult OutputFile::Open(const std::string& path, WriteOptions options) {
     struct stat st {};
     if (::stat(target_.c_str(), &st) != 0) {
       if (errno != ENOENT) return Fail(Reason());
-      fd_ = CreateRegistered(target_, [&] {
-        return ::open(target_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      });
-      if (fd_ >= 0) {
-        kind_ = Kind::Create;
-        seekable_ = true;
-        start_ = 0;
-        return {};
-      }
+      if (Create(target_)) return {};
       if (errno == EEXIST) continue;
       return Fail(Reason());
     }
@@ -203,6 +200,16 @@ IoResult OutputFile::Open(const std::string& path, WriteOptions options) {
     return {};
   }
   return IoResult::Failure(std::strerror(EEXIST), EEXIST);
+}
+
+bool OutputFile::Create(const std::string& path) {
+  fd_ = CreateRegistered(path, [&] { return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); });
+  if (fd_ < 0) return false;
+  target_ = path;
+  kind_ = Kind::Create;
+  seekable_ = true;
+  start_ = 0;
+  return true;
 }
 
 void OutputFile::OpenStandardOutput() {

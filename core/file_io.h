@@ -64,6 +64,8 @@ class OutputFile {
  private:
   enum class Kind { Closed, Replace, Create, Direct, StandardOutput };
   IoResult Fail(const std::string& why);
+  // A new file at `path`, unless something is there; errno says why not.
+  bool Create(const std::string& path);
   void LetGoOfReplaced();
   // The file that goes again if the write does not end well.
   const std::string& Unfinished() const { return kind_ == Kind::Replace ? temp_ : target_; }
