@@ -156,6 +156,28 @@ std::string OutputPath(const ConvertArgs& a, const Input& in, const std::string&
   return (fs::path(a.outDir) / name).lexically_normal().string() + ext;
 }
 
+using FileId = std::pair<dev_t, ino_t>;
+
+// Every output that would be written over an input, said.
+bool WritesOverAnInput(const std::vector<Job>& jobs) {
+  std::vector<std::pair<FileId, const Job*>> existing;
+  for (const Job& j : jobs)
+    if (struct stat st {}; ::stat(j.out.c_str(), &st) == 0) existing.push_back({{st.st_dev, st.st_ino}, &j});
+  // Into a new or empty folder, the inputs need no look.
+  if (existing.empty()) return false;
+  std::map<FileId, const Job*> inputs;
+  for (const Job& j : jobs)
+    if (struct stat st {}; ::stat(j.in.c_str(), &st) == 0) inputs[{st.st_dev, st.st_ino}] = &j;
+  bool over = false;
+  for (const auto& [id, j] : existing) {
+    if (const auto it = inputs.find(id); it != inputs.end()) {
+      UsageError("convert", it->second->in + " would be written over by the conversion of " + j->in);
+      over = true;
+    }
+  }
+  return over;
+}
+
 // Every pair of inputs that would be written to one output, and every
 // output that would be written over an input: a batch with any of them
 // must not start.
@@ -175,18 +197,7 @@ bool Collide(const std::vector<Job>& jobs) {
                               (extensions.size() == same.size() ? " (--keep-extension keeps them apart)" : ""));
     collide = true;
   }
-  std::map<std::pair<dev_t, ino_t>, const Job*> inputs;
-  for (const Job& j : jobs)
-    if (struct stat st {}; ::stat(j.in.c_str(), &st) == 0) inputs[{st.st_dev, st.st_ino}] = &j;
-  for (const Job& j : jobs) {
-    struct stat st {};
-    if (::stat(j.out.c_str(), &st) != 0) continue;
-    if (const auto it = inputs.find({st.st_dev, st.st_ino}); it != inputs.end()) {
-      UsageError("convert", it->second->in + " would be written over by the conversion of " + j.in);
-      collide = true;
-    }
-  }
-  return collide;
+  return WritesOverAnInput(jobs) || collide;
 }
 
 bool MakeFolders(const std::vector<Job>& jobs) {
