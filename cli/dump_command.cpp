@@ -1,5 +1,6 @@
 // tonbo dump: a melody's stream and conversion state as JSON, for scripts and tests.
 
+#include <charconv>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
@@ -26,28 +27,47 @@ std::string Hex(std::span<const uint8_t> bytes) {
 
 std::span<const uint8_t> Bytes(std::string_view s) { return {reinterpret_cast<const uint8_t*>(s.data()), s.size()}; }
 
+// A number appended to JSON text.
+void AppendNumber(std::string& out, unsigned v) {
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+  out.append(digits, end);
+}
+
 // The items are written straight into the text: a stream holds up to
-// 43,000 of them, too many to build as JSON objects first.
+// 43,000 of them, too many to build as JSON objects first (or to format
+// one by one with printf).
 void AppendItem(std::string& out, const StreamItem& it) {
-  char buf[96];
-  int n;
   switch (it.kind) {
     case ItemKind::Note:
-      n = std::snprintf(buf, sizeof buf, "{\"type\":\"note\",\"pitch\":%u,\"ticks\":%u}", it.code, it.duration);
+      out += "{\"type\":\"note\",\"pitch\":";
+      AppendNumber(out, it.code);
+      out += ",\"ticks\":";
+      AppendNumber(out, it.duration);
       break;
-    case ItemKind::Rest: n = std::snprintf(buf, sizeof buf, "{\"type\":\"rest\",\"ticks\":%u}", it.duration); break;
+    case ItemKind::Rest:
+      out += "{\"type\":\"rest\",\"ticks\":";
+      AppendNumber(out, it.duration);
+      break;
     default: {
       const char* type = it.code == 0xFC   ? "program"
                          : it.code == 0xFB ? "velocity"
                          : it.code == 0xFA ? "mld_instrument"
                          : it.code == 0xF0 ? "placeholder"
                                            : nullptr;
-      n = type ? std::snprintf(buf, sizeof buf, "{\"type\":\"%s\",\"value\":%u}", type, it.value)
-               : std::snprintf(buf, sizeof buf, "{\"type\":\"control\",\"code\":%u,\"value\":%u}", it.code,
-                               it.value);
+      if (type) {
+        out += "{\"type\":\"";
+        out += type;
+        out += "\",\"value\":";
+      } else {
+        out += "{\"type\":\"control\",\"code\":";
+        AppendNumber(out, it.code);
+        out += ",\"value\":";
+      }
+      AppendNumber(out, it.value);
     }
   }
-  out.append(buf, std::size_t(n));
+  out += '}';
 }
 
 // The tracks as consumers split them: a 0xFF that is the stream's last byte
@@ -106,7 +126,6 @@ int RunDump(const DumpArgs& a) {
   if (a.editor && a.read.player) return UsageError("dump", "--editor and --player exclude each other");
   if (int usage = CheckInputNames("dump", a.read, {a.path}); usage != kExitOk) return usage;
   auto c = MakeConverter(a.read);
-  auto part = std::make_unique<EditorPart>();
   MelodyRead read;
   if (!ReadMelody(*c, a.read, a.path, &read)) return kExitFailure;
   const int sourceType = read.sourceType;
@@ -117,6 +136,7 @@ int RunDump(const DumpArgs& a) {
                     ",\"tracks\":" + TracksJson(c->stream().view()) + ",\"state\":" + StateJson(c->state).dump();
   if (a.editor) {
     // The part exactly as opening the file in the editor leaves it.
+    auto part = std::make_unique<EditorPart>();
     c->AttachEditorPart(part.get());
     c->ReloadInput = true;
     c->SetInputBytes({c->input().begin(), c->input().end()});  // read again, standard input too
@@ -133,12 +153,13 @@ int RunDump(const DumpArgs& a) {
 
 }  // namespace
 
-void AddDumpCommand(CLI::App* cmd, int& status) {
+void AddDumpCommand(CLI::App* cmd, int& status, bool withFlags) {
   auto args = std::make_shared<DumpArgs>();
   cmd->add_option("IN", args->path, "melody file (- for standard input, with --from)")->required();
+  cmd->callback([args, &status] { status = RunDump(*args); });
+  if (!withFlags) return;
   cmd->add_flag("--editor", args->editor, "also the editor's part as opening the file leaves it");
   AddReadOptions(*cmd, args->read);
-  cmd->callback([args, &status] { status = RunDump(*args); });
 }
 
 }  // namespace tonbo::cli
