@@ -301,11 +301,13 @@ int RunConvert(const ConvertArgs& a) {
 
 }  // namespace
 
-void AddConvertCommand(CLI::App* cmd, int& status) {
+void AddConvertCommand(CLI::App* cmd, int& status, bool withFlags) {
   auto args = std::make_shared<ConvertArgs>();
   cmd->add_option("paths", args->paths, "IN OUT, or inputs (files and folders) with -o DIR; - is standard input "
                                         "(with --from) or output (with --to)")
       ->required();
+  cmd->callback([args, &status] { status = RunConvert(*args); });
+  if (!withFlags) return;
   cmd->add_option("--to", args->to, "output format (see tonbo formats); default: OUT's extension")->type_name("FMT");
   cmd->add_option("-o,--output-dir", args->outDir, "convert every input into this folder (made when missing)")
       ->type_name("DIR");
@@ -326,7 +328,6 @@ void AddConvertCommand(CLI::App* cmd, int& status) {
       "\n\nAn existing OUT is replaced whole (a temporary file beside it renamed over it, keeping its mode and "
       "owner); a new OUT is removed again if the conversion fails or is interrupted. A device or FIFO is written "
       "to; a symbolic link's target is replaced.");
-  cmd->callback([args, &status] { status = RunConvert(*args); });
 }
 
 }  // namespace tonbo::cli

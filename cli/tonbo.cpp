@@ -29,11 +29,12 @@ constexpr bool kSound = false;
 struct Command {
   const char* name;
   const char* about;
-  void (*add)(CLI::App* cmd, int& status);  // none: run by tonbo-sound
+  void (*add)(CLI::App* cmd, int& status, bool withFlags);  // none: run by tonbo-sound
 };
 
-// Only the command that is run gets its flags: building every command's
-// flags was a tenth of tonbo's start-up.
+// Only the command that is run is built, with its flags, when it comes
+// first on the command line: building every command's flags was a tenth of
+// tonbo's start-up.
 constexpr Command kCommands[] = {
     {"formats", "list the melody formats this build reads and writes", AddFormatsCommand},
     {"convert", "convert a melody into another format, or many into a folder", AddConvertCommand},
@@ -139,10 +140,16 @@ int main(int argc, char** argv) {
   app.footer("tonbo help CMD (or tonbo CMD --help) shows a command's flags. -V shows the version and the build.");
   app.require_subcommand(1);
   int status = kExitOk;
+  // The command named first, alone; all of them when none is. Flags only
+  // for a command line that has some ("-" alone is standard input).
+  const bool all = std::none_of(std::begin(kCommands), std::end(kCommands),
+                                [&](const Command& c) { return Built(c) && command == c.name; });
+  bool flags = all;
+  for (int i = 2; i < count; ++i) flags = flags || (args[i][0] == '-' && args[i][1] != '\0');
   for (const Command& c : kCommands) {
-    if (!Built(c)) continue;
+    if (!Built(c) || (!all && command != c.name)) continue;
     CLI::App* cmd = app.add_subcommand(c.name, c.about);
-    if (c.add && command == c.name) c.add(cmd, status);
+    if (c.add) c.add(cmd, status, flags);
   }
   if (count == 1) {
     // No command: the list of them, and a usage error.
