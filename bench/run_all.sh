@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release (build-release/) and runs every Google
 # Benchmark program of the library on one core, printing each benchmark's
-# input rate. The audio engine's measurement programs (platform_*_bench)
-# report times and latencies: run them by themselves.
+# input rate. The audio engine's and the editor's measurement programs
+# (platform_*_bench, editor_*_bench) report times and latencies: run them by
+# themselves.
 # Usage: bench/run_all.sh [FILTER]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -12,7 +13,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 fi
 cmake --build "$build" -j "$(nproc)" >/dev/null
 for b in "$build"/bench/*_bench; do
-  case "$(basename "$b")" in platform_*) continue ;; esac
+  case "$(basename "$b")" in platform_* | editor_*) continue ;; esac
   echo "== $(basename "$b")"
   taskset -c 1 "$b" --benchmark_filter="${1:-.}" --benchmark_repetitions=3 \
     --benchmark_report_aggregates_only=true 2>/dev/null |

@@ -16,6 +16,8 @@
 #include "cli/options.h"
 #include "cli/signal_cleanup.h"
 #include "core/file_io.h"
+#include "formats/imelody_dialog.h"
+#include "formats/imelody_writer.h"
 
 namespace tonbo::cli {
 namespace {
@@ -283,6 +285,12 @@ int CheckUsage(const ConvertArgs& a, const FormatInfo*& format) {
   if (a.exp.instrument && format->key == "pmd" && (*a.exp.instrument < 1 || *a.exp.instrument > 10))
     return UsageError("convert", "--instrument " + std::to_string(*a.exp.instrument) +
                                      " is out of range 1..10 for Pana-melody");
+  // 0 is the writer's default (120); any other tempo the i-melody dialog would not allow is refused.
+  if (a.exp.tempo && *a.exp.tempo != 0 && format->writer == WriteMld &&
+      (*a.exp.tempo < kMldTempoMin || *a.exp.tempo > kMldTempoMax))
+    return UsageError("convert", "--tempo " + std::to_string(*a.exp.tempo) + " is out of range " +
+                                     std::to_string(kMldTempoMin) + ".." + std::to_string(kMldTempoMax) +
+                                     " for i-melody");
   if (!batch && a.paths[0] != "-" && IsSameFile(a.paths[0], out))
     return UsageError("convert", a.paths[0] + " and " + out + " are the same file");
   return CheckInputNames("convert", a.read, batch ? a.paths : std::vector<std::string>{a.paths[0]});

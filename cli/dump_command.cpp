@@ -96,6 +96,7 @@ json StateJson(const ConversionState& s) {
           {"Author", Cp932ToUtf8(s.Author.view())},
           {"AuthorHex", Hex(Bytes(s.Author.view()))},
           {"TransferProhibited", s.TransferProhibited},
+          {"UnplayedVoiceData", s.UnplayedVoiceData},
           {"WholeNoteTicks", s.WholeNoteTicks},
           {"QuarterTicks", s.QuarterTicks},
           {"LeadingRest", s.LeadingRest},

@@ -72,6 +72,7 @@ void PrintJson(const std::string& path, const FormatInfo& f, const Converter& c,
                   {"title", Cp932ToUtf8(s.Title.view())},
                   {"author", Cp932ToUtf8(s.Author.view())},
                   {"transfer_prohibited", s.TransferProhibited != 0},
+                  {"unplayed_voice_data", s.UnplayedVoiceData != 0},
                   {"tempo", s.Tempo},
                   {"tracks", tracks},
                   {"seconds", std::round(m.LengthSeconds() * 1000) / 1000}};
@@ -86,6 +87,7 @@ void PrintText(const std::string& path, const FormatInfo& f, const Converter& c,
   std::printf("title:     %s\n", text(s.Title).c_str());
   std::printf("author:    %s\n", text(s.Author).c_str());
   std::printf("transfer:  %s\n", s.TransferProhibited ? "prohibited" : "allowed");
+  if (s.UnplayedVoiceData) std::printf("voice:     the file holds voice data that is not played\n");
   std::printf("tempo:     %d\n", s.Tempo);
   std::printf("tracks:    %zu\n", m.tracks.size());
   for (std::size_t i = 0; i < m.tracks.size(); ++i) {

@@ -25,6 +25,7 @@ void ResetConversionState(ConversionState& s) {
   s.Title.Clear();
   s.Author.Clear();
   s.TransferProhibited = 0;
+  s.UnplayedVoiceData = 0;
   s.WholeNoteTicks = 960;
   s.QuarterTicks = 240;
   s.LeadingRest = 0;

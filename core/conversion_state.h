@@ -38,6 +38,9 @@ struct ConversionState {
   FixedText Title;
   FixedText Author;
   uint8_t TransferProhibited = 0;
+  // The file holds sampled voice, voice parameters or device data that the
+  // stream does not carry, so what is read is not all the file plays.
+  uint8_t UnplayedVoiceData = 0;
   int WholeNoteTicks = 960;
   int QuarterTicks = 240;
   int LeadingRest = 0;

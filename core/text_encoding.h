@@ -2,10 +2,29 @@
 // Text inside the core is Shift-JIS (code page 932) as in the files; these
 // convert at the edges (command line, JSON, UI).
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace tonbo {
+
+// The first byte of a CP932 double-byte character.
+inline bool IsCp932LeadByte(uint8_t b) {
+  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+// At most `limit` bytes of CP932 text, cut before a double-byte character
+// that would not fit whole.
+inline std::string_view Cp932Prefix(std::string_view text, std::size_t limit) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t size = IsCp932LeadByte(uint8_t(text[i])) ? 2 : 1;
+    if (i + size > limit) break;
+    i += size;
+  }
+  return text.substr(0, i);
+}
 
 // Undecodable bytes become U+FFFD.
 std::string Cp932ToUtf8(std::string_view sjis);

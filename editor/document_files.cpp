@@ -81,6 +81,7 @@ OpenResult OpenIntoEditor(Converter& converter, ScoreEditor& score, EditorState&
     score.part().EditorTempo = kDefaultTempo;
   }
   score.MarkAllChanged();
+  score.StartHistory();
   result.title = type > 0 ? WindowTitle(path) : WindowTitle("");
   return result;
 }

@@ -27,7 +27,8 @@ struct OpenResult {
 // over; a readable file of a known type is converted into the part and sets
 // its tempo; anything else leaves an empty part at tempo 120. The path
 // becomes DocumentPath, except for a file that could not be read, which
-// leaves no document so that a later save asks for a name. The caller
+// leaves no document so that a later save asks for a name. The undo history
+// starts afresh and the part counts as unmodified. The caller
 // redraws the score in full and shows the tempo.
 OpenResult OpenIntoEditor(Converter& converter, ScoreEditor& score, EditorState& state, const std::string& path);
 

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTranslator>
 
 #include "editor/settings_dialog_view.h"
@@ -90,6 +91,20 @@ QMessageBox* ErrorBox(QWidget* owner, const QString& text) {
   auto* box = new QMessageBox(QMessageBox::Critical, QStringLiteral("ERROR"), text, QMessageBox::Ok, owner);
   box->setAttribute(Qt::WA_DeleteOnClose);
   return box;
+}
+
+UnsavedChangesAnswer EditorFilePrompts::AskSaveChanges() {
+  QMessageBox box(QMessageBox::Warning, QStringLiteral("PIKOLA"), QStringLiteral("変更を保存しますか?"),
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, owner_);
+  box.button(QMessageBox::Save)->setText(QStringLiteral("保存"));
+  box.button(QMessageBox::Discard)->setText(QStringLiteral("破棄"));
+  box.button(QMessageBox::Cancel)->setText(QStringLiteral("キャンセル"));
+  box.setDefaultButton(QMessageBox::Save);
+  switch (box.exec()) {
+    case QMessageBox::Save: return UnsavedChangesAnswer::Save;
+    case QMessageBox::Discard: return UnsavedChangesAnswer::Discard;
+    default: return UnsavedChangesAnswer::Cancel;
+  }
 }
 
 void EditorFilePrompts::ShowError(const std::string& text) { ErrorBox(owner_, FromUtf8(text))->exec(); }

@@ -13,9 +13,16 @@ class QWidget;
 
 namespace tonbo {
 
+// The answers to "変更を保存しますか?".
+enum class UnsavedChangesAnswer { Save, Discard, Cancel };
+
 class EditorFilePrompts final : public FileCommandPrompts {
  public:
   explicit EditorFilePrompts(QWidget* owner);
+
+  // The question before a modified part is dropped: 保存, 破棄 or
+  // キャンセル (also Escape and the box's close button).
+  UnsavedChangesAnswer AskSaveChanges();
 
   std::optional<std::string> AskFileToOpen(const OpenRequest& request) override;
   bool EditExportSettings(int targetKind, ExportDialogModel& model) override;

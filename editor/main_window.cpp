@@ -5,6 +5,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
@@ -69,9 +70,13 @@ TOKIWA::TOKIWA(NoteSoundFn noteSound, QWidget* parent) : QMainWindow(parent), no
   client_->installEventFilter(this);
   setCentralWidget(client_);
   CreateChildren();
+  CreatePlayback();
 
   converter_.AttachEditorPart(&score_->editor().part());
   score_->editor().SetClipboard(&clipboard_);
+  score_->editor().WatchPlayState(&state_.PlayState);
+  connect(menu_->Menu(2), &QMenu::aboutToShow, this, &TOKIWA::UpdateEditMenu);
+  connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &TOKIWA::CommitSessionData, Qt::DirectConnection);
   filePrompts_ = std::make_unique<EditorFilePrompts>(this);
   fileCommands_ = std::make_unique<FileCommands>(converter_, score_->editor().part(), state_.DocumentPath, *filePrompts_);
   resize(kDefaultClientWidth, kDefaultClientHeight + menuBar()->sizeHint().height());
@@ -188,6 +193,16 @@ void TOKIWA::dropEvent(QDropEvent* event) {
   const std::string path = QFile::encodeName(urls.first().toLocalFile()).toStdString();
   if (path.size() > kMaxPathBytes) return;
   event->acceptProposedAction();
+  // The question runs an event loop of its own, which must wait until the
+  // drop is over: the program the file came from waits for its end.
+  if (score_->editor().Modified())
+    QMetaObject::invokeMethod(this, [this, path] { OpenDropped(path); }, Qt::QueuedConnection);
+  else
+    OpenDropped(path);
+}
+
+void TOKIWA::OpenDropped(const std::string& path) {
+  if (!SettleUnsavedChanges()) return;
   CommandStop();
   OpenIntoEditor(path);
 }
@@ -232,6 +247,8 @@ void TOKIWA::Command(int id) {
     case kCopy:
     case kPaste:
     case kSelectAll:
+    case kUndo:
+    case kRedo:
       PostEditCommand(id);
       TakeFocus();
       break;
@@ -255,6 +272,11 @@ void TOKIWA::PostKeyDown(int scanCode) {
 
 void TOKIWA::PostEditCommand(int id) {
   QMetaObject::invokeMethod(score_, [this, id] { score_->EditCommand(id); }, Qt::QueuedConnection);
+}
+
+void TOKIWA::UpdateEditMenu() {
+  menu_->EnableItem(command::kUndo, score_->editor().CanUndo());
+  menu_->EnableItem(command::kRedo, score_->editor().CanRedo());
 }
 
 void TOKIWA::CommandFileProperties() {
@@ -320,6 +342,11 @@ void TOKIWA::focusInEvent(QFocusEvent* event) {
   // A Ctrl released while a message box or a menu had the keyboard never
   // reached the windows: without this the piano would stay silent.
   if (state_.CtrlDown && !CtrlHeld()) KeyUp(scan::kCtrl);
+  // A Shift left down would turn the next Ctrl+Z into a redo.
+  if (score_->editor().ShiftDown() && !(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier)) {
+    score_->KeyUp(scan::kLeftShift);
+    score_->KeyUp(scan::kRightShift);
+  }
   QMainWindow::focusInEvent(event);
 }
 

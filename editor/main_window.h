@@ -13,22 +13,28 @@
 // Commands arrive by id from the menu, the buttons and the radios and are
 // routed by Command() to one method each. The file commands with dialogs
 // and the playback commands live in their own source files.
+//
+// New, Open, a dropped file, Exit, closing the window and the end of the
+// desktop session ask "変更を保存しますか?" first when the part is modified.
 
 #include <QMainWindow>
 #include <QMessageBox>
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/converter.h"
 #include "editor/editor_state.h"
 #include "editor/piano_window.h"
+#include "editor/score_editor.h"
 #include "editor/system_note_clipboard.h"
 
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QSessionManager;
 
 namespace tonbo {
 
@@ -94,6 +100,7 @@ class TOKIWA : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
   bool focusNextPrevChild(bool next) override;
   void focusInEvent(QFocusEvent* event) override;
 
@@ -112,6 +119,7 @@ class TOKIWA : public QMainWindow {
   void ShowMessage(QMessageBox::Icon icon, const QString& caption, const QString& text);
   void ShowError(const QString& text);
   void SetTitle(const std::string& title);
+  void UpdateEditMenu();
 
   // The file commands (main_window_file_commands.cpp).
   void CommandNew();                      // 1
@@ -120,13 +128,22 @@ class TOKIWA : public QMainWindow {
   void CommandAbout();                    // 4
   void CommandSaveOverAsMml();            // 5
   void CommandSaveAsNewMml();             // 111
-  void CommandExport(int kind);           // every save and export: settings dialog, save dialog, write
+  bool CommandExport(int kind);           // every save and export: settings dialog, save dialog, write
+  // Asks before a modified part is dropped; true when the command may go on.
+  bool SettleUnsavedChanges();
+  void OpenDropped(const std::string& path);
+  void CommitSessionData(QSessionManager& manager);
   void CommandPseudoChord();              // 130
   void CommandDetailSettings();           // 131
   void CommandHelpContents();             // 132
   void CommandFileProperties();           // 117
 
   // Playback and the play pad (main_window_playback.cpp).
+  struct PlaybackParts;
+  struct PlaybackPartsDeleter {  // so that PlaybackParts can stay in its own source
+    void operator()(PlaybackParts* parts) const;
+  };
+  void CreatePlayback();
   void CommandPlay();                          // 11
   void CommandStop();                          // 12; New, Open and a drop run it first
   void CommandLoopPlay();                      // 116
@@ -151,6 +168,10 @@ class TOKIWA : public QMainWindow {
   std::map<int, CGBUTTON*> buttons_;
   QString counterText_;
   QString lastError_;
+  // The part as it was when the session's end was answered: the windows'
+  // closing that follows asks no more about that part.
+  std::optional<PartVersion> settledForSession_;
+  std::unique_ptr<PlaybackParts, PlaybackPartsDeleter> playback_;
 };
 
 }  // namespace tonbo

@@ -7,6 +7,7 @@ namespace tonbo::scan {
 
 inline constexpr int kEsc = 0x01;
 inline constexpr int kBackspace = 0x0E;
+inline constexpr int kY = 0x15;
 inline constexpr int kP = 0x19;
 inline constexpr int kCtrl = 0x1D;
 inline constexpr int kA = 0x1E;
@@ -16,6 +17,7 @@ inline constexpr int kF = 0x21;
 inline constexpr int kG = 0x22;
 inline constexpr int kH = 0x23;
 inline constexpr int kJ = 0x24;
+inline constexpr int kLeftShift = 0x2A;
 inline constexpr int kZ = 0x2C;
 inline constexpr int kX = 0x2D;
 inline constexpr int kC = 0x2E;
@@ -25,6 +27,7 @@ inline constexpr int kN = 0x31;
 inline constexpr int kM = 0x32;
 inline constexpr int kComma = 0x33;
 inline constexpr int kPeriod = 0x34;
+inline constexpr int kRightShift = 0x36;
 inline constexpr int kSpace = 0x39;
 inline constexpr int kHome = 0x47;
 inline constexpr int kUp = 0x48;

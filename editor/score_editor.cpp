@@ -3,11 +3,91 @@
 #include <algorithm>
 #include <vector>
 
+#include "editor/editor_state.h"
 #include "editor/scan_codes.h"
 
 namespace tonbo {
 
-ScoreEditor::ScoreEditor() : part_(std::make_unique<EditorPart>()) {}
+class ScoreEditor::StepRecorder {
+ public:
+  explicit StepRecorder(ScoreEditor& editor) : editor_(editor), caret_{editor.CursorIndex, editor.SelectionLength} {
+    editor_.CopyNotes(editor_.notesBefore_);
+  }
+  ~StepRecorder() {
+    editor_.CopyNotes(editor_.notesAfter_);
+    const Caret now{editor_.CursorIndex, editor_.SelectionLength};
+    if (auto step = StepBetween(editor_.notesBefore_, editor_.notesAfter_, caret_, now))
+      editor_.history_.Record(std::move(*step));
+  }
+  StepRecorder(const StepRecorder&) = delete;
+  StepRecorder& operator=(const StepRecorder&) = delete;
+
+ private:
+  ScoreEditor& editor_;
+  Caret caret_;
+};
+
+ScoreEditor::ScoreEditor() : part_(std::make_unique<EditorPart>()) {
+  notesBefore_.reserve(kPartCapacity);
+  notesAfter_.reserve(kPartCapacity);
+  MarkSaved();
+}
+
+void ScoreEditor::CopyNotes(std::vector<StoredNote>& into) const {
+  into.resize(std::size_t(count()));
+  for (int i = 0; i < count(); ++i) into[std::size_t(i)] = {uint16_t(pitch(i)), uint16_t(lengthCode(i))};
+}
+
+bool ScoreEditor::HistoryFree() const { return !playState_ || *playState_ == kIdle; }
+
+void ScoreEditor::StartHistory() {
+  history_.Clear();
+  MarkSaved();
+}
+
+Redraw ScoreEditor::Undo() {
+  if (!CanUndo()) return Redraw::None;
+  const EditStep& step = history_.Undo();
+  return Restore(step.start, step.after.size(), step.before, step.caretBefore);
+}
+
+Redraw ScoreEditor::Redo() {
+  if (!CanRedo()) return Redraw::None;
+  const EditStep& step = history_.Redo();
+  return Restore(step.start, step.before.size(), step.after, step.caretAfter);
+}
+
+Redraw ScoreEditor::Restore(int start, std::size_t removed, std::span<const StoredNote> notes, Caret caret) {
+  const int total = count();
+  const int n = int(notes.size());
+  const int newTotal = total - int(removed) + n;
+  auto& pitches = part_->EditorPitches[0];
+  auto& lengths = part_->EditorLengths[0];
+  if (start + int(removed) <= total && newTotal <= kPartCapacity) {
+    const int tail = start + int(removed);
+    if (n > int(removed)) {
+      std::copy_backward(pitches.begin() + tail, pitches.begin() + total, pitches.begin() + newTotal);
+      std::copy_backward(lengths.begin() + tail, lengths.begin() + total, lengths.begin() + newTotal);
+    } else {
+      std::copy(pitches.begin() + tail, pitches.begin() + total, pitches.begin() + start + n);
+      std::copy(lengths.begin() + tail, lengths.begin() + total, lengths.begin() + start + n);
+      // Removed notes leave zeros behind the count, as Backspace leaves them.
+      std::fill(pitches.begin() + newTotal, pitches.begin() + total, 0);
+      std::fill(lengths.begin() + newTotal, lengths.begin() + total, 0);
+    }
+    for (int i = 0; i < n; ++i) {
+      pitches[std::size_t(start + i)] = notes[std::size_t(i)].pitch;
+      lengths[std::size_t(start + i)] = notes[std::size_t(i)].lengthCode;
+    }
+    part_->PartNoteCount[0] = newTotal;
+    MarkChanged(start);
+  }
+  CursorIndex = std::clamp(caret.cursor, 0, count());
+  SelectionLength = std::clamp(caret.selection, -CursorIndex, count() - CursorIndex);
+  SetTopRow(topRow_);
+  KeepInView(movingEnd());
+  return Redraw::Full;
+}
 
 void ScoreEditor::Resize(int width, int height) {
   cellsPerRow_ = width >= kCellWidth ? width / kCellWidth : 1;
@@ -60,12 +140,20 @@ Redraw ScoreEditor::KeyDown(int scanCode) {
     case scan::kX: return ctrl_ ? Cut() : Redraw::None;
     case scan::kC: return ctrl_ ? Copy() : Redraw::None;
     case scan::kV: return ctrl_ ? Paste() : Redraw::None;
+    case scan::kZ:
+      if (!ctrl_) return Redraw::None;
+      return shift_ ? Redo() : Undo();
+    case scan::kY: return ctrl_ ? Redo() : Redraw::None;
+    case scan::kLeftShift:
+    case scan::kRightShift:
+      shift_ = true;
+      return Redraw::None;
     case scan::kBackspace:
-      if (!DeleteSelectionOrNote(true)) return Redraw::None;
+    case scan::kDelete: {
+      const StepRecorder step(*this);
+      if (!DeleteSelectionOrNote(scanCode == scan::kBackspace)) return Redraw::None;
       return FinishKeyCommand(false);
-    case scan::kDelete:
-      if (!DeleteSelectionOrNote(false)) return Redraw::None;
-      return FinishKeyCommand(false);
+    }
     case scan::kLeft:
     case scan::kRight:
     case scan::kUp:
@@ -79,6 +167,7 @@ Redraw ScoreEditor::KeyDown(int scanCode) {
 
 void ScoreEditor::KeyUp(int scanCode) {
   if (scanCode == scan::kCtrl) ctrl_ = false;
+  if (scanCode == scan::kLeftShift || scanCode == scan::kRightShift) shift_ = false;
 }
 
 bool ScoreEditor::DeleteSelectionOrNote(bool backward) {
@@ -166,6 +255,7 @@ Redraw ScoreEditor::Copy() {
 }
 
 Redraw ScoreEditor::Cut() {
+  const StepRecorder step(*this);
   if (!HasSelection()) return Redraw::None;
   Copy();
   if (!DeleteSelectionOrNote(true)) return Redraw::None;
@@ -173,6 +263,7 @@ Redraw ScoreEditor::Cut() {
 }
 
 Redraw ScoreEditor::Paste() {
+  const StepRecorder step(*this);
   if (!clipboard_) return Redraw::None;
   const auto block = clipboard_->GetNotes();
   if (!block) return Redraw::None;
@@ -203,6 +294,7 @@ Redraw ScoreEditor::Paste() {
 }
 
 Redraw ScoreEditor::ScoreInsertNote(int notePitch, int code) {
+  const StepRecorder step(*this);
   if (count() < kPartCapacity) {
     Normalise();
     if (SelectionLength > 0) Remove(CursorIndex, SelectionLength);
@@ -222,6 +314,7 @@ Redraw ScoreEditor::ScoreInsertNote(int notePitch, int code) {
 }
 
 Redraw ScoreEditor::ScoreTranspose(int semitones) {
+  const StepRecorder step(*this);
   const int first = HasSelection() ? SelectionStart() : 0;
   const int last = HasSelection() ? SelectionEnd() : count();
   auto& pitches = part_->EditorPitches[0];
@@ -234,10 +327,18 @@ Redraw ScoreEditor::ScoreTranspose(int semitones) {
 }
 
 Redraw ScoreEditor::ScoreApplyLength(int code) {
+  const StepRecorder step(*this);
   if (!HasSelection()) return Redraw::None;
   for (int i = SelectionStart(); i < SelectionEnd(); ++i) part_->EditorLengths[0][std::size_t(i)] = uint16_t(code);
   MarkChanged(SelectionStart());
   return Redraw::Full;
+}
+
+void ScoreEditor::SetLengthCode(int index, int code) {
+  const StepRecorder step(*this);
+  if (index < 0 || index >= count()) return;
+  part_->EditorLengths[0][std::size_t(index)] = uint16_t(code);
+  MarkChanged(index);
 }
 
 Redraw ScoreEditor::MousePress(int x, int y) {

@@ -10,12 +10,20 @@
 // Every command says how the score must be redrawn; the window does the
 // drawing. The editor also remembers the first note that changed since the
 // last redraw, so that an incremental redraw knows where to start.
+//
+// Every command that changes the notes is one step of the undo history
+// (editor/edit_history.h): an entered note, a rest or a tie, Backspace,
+// Delete, a cut, a paste, a transposition, an applied length, the length
+// the play pad gives a note.
 
 #include <climits>
 #include <cstdint>
 #include <memory>
+#include <span>
+#include <vector>
 
 #include "core/editor_part.h"
+#include "editor/edit_history.h"
 #include "editor/note_clipboard.h"
 
 namespace tonbo {
@@ -27,6 +35,14 @@ enum class ScrollCode { LineUp, LineDown, PageUp, PageDown, ThumbTrack, Other };
 
 inline constexpr int kCellWidth = 32;
 inline constexpr int kCellHeight = 48;
+
+// The notes and the tempo as they stand: two equal versions are the same
+// part, so a part is modified when its version is not the saved one.
+struct PartVersion {
+  uint64_t notes = 0;  // the history's state
+  int tempo = 0;
+  bool operator==(const PartVersion&) const = default;
+};
 
 class ScoreEditor {
  public:
@@ -60,7 +76,8 @@ class ScoreEditor {
   void SetClipboard(NoteClipboard* clipboard) { clipboard_ = clipboard; }
 
   // Key commands by scan code (the edit keys with the score's own Ctrl
-  // flag, Backspace, Delete, the caret keys, 0xFF to follow the caret).
+  // flag, and Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z with its Shift flag too;
+  // Backspace, Delete, the caret keys, 0xFF to follow the caret).
   Redraw KeyDown(int scanCode);
   void KeyUp(int scanCode);
   // The Edit menu's commands.
@@ -74,6 +91,30 @@ class ScoreEditor {
   Redraw ScoreInsertNote(int pitch, int lengthCode);
   Redraw ScoreTranspose(int semitones);
   Redraw ScoreApplyLength(int lengthCode);
+  // Gives one note a length code from outside the edit commands (the play
+  // pad's length for the note it sounded), as a step of its own; the next
+  // refresh shows it.
+  void SetLengthCode(int index, int lengthCode);
+
+  // Undo gives back the notes, the caret and the selection as they were
+  // before the last step; redo repeats the step undone last. Neither does
+  // anything while the part plays or the pad is held (the play state is
+  // not idle): the caret and the note under it are playback's then.
+  Redraw Undo();
+  Redraw Redo();
+  bool CanUndo() const { return HistoryFree() && history_.CanUndo(); }
+  bool CanRedo() const { return HistoryFree() && history_.CanRedo(); }
+  // The editor state's PlayState, which undo and redo wait for.
+  void WatchPlayState(const int* playState) { playState_ = playState; }
+  const EditHistory& history() const { return history_; }
+  // After New and opening: nothing to undo or redo, and nothing unsaved.
+  void StartHistory();
+
+  PartVersion Version() const { return {history_.State(), part_->EditorTempo}; }
+  // The part as it stands was saved as the document.
+  void MarkSaved() { saved_ = Version(); }
+  bool Modified() const { return Version() != saved_; }
+  bool ShiftDown() const { return shift_; }
 
   // Mouse: a left-button press places the caret, a move while dragging
   // selects (beyond the top or bottom edge it scrolls), the release ends.
@@ -98,6 +139,9 @@ class ScoreEditor {
   }
 
  private:
+  // Records the command it spans as one step, when the notes changed.
+  class StepRecorder;
+
   void MarkChanged(int index) {
     if (index < firstChanged_) firstChanged_ = index;
   }
@@ -113,6 +157,12 @@ class ScoreEditor {
   // view, the last visible row when below.
   void KeepInView(int index);
   int RowOf(int index) const { return index / cellsPerRow_; }
+  bool HistoryFree() const;
+  // The notes of the part as one list (into a buffer kept for it).
+  void CopyNotes(std::vector<StoredNote>& into) const;
+  // Replaces the `removed` notes at `start` by `notes`, then puts the caret
+  // and the selection as `caret` says and brings the moving end into view.
+  Redraw Restore(int start, std::size_t removed, std::span<const StoredNote> notes, Caret caret);
 
   std::unique_ptr<EditorPart> part_;
   NoteClipboard* clipboard_ = nullptr;
@@ -121,7 +171,15 @@ class ScoreEditor {
   int topRow_ = 0;
   bool dragging_ = false;
   bool ctrl_ = false;
+  bool shift_ = false;
   int firstChanged_ = 0;
+  EditHistory history_;
+  PartVersion saved_;
+  const int* playState_ = nullptr;
+  // The notes before and after a command, for the step recorder to
+  // compare; kept so that a command allocates nothing for them.
+  std::vector<StoredNote> notesBefore_;
+  std::vector<StoredNote> notesAfter_;
 };
 
 }  // namespace tonbo

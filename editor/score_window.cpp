@@ -52,6 +52,8 @@ void MLDTEXTWIN::EditCommand(int id) {
     case 122: Apply(editor_.Copy()); break;
     case 123: Apply(editor_.Paste()); break;
     case 124: Apply(editor_.SelectAll()); break;
+    case 125: Apply(editor_.Undo()); break;
+    case 126: Apply(editor_.Redo()); break;
   }
 }
 

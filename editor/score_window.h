@@ -40,7 +40,8 @@ class MLDTEXTWIN : public QWidget {
   // A key forwarded by the main window, by scan code.
   void KeyDown(int scanCode);
   void KeyUp(int scanCode);
-  // The Edit menu: 121 cut, 122 copy, 123 paste, 124 select all.
+  // The Edit menu: 121 cut, 122 copy, 123 paste, 124 select all, 125 undo,
+  // 126 redo.
   void EditCommand(int id);
 
  signals:

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "core/text_encoding.h"
+
 namespace tonbo {
 namespace {
 
@@ -18,13 +20,7 @@ constexpr std::array<std::string_view, 6> kInstrumentEntries{
     "A2(\x83\x8A\x81[\x83h\x95\x97)",          // A2(リード風)
 };
 
-constexpr int kTempoMin = 30;
-constexpr int kTempoMax = 250;
 constexpr int kParts = 4;
-
-bool IsLeadByte(uint8_t b) {
-  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
 
 char Fold(char c) {
   return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
@@ -35,7 +31,7 @@ char Fold(char c) {
 bool SameEntryText(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (IsLeadByte(uint8_t(a[i]))) {
+    if (IsCp932LeadByte(uint8_t(a[i]))) {
       if (a[i] != b[i]) return false;
       if (++i < a.size() && a[i] != b[i]) return false;
     } else if (Fold(a[i]) != Fold(b[i])) {
@@ -66,7 +62,7 @@ class MldDialogModel final : public ExportDialogModel {
       : remembered_(remembered) {
     title_ = std::string(state.Title.view());
     const long long tempo = (long long)state.Tempo * state.Speed / 16;
-    tempo_ = std::to_string(std::clamp<long long>(tempo, kTempoMin, kTempoMax));
+    tempo_ = std::to_string(std::clamp<long long>(tempo, kMldTempoMin, kMldTempoMax));
     range_ = ComputeKeyRange(state, kParts, state.Transpose, kMldOctaves);
     key_ = range_.key;
     noteLimit_ = std::to_string(remembered_);
@@ -124,9 +120,9 @@ class MldDialogModel final : public ExportDialogModel {
     switch (id) {
       case 151: {
         // The tempo field is editable: the arrows step what it holds.
-        unsigned v = std::clamp<unsigned>(FieldUnsigned(tempo_), kTempoMin, kTempoMax);
-        if (arrow == Arrow::Up && v < kTempoMax) ++v;
-        if (arrow == Arrow::Down && v > kTempoMin) --v;
+        unsigned v = std::clamp<unsigned>(FieldUnsigned(tempo_), kMldTempoMin, kMldTempoMax);
+        if (arrow == Arrow::Up && v < kMldTempoMax) ++v;
+        if (arrow == Arrow::Down && v > kMldTempoMin) --v;
         tempo_ = std::to_string(v);
         break;
       }
@@ -143,7 +139,7 @@ class MldDialogModel final : public ExportDialogModel {
 
   void Ok(ExportSettings& settings) override {
     settings.Title.Assign(std::string_view(title_));
-    settings.Tempo = std::clamp(FieldSigned(tempo_), kTempoMin, kTempoMax);
+    settings.Tempo = std::clamp(FieldSigned(tempo_), kMldTempoMin, kMldTempoMax);
     settings.KeyShift = key_;
     const unsigned limit = std::min(FieldUnsigned(noteLimit_), 32767u);
     settings.NoteLimit = int(limit);

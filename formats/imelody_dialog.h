@@ -18,6 +18,10 @@ inline constexpr int kMldInstrumentCombo = 131;
 inline constexpr int kMldCopyProhibit = 185;
 inline constexpr int kMldMailBase64 = 186;
 
+// The tempi the dialog allows.
+inline constexpr int kMldTempoMin = 30;
+inline constexpr int kMldTempoMax = 250;
+
 // The octave fit of the i-melody keys (valid keys 56..107).
 inline constexpr OctaveBounds kMldOctaves{56, 95, 68, 107};
 

@@ -1,6 +1,7 @@
 #include "formats/imelody_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <optional>
 
@@ -14,6 +15,10 @@ constexpr int kIdle = -1;           // no note pending: after an end or cue even
 constexpr int kNoChannel = 255;     // before any "melo": no channel is read
 constexpr int kStartChannel = 255;  // the last taken channel at a track start
 constexpr std::size_t kStreamBound = 0x1FFF8;
+constexpr int kNoStatus = 0x100;  // no status byte is a resource event
+
+// The octave shift of a 4-byte note's attribute bits 1-0.
+constexpr std::array<int, 4> kOctaveShift{0, 12, -24, -12};
 
 // The General MIDI program of the handset's own instruments 1..6.
 int GeneralMidiProgram(int x) {
@@ -33,12 +38,23 @@ int GeneralMidiProgram(int x) {
   }
 }
 
+// Ticks per quarter note of a timebase code: 0xC8..0xCE count from 15,
+// the others (0xC7 and 0xCF too) from 6.
+int QuarterTicksOf(int type, unsigned& later) {
+  const int n = type & 0x0F;
+  if (n >= 8 && n <= 14) {
+    later |= kMldFifteenBase;
+    return 15 << (n - 8);
+  }
+  return 6 << n;
+}
+
 class MldReader {
  public:
   MldReader(ConversionState& state, std::span<const uint8_t> in, MelodyStream& out)
       : state_(state), r_(in), b_(state, out) {}
 
-  void Run();
+  unsigned Run();
 
  private:
   std::size_t End() const { return r_.size(); }
@@ -48,11 +64,21 @@ class MldReader {
   std::size_t TextChunk(std::size_t x, FixedText& text);
   std::size_t Sorc(std::size_t x);
   std::size_t Trac(std::size_t x);
-  std::size_t SkipChunk(std::size_t x);
+  void SetChunkEnd(std::size_t x);
+  std::size_t ChunkEnd(std::size_t x);
+  std::size_t OtherChunk(std::size_t x);
   std::size_t Event(std::size_t x);
-  void Note(int s, int gate);
+  std::size_t Meta(std::size_t x, std::size_t avail);
+  std::size_t Resource(std::size_t x, std::size_t avail);
+  std::size_t CutOff();
+  void AddDelta(int delta) {
+    elapsed_ += delta + highDelta_;
+    highDelta_ = 0;
+  }
+  void Note(int s, int gate, int shift);
   // Returns true when the scan goes back to the track's start.
   bool EndOrCue();
+  bool ClosePendingNote();
   void Close(int q);
   bool MayRescan();
 
@@ -60,23 +86,33 @@ class MldReader {
   ByteReader r_;
   StreamBuilder b_;
   bool stop_ = false;
+  unsigned later_ = 0;  // MldLater bits met
 
   bool multi_ = false;
   int c_ = kNoChannel;
   int highest_ = 0;
   int tempoTaken_ = 0;
   int k_ = 0;
+  std::size_t noteSize_ = 3;        // 4 after a "note" chunk of 1
+  bool noteSeen_ = false;           // the first "note" chunk counts
+  int resourceStatus_ = kNoStatus;  // 0x7F after an "exst" chunk
+  std::size_t exstBytes_ = 0;       // the extension bytes of a resource event
 
   // The track being read.
   bool inside_ = false;
-  int pitch_ = 0;        // P: 0 rest, kIdle, or the sounding pitch
-  int64_t elapsed_ = 0;  // D
-  int64_t gateSum_ = 0;  // E
-  int64_t gate_ = 0;     // G
+  int pitch_ = 0;          // P: 0 rest, kIdle, or the sounding pitch
+  int64_t elapsed_ = 0;    // D
+  int64_t gateSum_ = 0;    // E
+  int64_t gate_ = 0;       // G
+  int64_t highDelta_ = 0;  // 256 x the high byte for the next event's delta
   int lastChannel_ = kStartChannel;
   int program_ = 0, bank_ = 0, volume_ = 0;
   bool firstNote_ = false;
   std::size_t trackStart_ = 0;
+  // Where the track's events end: the chunk's end when its length ends
+  // cleanly (byLength_), else the input's end and the tags bound the track.
+  std::size_t end_ = 0;
+  bool byLength_ = false;
 
   // Each pass back to a track start must read a higher channel than the
   // last pass back to the same start, so the re-reading always ends.
@@ -84,47 +120,59 @@ class MldReader {
   int rescanChannel_ = -1;
 };
 
-void MldReader::Run() {
+unsigned MldReader::Run() {
   // The resolution when the file has no tempo event.
   state_.WholeNoteTicks = 192;
   state_.QuarterTicks = 48;
   std::size_t x = 0;
   while (!stop_) {
-    if (x >= End()) {
-      // A one-track file without end event: the next channel reads the chunk again.
-      if (!multi_ && inside_ && c_ < highest_ && MayRescan()) {
-        ++c_;
-        x = trackStart_;
-        continue;
-      }
-      break;
+    if (inside_ && x >= end_) {
+      x = ChunkEnd(x);
+      continue;
     }
+    if (x >= End()) break;
     if (inside_) {
       x = NoteRun(x);
-      if (stop_ || x >= End()) continue;
+      if (stop_ || x >= end_) continue;
     }
     x = StepAt(x);
   }
   b_.Finish(k_);
+  return later_;
 }
 
 // The bulk of a track: note events whose delta byte cannot start a tag.
 std::size_t MldReader::NoteRun(std::size_t x) {
+  // 4-byte notes and a pending high delta byte go one by one.
+  if (noteSize_ != 3 || highDelta_ != 0) return x;
+  // Locals: the notes written may alias members.
   const std::span<const uint8_t> in = r_.input();
-  while (x + 3 <= in.size()) {
+  const std::size_t end = end_;
+  const int resource = resourceStatus_;
+  while (x + 3 <= end) {
     const uint8_t delta = in[x];
     const uint8_t s = in[x + 1];
-    if (delta == 'm' || delta == 't' || delta == 'c' || delta == 's' || s == 0xFF) break;
+    if (delta == 'm' || delta == 't' || delta == 'c' || delta == 's' || s == 0xFF || s == resource) break;
     elapsed_ += delta;
-    Note(s, in[x + 2]);
+    Note(s, in[x + 2], 0);
     x += 3;
     if (stop_) break;
   }
   return x;
 }
 
+bool LooksAtFirstLayoutTag(const ByteReader& r) {
+  return r.LooksAt("melo") || r.LooksAt("titl") || r.LooksAt("copy") || r.LooksAt("sorc") || r.LooksAt("trac");
+}
+
 std::size_t MldReader::StepAt(std::size_t x) {
   r_.Seek(x);
+  if (inside_ && byLength_ && x != trackStart_) {
+    // Inside a chunk read by its length every byte is an event (a pass
+    // back to the track's start begins at the chunk's tag).
+    if (LooksAtFirstLayoutTag(r_)) later_ |= kMldTagInChunk;
+    return Event(x);
+  }
   switch (r_.Peek()) {
     case 'm':
       if (r_.LooksAt("melo")) return Melo(x);
@@ -142,7 +190,7 @@ std::size_t MldReader::StepAt(std::size_t x) {
     default:
       break;
   }
-  return inside_ ? Event(x) : SkipChunk(x);
+  return inside_ ? Event(x) : OtherChunk(x);
 }
 
 std::size_t MldReader::Melo(std::size_t x) {
@@ -175,18 +223,22 @@ std::size_t MldReader::Sorc(std::size_t x) {
   return x + 6 + *n;
 }
 
+// The sounding note ends with its gates, as the next "trac" ends it.
+bool MldReader::ClosePendingNote() {
+  if (pitch_ == 0 || pitch_ == kIdle) return false;
+  gateSum_ += gate_;
+  gate_ = 0;
+  elapsed_ = gateSum_;
+  const int q = pitch_;
+  pitch_ = kIdle;
+  Close(q);
+  return true;
+}
+
 std::size_t MldReader::Trac(std::size_t x) {
   if (k_ > 0) {
-    if (pitch_ != 0 && pitch_ != kIdle) {
-      // The sounding note ends with its gates.
-      gateSum_ += gate_;
-      gate_ = 0;
-      elapsed_ = gateSum_;
-      const int q = pitch_;
-      pitch_ = kIdle;
-      Close(q);
-      if (stop_) return x;
-    }
+    ClosePendingNote();
+    if (stop_) return x;
     b_.BeginTrack(k_);
   } else {
     b_.RecordTrackOffset(0);
@@ -195,53 +247,144 @@ std::size_t MldReader::Trac(std::size_t x) {
   trackStart_ = x;
   inside_ = true;
   pitch_ = 0;
-  elapsed_ = gateSum_ = gate_ = 0;
+  elapsed_ = gateSum_ = gate_ = highDelta_ = 0;
   lastChannel_ = kStartChannel;
   program_ = bank_ = volume_ = 0;
   firstNote_ = true;
+  SetChunkEnd(x);
   return x + 8;
 }
 
-std::size_t MldReader::SkipChunk(std::size_t x) {
+// A chunk's length ends cleanly at the end of the input, at the next
+// chunk's tag, or right after an end-of-track event; then the events are
+// read by that length. Any other length is not trusted and the tags bound
+// the track.
+void MldReader::SetChunkEnd(std::size_t x) {
+  end_ = End();
+  byLength_ = false;
+  r_.Seek(x + 4);
+  const auto length = r_.ReadBE(4);
+  if (!length) return;
+  const uint64_t e = uint64_t(x) + 8 + *length;
+  if (e > End()) return;
+  r_.Seek(std::size_t(e));
+  const bool clean = e == End() || r_.LooksAt("trac") || r_.LooksAt("adat") ||
+                     (e >= x + 12 && r_.At(std::size_t(e) - 3) == 0xFF && r_.At(std::size_t(e) - 2) == 0xDF);
+  if (!clean) return;
+  end_ = std::size_t(e);
+  byLength_ = true;
+}
+
+// The track's events have ended without an end event. The next "trac"
+// closes the track as the tags always did; otherwise the next channel
+// reads the chunk again, and the last pass keeps its sounding note.
+std::size_t MldReader::ChunkEnd(std::size_t x) {
+  r_.Seek(x);
+  if (r_.LooksAt("trac")) return Trac(x);
+  if (x < End()) later_ |= kMldChunkEnd;
+  if (!multi_ && c_ < highest_ && MayRescan()) {
+    ++c_;
+    return trackStart_;
+  }
+  if (ClosePendingNote()) later_ |= kMldKeptLastNote;
+  inside_ = false;
+  highDelta_ = 0;
+  return x;
+}
+
+// A chunk outside the tracks: "adat" has a 4-byte length; "note" and
+// "exst" say how later events are laid out; the rest is skipped.
+std::size_t MldReader::OtherChunk(std::size_t x) {
+  if (r_.LooksAt("adat")) {
+    later_ |= kMldAudioChunk;
+    state_.UnplayedVoiceData = 1;
+    r_.Skip(4);
+    const auto length = r_.ReadBE(4);
+    if (!length || *length > End() - x - 8) return End();
+    return x + 8 + *length;
+  }
   const auto n = ChunkLength(r_);
   if (!n) return End();
+  if (*n == 2 && r_.remaining() >= 8) {
+    const int value = r_.Peek(6) << 8 | r_.Peek(7);
+    if (r_.LooksAt("note") && !noteSeen_) {
+      noteSeen_ = true;
+      if (value == 1) {
+        noteSize_ = 4;
+        later_ |= kMldFourByteNotes;
+      }
+    } else if (r_.LooksAt("exst") && resourceStatus_ == kNoStatus) {
+      resourceStatus_ = 0x7F;
+      exstBytes_ = std::size_t(value);
+    }
+  }
   return x + 6 + *n;
 }
 
+// An event cut off by the end of the track's events.
+std::size_t MldReader::CutOff() {
+  if (end_ < End()) later_ |= kMldChunkEnd;
+  return end_;
+}
+
 std::size_t MldReader::Event(std::size_t x) {
-  const int delta = r_.Peek(0);
+  const std::size_t avail = end_ - x;
+  if (avail < 2) return CutOff();
   const int s = r_.Peek(1);
-  const int a = r_.Peek(2);
-  if (s == kEndOfInput || a == kEndOfInput) return End();
-  if (s < 0xFF) {
-    elapsed_ += delta;
-    Note(s, a);
-    return x + 3;
-  }
-  const int type = a;
+  if (s == 0xFF) return Meta(x, avail);
+  if (s == resourceStatus_) return Resource(x, avail);
+  if (avail < noteSize_) return CutOff();
+  AddDelta(r_.Peek(0));
+  const int shift = noteSize_ == 4 ? kOctaveShift[std::size_t(r_.Peek(3) & 3)] : 0;
+  Note(s, r_.Peek(2), shift);
+  return x + noteSize_;
+}
+
+// 0xFF, a type and one value byte; types 0xF0..0xFF take a 2-byte length
+// and that many bytes instead.
+std::size_t MldReader::Meta(std::size_t x, std::size_t avail) {
+  if (avail < 3) return CutOff();
+  const int type = r_.Peek(2);
   std::size_t size = 4;
-  if (type == 0xF0 || type == 0xF1) {
-    const int low = r_.Peek(4);  // only the low byte of the length counts
-    if (low == kEndOfInput) return End();
-    size = 5 + std::size_t(low);
-  } else if (type >= 0xF2) {
-    size = 5;
+  if (type >= 0xF0) {
+    if (avail < 5) return CutOff();
+    const int hi = r_.Peek(3), lo = r_.Peek(4);
+    // The first layout counted only the low byte for 0xF0 and 0xF1, and no
+    // data bytes for the others.
+    if (type <= 0xF1 ? hi != 0 : (hi | lo) != 0) later_ |= kMldLongBlock;
+    if ((hi | lo) != 0) state_.UnplayedVoiceData = 1;
+    size = 5 + std::size_t(hi << 8 | lo);
   }
-  if (size > r_.remaining()) return End();  // an event cut off by the end
+  if (size > avail) return CutOff();
   const int v = r_.Peek(3);
-  elapsed_ += delta;
+  AddDelta(r_.Peek(0));
   if (type >= 0xC0 && type <= 0xCF) {
     if (tempoTaken_ == 0) {
       tempoTaken_ = v;
       b_.SetTempo(v);
-      state_.QuarterTicks = 6 << (type & 0x0F);
+      state_.QuarterTicks = QuarterTicksOf(type, later_);
       state_.WholeNoteTicks = 4 * state_.QuarterTicks;
     }
-  } else if (type == 0xDF || type == 0xDE) {
+  } else if (type == 0xDF) {
     inside_ = false;
     if (EndOrCue()) return trackStart_;
+    if (!byLength_) return x + size;
+    // The chunk's length bounds it: what follows the end event is skipped.
+    if (x + size != end_) later_ |= kMldChunkEnd;
+    return end_;
   } else if (type == 0xD0 && v == 1) {
-    if (EndOrCue()) return trackStart_;
+    // While a note sounds the cue changes no time: the deltas alone place
+    // the notes.
+    if (pitch_ > 0 && gateSum_ + gate_ > elapsed_) {
+      later_ |= kMldCueInNote;
+    } else if (EndOrCue()) {
+      return trackStart_;
+    }
+  } else if (type == 0xDE) {
+    later_ |= kMldNoOp;
+  } else if (type == 0xDC) {
+    if (v != 0) later_ |= kMldHighDelta;
+    highDelta_ = int64_t(v) << 8;
   } else if (type >= 0xE0 && type <= 0xE2) {
     if (multi_ || (v >> 6) == c_) {
       if (type == 0xE0) program_ = (v & 0x3F) + 1;
@@ -252,9 +395,29 @@ std::size_t MldReader::Event(std::size_t x) {
   return x + size;
 }
 
-void MldReader::Note(int s, int gate) {
+// 0x7F and a command: commands 0xF0..0xFF take a 2-byte length and that
+// many bytes, commands below 0x80 a byte and the "exst" extension bytes,
+// the others one byte. The voice they start or stop is not played.
+std::size_t MldReader::Resource(std::size_t x, std::size_t avail) {
+  later_ |= kMldResource;
+  state_.UnplayedVoiceData = 1;
+  if (avail < 3) return CutOff();
+  const int command = r_.Peek(2);
+  std::size_t size = 4;
+  if (command >= 0xF0) {
+    if (avail < 5) return CutOff();
+    size = 5 + std::size_t(r_.Peek(3) << 8 | r_.Peek(4));
+  } else if (command < 0x80) {
+    size = 4 + exstBytes_;
+  }
+  if (size > avail) return CutOff();
+  AddDelta(r_.Peek(0));
+  return x + size;
+}
+
+void MldReader::Note(int s, int gate, int shift) {
   const int ch = s >> 6;
-  const int pitch = (s & 0x3F) + 45;
+  const int pitch = (s & 0x3F) + 45 + shift;
   highest_ = std::max(highest_, ch);
   if (k_ <= kTrackTables && (multi_ || ch == k_ - 1)) ++state_.NoteCount[k_ - 1];
   // Multi-track files merge the channels: a channel takes over only when it
@@ -339,8 +502,12 @@ void MldReader::Close(int q) {
 }  // namespace
 
 void ReadMld(ConversionState& state, std::span<const uint8_t> in, MelodyStream& out) {
+  ReadMldNoting(state, in, out);
+}
+
+unsigned ReadMldNoting(ConversionState& state, std::span<const uint8_t> in, MelodyStream& out) {
   MldReader reader(state, in, out);
-  reader.Run();
+  return reader.Run();
 }
 
 }  // namespace tonbo

@@ -5,6 +5,7 @@
 
 #include "core/length_fitting.h"
 #include "core/stream_items.h"
+#include "core/text_encoding.h"
 
 namespace tonbo {
 namespace {
@@ -80,7 +81,8 @@ void MldWriter::PutEvent(uint8_t type, int arg) {
 }
 
 void MldWriter::Header() {
-  const std::string_view title = settings_.Title.view();
+  // The 255-byte title field may have cut a double-byte character in two.
+  const std::string_view title = Cp932Prefix(settings_.Title.view(), 255);
   const auto t = uint16_t(title.size());
   out_.PutText("melo");
   out_.Put32(0);  // the file length, filled in at the end
@@ -204,14 +206,17 @@ void MldWriter::Run(std::span<const uint8_t> s) {
       // there would leave no room for the part's end.
       if (out_.length() > kTokenBound) return false;
       const long t = TokenLength(n);
-      // A gate beyond the token joins it to the next token of the same note.
-      const long gate = p == 0 ? 0 : n > t ? t + 1 : t <= 1 ? t : t - 1;
+      long left = n - t;
+      const bool last = (limit != 0 && count + 1 >= limit) || out_.length() + 3 > kTokenBound;
+      if (!last && join_ && left != 0) left = fitter.RoundRemainder(left, rule);
+      // A gate beyond the token joins it to the next token of the same note;
+      // a piece whose rest was rounded away ends the note.
+      const long gate = p == 0 ? 0 : (last ? n > t : left > 0) ? t + 1 : t <= 1 ? t : t - 1;
       out_.Put3(uint8_t(lastToken), noteByte, uint8_t(gate));
       lastToken = t;
-      n -= t;
+      n = left;
       ++count;
-      if ((limit != 0 && count >= limit) || out_.length() > kTokenBound) break;
-      if (join_ && n != 0) n = fitter.RoundRemainder(n, rule);
+      if (last) break;
     }
     return out_.length() <= kTokenBound;
   };

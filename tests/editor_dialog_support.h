@@ -7,8 +7,10 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -64,6 +66,39 @@ inline void WhenMessageBoxOpens(MessageBoxSeen& seen) {
     seen.text = box->text();
     box->button(QMessageBox::Ok)->click();
   });
+}
+
+// Answers the next message box with the button whose text is `answer`
+// ("保存", "破棄", "キャンセル" for the question before unsaved changes go),
+// keeping what the box showed.
+inline void WhenMessageBoxOpens(MessageBoxSeen& seen, const QString& answer) {
+  WhenModalOpens([&seen, answer](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    ASSERT_NE(box, nullptr);
+    seen.caption = box->windowTitle();
+    seen.text = box->text();
+    for (QAbstractButton* b : box->buttons())
+      if (b->text() == answer) {
+        b->click();
+        return;
+      }
+    ADD_FAILURE() << "no button " << answer.toStdString();
+    box->close();
+  });
+}
+
+// A file dialog answered with a name typed into its box, as a person
+// does: into the box with the keyboard's focus, which the dialog leaves
+// alone when it then finds the file whose name it proposed.
+inline void TypeName(QWidget* dialog, const std::string& name) {
+  auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+  box->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([box] { return box->hasFocus(); }));
+  box->selectAll();
+  QTest::keyClicks(box, QString::fromStdString(name));
+  QTest::keyClick(box, Qt::Key_Return);
 }
 
 // Saves a picture of a window when TONBO_WINDOW_PICTURES names a folder.

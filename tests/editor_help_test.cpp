@@ -70,6 +70,7 @@ TEST(HelpPage, FollowingALinkScrollsToItsSection) {
 TEST(HelpPage, CoversTheKeysTheExportsAndEveryDialogsOptions) {
   const QString page = HelpSource();
   const char* expected[] = {"Z X C V B N M", "S D G H J", "ろ", "Esc", "スペース", "再生パッド", "Ctrl+X", "Ctrl+V",
+                            "Ctrl+Z", "Ctrl+Y", "元に戻す(U)", "やり直し(R)", "変更を保存しますか?",
                             "移調", "繰り返し演奏(L)", "ファイルを開く", "擬似和音化して読込む",
                             "MMLで上書き保存(S)", "MMLで新規保存(A)", "MIDIファイル作成", "PDXﾒﾛﾃﾞｨｰﾌｧｲﾙ作成",
                             "きゃらﾒﾛﾃﾞｨｰﾌｧｲﾙ作成", "623P用ﾊﾟﾅﾒﾛﾃﾞｨｰﾌｧｲﾙ作成", "iﾒﾛﾃﾞｨｰﾌｧｲﾙ作成",

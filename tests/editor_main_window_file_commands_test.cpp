@@ -26,6 +26,7 @@ namespace fs = std::filesystem;
 using test_support::TempDir;
 using test_support::MessageBoxSeen;
 using test_support::WhenMessageBoxOpens;
+using test_support::TypeName;
 using test_support::WhenModalOpens;
 
 QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
@@ -43,20 +44,6 @@ struct Window : editor_test::WithApp {
   TempDir dir;
   TOKIWA w;
 };
-
-// A file dialog answered with a name typed into its box, as a person
-// does: into the box with the keyboard's focus, which the dialog leaves
-// alone when it then finds the file whose name it proposed.
-void TypeName(QWidget* dialog, const std::string& name) {
-  auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-  ASSERT_NE(box, nullptr);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
-  box->setFocus();
-  ASSERT_TRUE(QTest::qWaitFor([box] { return box->hasFocus(); }));
-  box->selectAll();
-  QTest::keyClicks(box, Q(name));
-  QTest::keyClick(box, Qt::Key_Return);
-}
 
 void Escape(QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); }
 

@@ -18,6 +18,7 @@
 
 #include "editor/menu_table.h"
 #include "editor/score_window.h"
+#include "editor_dialog_support.h"
 #include "editor_qt_support.h"
 #include "test_support.h"
 #include "widgets/bitmaps.h"
@@ -152,10 +153,12 @@ TEST(MainWindow, MenuHoldsTheWholeTable) {
                          "623P用ﾊﾟﾅﾒﾛﾃﾞｨｰﾌｧｲﾙ作成", "iﾒﾛﾃﾞｨｰﾌｧｲﾙ作成", "MOZIOﾒﾛﾃﾞｨｰﾌｧｲﾙ作成",
                          "J-SKYﾒﾛﾃﾞｨｰﾌｧｲﾙ作成", "-", "ファイル変換詳細設定(&S)", "擬似和音化して読込む", "-",
                          "ファイルプロパティ(&R)\tCtrl+P", "-", "繰り返し演奏(&L)", "-", "終了(&X)"}));
-  EXPECT_EQ(texts(titles[1]->menu()), (QStringList{"切り取り(&T)\tCtrl+X", "コピー(&C)\tCtrl+C",
+  EXPECT_EQ(texts(titles[1]->menu()), (QStringList{"元に戻す(&U)\tCtrl+Z", "やり直し(&R)\tCtrl+Y", "-",
+                                                   "切り取り(&T)\tCtrl+X", "コピー(&C)\tCtrl+C",
                                                    "貼り付け(&P)\tCtrl+V", "すべてを選択(&S)\tCtrl+A"}));
   EXPECT_EQ(texts(titles[2]->menu()), (QStringList{"目次(&C)", "-", "このプログラムについて(&A)"}));
-  for (int id : {1, 2, 3, 4, 5, 101, 105, 106, 107, 108, 109, 111, 116, 117, 121, 122, 123, 124, 130, 131, 132, 165})
+  for (int id : {1, 2, 3, 4, 5, 101, 105, 106, 107, 108, 109, 111, 116, 117, 121, 122, 123, 124, 125, 126, 130, 131,
+                 132, 165})
     EXPECT_NE(m.w.menu()->Item(id), nullptr) << id;
 }
 
@@ -323,21 +326,17 @@ TEST(MainWindow, ACtrlReleasedWhileAMessageBoxHadTheKeysDoesNotStickAfterwards) 
   EXPECT_EQ(m.Pitches(), std::vector<int>{84});
 }
 
-void Drop(TOKIWA& w, const std::string& path) {
-  QMimeData data;
-  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
-  QDragEnterEvent enter(QPoint(300, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(&w, &enter);
-  QDropEvent drop(QPointF(300, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(&w, &drop);
-}
-
 TEST(MainWindow, ADroppedFileOpensAndSavesOverAsMml) {
   test_support::TempDir dir;
   const std::string demo = dir.Write("曲 demo.mmlc", test_support::ReadFile(std::string(TONBO_SOURCE_DIR) + "/examples/demo.mml"));
   Main m;
   TapNativeKey(&m.w, kEvZ, Qt::Key_Z);
-  Drop(m.w, demo);
+  // The entered note is unsaved: the drop asks first, once the drop is over.
+  test_support::MessageBoxSeen question;
+  test_support::WhenMessageBoxOpens(question, "破棄");
+  DropFile(&m.w, demo);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return m.w.state().DocumentPath == demo; }));
+  EXPECT_EQ(question.text, "変更を保存しますか?");
   EXPECT_EQ(m.w.windowTitle(), "PIKOLA[曲 demo.mmlc]");
   EXPECT_EQ(m.w.state().DocumentPath, demo);
   EXPECT_EQ(m.w.tempoField()->text(), "132");
@@ -359,7 +358,7 @@ TEST(MainWindow, AnUnreadableFileIsReportedAndLeavesNoDocument) {
   test_support::TempDir dir;
   std::filesystem::create_directory(dir / "folder.mld");
   Main m;
-  Drop(m.w, dir / "folder.mld");
+  DropFile(&m.w, dir / "folder.mld");
   EXPECT_EQ(m.w.state().DocumentPath, "");
   QMessageBox* box = m.OpenBox();
   ASSERT_NE(box, nullptr);
@@ -373,6 +372,8 @@ TEST(MainWindow, NewKeepsTheLengthAndEmptiesTheRest) {
   emit m.w.tempoSpinner()->scrolled(SB_LINEUP, 0);
   m.w.state().DocumentPath = "/tmp/x.mml";
   m.w.setWindowTitle("PIKOLA[x.mml]");
+  test_support::MessageBoxSeen question;
+  test_support::WhenMessageBoxOpens(question, "破棄");  // the note and the tempo are unsaved
   m.w.Command(command::kNew);
   EXPECT_EQ(m.score().count(), 0);
   EXPECT_EQ(m.w.tempoField()->text(), "120");

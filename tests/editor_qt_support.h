@@ -4,11 +4,15 @@
 // code plus 8) or without one, and picture comparisons.
 
 #include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QImage>
 #include <QKeyEvent>
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "widgets/fonts.h"
@@ -45,6 +49,16 @@ inline void TapKey(QWidget* to, Qt::Key key, const QString& text = {}, Qt::Keybo
   QApplication::sendEvent(to, &press);
   QKeyEvent release(QEvent::KeyRelease, key, mods, text);
   QApplication::sendEvent(to, &release);
+}
+
+// A file dropped on a window, as a file manager drops it.
+inline void DropFile(QWidget* on, const std::string& path) {
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+  QDragEnterEvent enter(QPoint(300, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(on, &enter);
+  QDropEvent drop(QPointF(300, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(on, &drop);
 }
 
 inline QImage Picture(QWidget* w) { return widgets_test::Picture(*w); }

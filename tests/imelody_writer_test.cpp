@@ -207,6 +207,46 @@ TEST(WriteMld, ShortLengthsWithTheDetailSettings) {
   }
 }
 
+// A token's gate ties it to the next piece of the same note only when that
+// piece is written: rounded away, it leaves the note ending at the token.
+TEST(WriteMld, TiePieceWhoseRestIsRoundedAwayEndsTheNote) {
+  struct Case {
+    int noSub;
+    Bytes items;
+    Bytes events;
+  } cases[] = {
+      // 250 ticks are 50 units: a token of 48, and 2 rounded away on the
+      // sixteenth grid.
+      {1, Cat({Item(60, 250), Item(62, 240)}), Cat({Tok(0, 15, 47), Tok(48, 17, 47), EndEv(48)})},
+      // On the grid of 3 units the 2 round up to 3: the tie stays.
+      {0, Cat({Item(60, 250), Item(62, 240)}), Cat({Tok(0, 15, 49), Tok(48, 15, 2), Tok(3, 17, 47), EndEv(48)})},
+  };
+  for (const Case& c : cases) {
+    ConversionState state;
+    state.JoinShortRests = 1;
+    state.NoSubSixteenth = c.noSub;
+    EXPECT_EQ(Write(Cat({kTempo, c.items}), state), Expected({c.events}));
+  }
+}
+
+TEST(WriteMld, TitleIsNotCutInsideADoubleByteCharacter) {
+  const std::string kanji = "\x89\xB9";  // 音
+  struct Case {
+    std::string title;
+    std::string written;
+  } cases[] = {
+      {std::string(254, 'a') + kanji, std::string(254, 'a')},  // the field keeps 255 bytes: a lone lead byte
+      {std::string(253, 'a') + kanji, std::string(253, 'a') + kanji},
+      {std::string(300, 'a'), std::string(255, 'a')},
+      {kanji + "\x81", kanji + "\x81"},  // a short title is written as it is
+  };
+  for (const Case& c : cases) {
+    ExportSettings s;
+    s.Title.Assign(std::string_view(c.title));
+    EXPECT_EQ(Write(kTempo, {}, s), Expected(c.written, 2, 120, {EndEv(0)}));
+  }
+}
+
 TEST(WriteMld, NoteLimitAndTheCutOfLaterParts) {
   const Bytes quarter = Item(60, 240), half = Item(62, 480);
   const Bytes halfTokens = Cat({Tok(0, 81, 95), Tok(96, 81, 95)});

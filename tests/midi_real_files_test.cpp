@@ -156,7 +156,7 @@ TEST(MidiRealFiles, MidicsvReadsWhatWeWrite) {
   if (!RunCommand("command -v midicsv >/dev/null")) GTEST_SKIP() << "midicsv is not installed";
   const auto files = MidiFiles();
   if (files.empty()) GTEST_SKIP() << "no MIDI files of playmidi or planetblupi-music-midi installed";
-  const std::string dir = testing::TempDir();
+  const test_support::TempDir dir;  // its own folder: other runs may be testing at the same time
   for (const auto& path : files) {
     SCOPED_TRACE(path);
     const auto file = Load(path);
@@ -167,14 +167,14 @@ TEST(MidiRealFiles, MidicsvReadsWhatWeWrite) {
     ReadMidi(st, *file, stream);
     OutputBuffer out;
     WriteMidi(st, ExportSettings{}, stream, out);
-    const std::string written = dir + "/tonbo_midicsv.mid";
+    const std::string written = dir / "tonbo_midicsv.mid";
     {
       std::ofstream f(written, std::ios::binary);
       f.write(reinterpret_cast<const char*>(out.view().data()), std::streamsize(out.length()));
     }
     // Everything midicsv says on its error stream counts as a complaint; and
     // it must see the tracks and notes that we wrote.
-    const std::string errors = dir + "/tonbo_midicsv.err";
+    const std::string errors = dir / "tonbo_midicsv.err";
     const auto csv = RunCommand("midicsv " + Quoted(written) + " 2>" + Quoted(errors));
     ASSERT_TRUE(csv.has_value()) << "midicsv failed";
     const auto complaints = Load(errors);

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/imelody_fixtures.h"
 #include "tests/platform_fixtures.h"
 #include "tests/test_support.h"
 
@@ -592,6 +593,49 @@ TEST(TonboFormats, NamesAPersonReadsBesideTheDialogsNames) {
     EXPECT_FALSE(f["name"].get<std::string>().empty()) << f["key"];
     EXPECT_FALSE(f["dialog_name"].get<std::string>().empty()) << f["key"];
   }
+}
+
+TEST_F(TonboCli, ImelodyTempoOutsideTheDialogsRangeIsRefused) {
+  struct Case {
+    std::string tempo;
+    int status;
+    int written;  // the tempo byte of the file
+  } cases[] = {{"300", 2, 0}, {"251", 2, 0}, {"29", 2, 0}, {"1", 2, 0}, {"30", 0, 30}, {"250", 0, 250}, {"0", 0, 120}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tempo);
+    const std::string out = Path("t" + c.tempo + ".mld");
+    EXPECT_EQ(Tonbo({"convert", Example("demo.mml"), out, "--tempo", c.tempo}).status, c.status);
+    EXPECT_EQ(Tonbo({"convert", Example("demo.mml"), Path("t.txt"), "--to", "mld-mail", "--tempo", c.tempo}).status,
+              c.status);
+    if (c.status != 0) {
+      EXPECT_FALSE(fs::exists(out));
+      continue;
+    }
+    // The tempo event opens the first track chunk, after the header.
+    const std::string file = ReadText(out);
+    const std::size_t tempoAt = 10 + (std::size_t(uint8_t(file[8])) << 8 | uint8_t(file[9])) + 8 + 3;
+    EXPECT_EQ(uint8_t(file.at(tempoAt)), c.written);
+  }
+}
+
+TEST_F(TonboCli, InfoAndDumpSayWhenVoiceDataIsNotPlayed) {
+  using namespace tonbo::mld_test;
+  // A 2.5-second file whose only event is a block of sampled voice.
+  const Bytes voice =
+      MldFile(1, {}, {Cat({Meta(0, 0xC3, 120), {0, 0xFF, 0xFF, 0x01, 0x00}, Bytes(256, 0x10), EndEv(240)})});
+  std::ofstream(Path("voice.mld"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(voice.data()), std::streamsize(voice.size()));
+  const RunResult info = Tonbo({"info", Path("voice.mld")});
+  ASSERT_EQ(info.status, 0);
+  EXPECT_NE(info.out.find("voice:     the file holds voice data that is not played"), std::string::npos);
+  EXPECT_NE(info.out.find("track 1: no notes, 0 notes, 0:02.5"), std::string::npos) << info.out;
+  EXPECT_EQ(nlohmann::json::parse(Tonbo({"info", "--json", Path("voice.mld")}).out)["unplayed_voice_data"], true);
+  EXPECT_EQ(nlohmann::json::parse(Tonbo({"dump", Path("voice.mld")}).out)["state"]["UnplayedVoiceData"], 1);
+
+  ASSERT_EQ(Tonbo({"convert", Example("demo.mml"), Path("plain.mld")}).status, 0);
+  EXPECT_EQ(Tonbo({"info", Path("plain.mld")}).out.find("voice:"), std::string::npos);
+  EXPECT_EQ(nlohmann::json::parse(Tonbo({"info", "--json", Path("plain.mld")}).out)["unplayed_voice_data"], false);
+  EXPECT_EQ(nlohmann::json::parse(Tonbo({"dump", Path("plain.mld")}).out)["state"]["UnplayedVoiceData"], 0);
 }
 
 }  // namespace

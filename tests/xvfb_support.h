@@ -5,6 +5,7 @@
 // titles, the clipboard and pictures. Under Xvfb without a window manager a
 // top-level window sits at (0, 0).
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -151,6 +152,55 @@ class Display {
   // The clipboard's content of a target type ("text/plain", "UTF8_STRING").
   std::string Clipboard(const std::string& target = "UTF8_STRING") const {
     return Run("timeout 5 xclip -selection clipboard -o -t '" + target + "' 2>/dev/null").text;
+  }
+
+  // Asks a window to close, as a window manager's close button does: the
+  // WM_DELETE_WINDOW message of its WM_PROTOCOLS. xdotool has no such
+  // command, so this talks to the server through libX11, loaded here with
+  // its few calls spelled out (its header's macros would clash with Qt's
+  // names in the tests).
+  bool Close(const std::string& window) const {
+    struct ClientMessage {  // XClientMessageEvent
+      int type;
+      unsigned long serial;
+      int sendEvent;
+      void* display;
+      unsigned long window;
+      unsigned long messageType;
+      int format;
+      long data[5];
+    };
+    union {
+      ClientMessage message;
+      long size[24];  // an XEvent
+    } event{};
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (!x11) return false;
+    auto open = reinterpret_cast<void* (*)(const char*)>(dlsym(x11, "XOpenDisplay"));
+    auto atom = reinterpret_cast<unsigned long (*)(void*, const char*, int)>(dlsym(x11, "XInternAtom"));
+    auto send = reinterpret_cast<int (*)(void*, unsigned long, int, long, void*)>(dlsym(x11, "XSendEvent"));
+    auto sync = reinterpret_cast<int (*)(void*, int)>(dlsym(x11, "XSync"));
+    auto close = reinterpret_cast<int (*)(void*)>(dlsym(x11, "XCloseDisplay"));
+    bool sent = false;
+    void* d = open && atom && send && sync && close ? open(name_.c_str()) : nullptr;
+    if (d) {
+      constexpr int kClientMessage = 33;
+      event.message.type = kClientMessage;
+      event.message.window = std::stoul(window);
+      event.message.messageType = atom(d, "WM_PROTOCOLS", 0);
+      event.message.format = 32;
+      event.message.data[0] = long(atom(d, "WM_DELETE_WINDOW", 0));
+      sent = send(d, event.message.window, 0, 0, &event) != 0;
+      sync(d, 0);
+      close(d);
+    }
+    dlclose(x11);
+    return sent;
+  }
+
+  // A picture of one window (a dialog, an open menu) as a PNG file.
+  bool WindowPicture(const std::string& window, const std::string& png) const {
+    return Run("xwd -id " + window + " -silent | convert xwd:- png:'" + png + "'").status == 0;
   }
 
   // A picture of the whole screen as a PNG file.
