@@ -3,7 +3,9 @@
 # Benchmark program of the library on one core, printing each benchmark's
 # input rate. The audio engine's and the editor's measurement programs
 # (platform_*_bench, editor_*_bench) report times and latencies: run them by
-# themselves.
+# themselves. Then, without a FILTER, the side-by-side scripts: tonbo's
+# start-up and dump against midicsv, a batch against cp -r and python3 +
+# mido, each ratio beside its target.
 # Usage: bench/run_all.sh [FILTER]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -19,3 +21,8 @@ for b in "$build"/bench/*_bench; do
     --benchmark_report_aggregates_only=true 2>/dev/null |
     awk '/_median/ { rate = ""; for (i = 1; i <= NF; i++) if ($i ~ /^bytes_per_second=/) rate = $i; print "  " $1 "  " rate }'
 done
+
+[ -z "${1:-}" ] || exit 0
+"$top/bench/tonbo_convert_cost.sh" "$build"
+"$top/bench/dump_vs_midicsv.sh" "$build"
+"$top/bench/batch_vs_cp.sh" "$build"
