@@ -1,67 +1,85 @@
 #!/usr/bin/env bash
-# Batch conversion side by side: 10 000 small melodies converted by
-# `tonbo convert -o DIR` on CPUS (default 0,1),
-# against `cp -r` of the same files and python3 + mido reading and writing
-# the MIDI ones with as many processes; into an empty folder and into one
-# that already holds the outputs. Prints files per second and the ratios
-# beside their targets.
-# Usage: bench/batch_vs_cp.sh [BUILD_DIR] [CPUS]
+# A batch of small melodies side by side with copying the same files:
+# `tonbo convert DIR -o OUT --to mid` against `cp -r DIR/. OUT` on 1, 2 and
+# all the CPUs this script may run on (taskset), into an empty folder and
+# into one that already holds the outputs; and MIDI files read and written
+# again by tonbo and by python3 + mido (one process per CPU). Prints files
+# per second and the ratios beside their targets.
+# Usage: bench/batch_vs_cp.sh [BUILD_DIR] [FILES] [ROUNDS]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$top/build-release}
+build=${1:-$top/build}
+files=${2:-10000}
+rounds=${3:-10}
 tonbo="$build/cli/tonbo"
-cpus=${2:-0,1}
-workers=$(taskset -c "$cpus" nproc)
-files=10000
+python=/usr/bin/python3  # Debian's, with python3-mido
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-mkdir -p "$work/mml" "$work/mid"
+# The inputs: our examples over and over, MML and MIDI.
+mkdir "$work/mml" "$work/mid"
 examples=("$top"/examples/*.mml)
-midis=("$top"/examples/*.mid)
 for ((i = 0; i < files; i++)); do
-  cp "${examples[i % ${#examples[@]}]}" "$work/mml/$i.mml"
-  cp "${midis[i % ${#midis[@]}]}" "$work/mid/$i.mid"
+  e=${examples[i % ${#examples[@]}]}
+  name=$(printf 'm%05d' "$i")
+  cp "$e" "$work/mml/$name.mml"
+  cp "${e%.mml}.mid" "$work/mid/$name.mid"
 done
 cat > "$work/mido_batch.py" <<'PY'
-import multiprocessing, os, sys
+import os, sys
+from multiprocessing import Pool
 import mido
 def convert(name):
-    mido.MidiFile(os.path.join(sys.argv[1], name)).save(os.path.join(sys.argv[2], name))
-if __name__ == "__main__":
-    with multiprocessing.Pool(int(sys.argv[3])) as pool:
-        pool.map(convert, sorted(os.listdir(sys.argv[1])), chunksize=64)
+    mido.MidiFile(os.path.join(src, name)).save(os.path.join(out, name))
+src, out, procs = sys.argv[1], sys.argv[2], int(sys.argv[3])
+os.makedirs(out, exist_ok=True)
+with Pool(procs) as pool:
+    pool.map(convert, sorted(os.listdir(src)), chunksize=64)
 PY
 
-# The median seconds of five runs of a command, each after `prepare`.
-median() {
-  local prepare=$1 command=$2
-  hyperfine --runs 5 --prepare "$prepare" --export-json "$work/h.json" "$command" >/dev/null 2>&1
-  python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["results"][0]["median"])' "$work/h.json"
+# The CPUs: the first one, the first two, all.
+read -r -a cpus <<< "$("$python" -c 'import os; print(*sorted(os.sched_getaffinity(0)))')"
+two="${cpus[0]},${cpus[1]:-${cpus[0]}}"
+all=$(IFS=,; echo "${cpus[*]}")
+
+# LABEL MEDIAN SPREAD RUNS lines of side_by_side.py, into `median` and `spread`.
+declare -A median spread
+measure() {
+  while read -r label m s _; do
+    median[$label]=$m
+    spread[$label]=$s
+  done < <("$python" "$top/bench/side_by_side.py" "$rounds" 1 "$@")
 }
-fresh="rm -rf $work/out && mkdir $work/out"
-keep="mkdir -p $work/out"
-run="taskset -c $cpus"
+show() {  # OURS THEIRS CPUS FOLDER THEIR-NAME TARGET
+  awk -v n="$files" -v t="${median[$1]}" -v ts="${spread[$1]}" -v o="${median[$2]}" -v os="${spread[$2]}" \
+    -v cpus="$3" -v folder="$4" -v other="$5" -v target="$6" 'BEGIN {
+      printf "  %-3s CPUs, %-5s  tonbo %6.3f s (iqr %2.0f%%) %6.0f files/s   %-6s %6.3f s (iqr %2.0f%%)   ratio %4.2f   %s\n",
+        cpus, folder, t, 100 * ts, n / t, other, o, 100 * os, t / o, target }'
+}
 
-echo "$files files, tonbo and mido on CPUs $cpus ($workers workers)"
-cp_fresh=$(median "$fresh" "$run cp -r $work/mml/. $work/out")
-mml_fresh=$(median "$fresh" "$run $tonbo convert $work/mml/*.mml -o $work/out --to mid")
-mml_again=$(median "$keep" "$run $tonbo convert $work/mml/*.mml -o $work/out --to mid")
-mid_fresh=$(median "$fresh" "$run $tonbo convert $work/mid/*.mid -o $work/out --to mid")
-mido_fresh=$(median "$fresh" "$run /usr/bin/python3 $work/mido_batch.py $work/mid $work/out $workers")
-mido_again=$(median "$keep" "$run /usr/bin/python3 $work/mido_batch.py $work/mid $work/out $workers")
-cp_again=$(median "$keep" "$run cp -r $work/mml/. $work/out")
-python3 - "$files" "$cp_fresh" "$cp_again" "$mml_fresh" "$mml_again" "$mid_fresh" "$mido_fresh" "$mido_again" <<'PY'
-import sys
-n = int(sys.argv[1])
-cp_fresh, cp_again, mml_fresh, mml_again, mid_fresh, mido_fresh, mido_again = map(float, sys.argv[2:])
-print(f"cp -r                  empty {cp_fresh*1000:7.0f} ms   holding {cp_again*1000:7.0f} ms")
-print(f"tonbo mml -> mid       empty {mml_fresh*1000:7.0f} ms   holding {mml_again*1000:7.0f} ms")
-print(f"tonbo mid -> mid       empty {mid_fresh*1000:7.0f} ms")
-print(f"python3 + mido         empty {mido_fresh*1000:7.0f} ms   holding {mido_again*1000:7.0f} ms")
-print(f"files/s, into empty: {n/mml_fresh:8.0f}   target >= 10000")
-print(f"files/s, holding:    {n/mml_again:8.0f}   target >= 10000")
-print(f"tonbo / cp -r, empty:   {mml_fresh/cp_fresh:5.2f}   target <= 1.5")
-print(f"tonbo / cp -r, holding: {mml_again/cp_again:5.2f}   target <= 1.5")
-print(f"tonbo / mido (mid -> mid, empty): {mid_fresh/mido_fresh:5.2f}")
-PY
+echo "== batch: $files small MML files to MIDI against cp -r (medians of $rounds interleaved runs, iqr: their interquartile range)"
+for set in 1 2 all; do
+  case $set in 1) list=${cpus[0]} ;; 2) list=$two ;; all) list=$all ;; esac
+  run=(taskset -c "$list")
+  # Every run starts with what was written before on the disk (sync): a
+  # full folder's old files then cost what they cost out of a cache.
+  measure \
+    empty "${run[*]} $tonbo convert $work/mml -o $work/t-empty --to mid" "sh -c 'rm -rf $work/t-empty; sync'" -- \
+    cp-empty "${run[*]} cp -r $work/mml/. $work/c-empty" "sh -c 'rm -rf $work/c-empty; sync'" -- \
+    full "${run[*]} $tonbo convert $work/mml -o $work/t-full --to mid" sync -- \
+    cp-full "${run[*]} cp -r $work/mml/. $work/c-full" sync
+  target=""
+  [ "$set" = 2 ] && target="target: >= 10000 files/s, ratio <= 1.5"
+  show empty cp-empty "$set" empty "cp -r" "$target"
+  show full cp-full "$set" full "cp -r" "$target"
+done
+
+echo "== batch: $files small MIDI files read and written again, tonbo against python3 + mido (one process per CPU)"
+for set in 2 all; do
+  case $set in 2) list=$two; procs=2 ;; all) list=$all; procs=${#cpus[@]} ;; esac
+  run=(taskset -c "$list")
+  measure \
+    empty "${run[*]} $tonbo convert $work/mid -o $work/t-mid --to mid" "sh -c 'rm -rf $work/t-mid; sync'" -- \
+    mido "${run[*]} $python $work/mido_batch.py $work/mid $work/m-mid $procs" "sh -c 'rm -rf $work/m-mid; sync'"
+  show empty mido "$set" empty "mido" ""
+done

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release (build-release/) and runs every Google
 # Benchmark program of the library on one core, printing each benchmark's
-# input rate (the median of three) beside its target; then the scripts that
-# time tonbo against other tools side by side, each printing its ratios
-# beside their targets. The audio engine's and the editor's measurement
-# programs (platform_*_bench, editor_*_bench) report times and latencies: run
-# them by themselves.
-# Usage: bench/run_all.sh [FILTER]   (a filter runs only the matching benchmarks)
+# input rate. The audio engine's and the editor's measurement programs
+# (platform_*_bench, editor_*_bench) report times and latencies: run them by
+# themselves. Then, without a FILTER, the side-by-side scripts: tonbo's
+# start-up and dump against midicsv, a batch against cp -r and python3 +
+# mido, each ratio beside its target.
+# Usage: bench/run_all.sh [FILTER]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build-release"
@@ -36,7 +36,6 @@ for b in "$build"/bench/*_bench; do
     }'
 done
 [ -z "${1:-}" ] || exit 0
-for script in startup_vs_midicsv.sh dump_vs_midicsv.sh batch_vs_cp.sh; do
-  echo "== $script"
-  "$top/bench/$script" "$build" | sed 's/^/  /'
-done
+"$top/bench/tonbo_convert_cost.sh" "$build"
+"$top/bench/dump_vs_midicsv.sh" "$build"
+"$top/bench/batch_vs_cp.sh" "$build"

@@ -1,16 +1,19 @@
 #pragma once
-// tonbo's subcommands. Each Add* registers a subcommand whose callback sets
-// the exit status.
+// tonbo's subcommands. Each Add* gives the subcommand its caller made a
+// callback that sets the exit status, the command's operands, and its
+// flags `withFlags`: a command line that has none is parsed without them
+// (adding them, each checked against all the others, was most of the time
+// a small conversion took).
 
 #include <CLI/CLI.hpp>
 
 namespace tonbo::cli {
 
-void AddFormatsCommand(CLI::App& app, int& status);
-void AddConvertCommand(CLI::App& app, int& status);
-void AddDumpCommand(CLI::App& app, int& status);
-void AddInfoCommand(CLI::App& app, int& status);
-// In tonbo-sound only.
+void AddFormatsCommand(CLI::App* cmd, int& status, bool withFlags);
+void AddConvertCommand(CLI::App* cmd, int& status, bool withFlags);
+void AddDumpCommand(CLI::App* cmd, int& status, bool withFlags);
+void AddInfoCommand(CLI::App* cmd, int& status, bool withFlags);
+// In tonbo-sound only: both play and render, on the program's command line.
 void AddSoundCommands(CLI::App& app, int& status);
 
 }  // namespace tonbo::cli

@@ -9,11 +9,14 @@
 namespace tonbo::cli {
 namespace {
 
-// The melody a target's reader reads from the written bytes.
-std::optional<MelodySummary> ReadBack(const FormatInfo& target, std::span<const uint8_t> written) {
+// The melody a target's reader reads from the written bytes, read by
+// `back` as a new editor converter reads them.
+std::optional<MelodySummary> ReadBack(const FormatInfo& target, std::span<const uint8_t> written, Converter& back) {
   const FormatInfo* reader = FormatByTarget(target.targetKind);  // the mail text's is the file's
   if (!reader || !reader->Reads() || written.empty()) return std::nullopt;
-  Converter back(Program::Editor);
+  back.state = {};
+  back.settings = {};
+  back.ReloadInput = true;
   back.SetInputBytes({written.begin(), written.end()});
   if (!back.ReadInput("", reader->editorSourceType)) return std::nullopt;
   return Summarise(back.stream(), back.state);
@@ -85,11 +88,11 @@ std::string Listed(const std::vector<std::string>& parts) {
 }  // namespace
 
 std::vector<std::string> DescribeChanges(const Converter& c, const FormatInfo& target,
-                                         std::span<const uint8_t> written, const ReportFlags& flags) {
+                                         std::span<const uint8_t> written, const ReportFlags& flags, Converter& back) {
   std::vector<std::string> lines;
   const ExportSettings& e = c.settings;
   const std::string name(PlainName(target));
-  const std::optional<MelodySummary> out = ReadBack(target, written);
+  const std::optional<MelodySummary> out = ReadBack(target, written, back);
   if (out) {
     const MelodySummary in = Summarise(c.stream(), c.state);
     const auto from = WithNotes(in), to = WithNotes(*out);

@@ -18,9 +18,11 @@ struct ReportFlags {
 };
 
 // `c` holds the melody as read and the settings it was written with;
-// `written` the bytes of `target` it wrote. Each line names nothing but the
-// change; the caller puts the output's name before it.
+// `written` the bytes of `target` it wrote; `back`, an editor converter,
+// reads them back (a batch's worker keeps one for all its files). Each line
+// names nothing but the change; the caller puts the output's name before it.
 std::vector<std::string> DescribeChanges(const Converter& c, const FormatInfo& target,
-                                         std::span<const uint8_t> written, const ReportFlags& flags);
+                                         std::span<const uint8_t> written, const ReportFlags& flags,
+                                         Converter& back);
 
 }  // namespace tonbo::cli

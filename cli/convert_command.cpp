@@ -1,5 +1,6 @@
 // tonbo convert: one input to one output, or a batch into a folder.
 
+#include <sched.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -39,6 +40,29 @@ struct ConvertArgs {
 
 enum class Outcome { Converted, Kept, Failed };
 
+// What converts one file after another on one thread. It keeps its
+// converters, and so their buffers, from file to file: new ones for every
+// file, their 128 KiB buffers mapped and zeroed, cost a tenth of a batch.
+class Worker {
+ public:
+  explicit Worker(const ReadOptions& o) : c_(MakeConverter(o)), state_(c_->state), settings_(c_->settings) {}
+  // The converter as MakeConverter gives it.
+  Converter& Fresh() {
+    c_->state = state_;
+    c_->settings = settings_;
+    c_->ReloadInput = true;
+    return *c_;
+  }
+  // Reads back what was written.
+  Converter& back() { return back_; }
+
+ private:
+  std::unique_ptr<Converter> c_;
+  const ConversionState state_;
+  const ExportSettings settings_;
+  Converter back_{Program::Editor};
+};
+
 // The output format: --to, else the extension of OUT.
 const FormatInfo* OutputFormat(const ConvertArgs& a, const std::string& out) {
   if (!a.to.empty()) return FormatForOutputName(a.to);
@@ -69,7 +93,10 @@ bool Convert(const ConvertArgs& a, const FormatInfo& format, Converter& c, const
     // the state prepared from the part, the title kept from the opening.
     auto part = std::make_unique<EditorPart>();
     c.AttachEditorPart(part.get());
-    if (!ReadMelody(c, a.read, in)) return false;
+    if (!ReadMelody(c, a.read, in)) {
+      c.AttachEditorPart(nullptr);
+      return false;
+    }
     c.WriteOutput(std::nullopt, kTargetEditorPart);
     PrepareExportState(c.state, *part);
     PrepareExport(c, format, a.exp);
@@ -93,23 +120,24 @@ IoResult WriteOut(const std::string& out, std::span<const uint8_t> bytes, bool k
 }
 
 // Converts one file; messages go to stderr.
-Outcome ConvertOne(const ConvertArgs& a, const FormatInfo& format, const std::string& in, const std::string& out) {
+Outcome ConvertOne(const ConvertArgs& a, const FormatInfo& format, const std::string& in, const std::string& out,
+                   Worker& worker) {
   if (a.noClobber && out != "-" && Exists(out)) {
     Note("kept " + out + ": it exists (--no-clobber)");
     return Outcome::Kept;
   }
-  auto c = MakeConverter(a.read);
-  if (!Convert(a, format, *c, in)) return Outcome::Failed;
+  Converter& c = worker.Fresh();
+  if (!Convert(a, format, c, in)) return Outcome::Failed;
   // Reading back what was written is only worth it when someone hears of it.
   const bool compare = !a.quiet || a.strict;
   const std::vector<std::string> changes =
-      compare ? DescribeChanges(*c, format, c->output(), {a.read, a.exp}) : std::vector<std::string>{};
+      compare ? DescribeChanges(c, format, c.output(), {a.read, a.exp}, worker.back()) : std::vector<std::string>{};
   for (const std::string& line : changes) Warn(Shown(out) + ": " + line);
   if (a.strict && !changes.empty()) {
     Complain(Shown(out) + ": not written (--strict)");
     return Outcome::Failed;
   }
-  if (IoResult r = WriteOut(out, c->output(), a.noClobber); !r) {
+  if (IoResult r = WriteOut(out, c.output(), a.noClobber); !r) {
     if (a.noClobber && r.code == EEXIST) {
       Note("kept " + out + ": it exists (--no-clobber)");
       return Outcome::Kept;
@@ -128,6 +156,28 @@ std::string OutputPath(const ConvertArgs& a, const Input& in, const std::string&
   fs::path name(in.relative);
   if (!a.keepExtension) name.replace_extension();
   return (fs::path(a.outDir) / name).lexically_normal().string() + ext;
+}
+
+using FileId = std::pair<dev_t, ino_t>;
+
+// Every output that would be written over an input, said.
+bool WritesOverAnInput(const std::vector<Job>& jobs) {
+  std::vector<std::pair<FileId, const Job*>> existing;
+  for (const Job& j : jobs)
+    if (struct stat st {}; ::stat(j.out.c_str(), &st) == 0) existing.push_back({{st.st_dev, st.st_ino}, &j});
+  // Into a new or empty folder, the inputs need no look.
+  if (existing.empty()) return false;
+  std::map<FileId, const Job*> inputs;
+  for (const Job& j : jobs)
+    if (struct stat st {}; ::stat(j.in.c_str(), &st) == 0) inputs[{st.st_dev, st.st_ino}] = &j;
+  bool over = false;
+  for (const auto& [id, j] : existing) {
+    if (const auto it = inputs.find(id); it != inputs.end()) {
+      UsageError("convert", it->second->in + " would be written over by the conversion of " + j->in);
+      over = true;
+    }
+  }
+  return over;
 }
 
 // Every pair of inputs that would be written to one output, and every
@@ -149,18 +199,7 @@ bool Collide(const std::vector<Job>& jobs) {
                               (extensions.size() == same.size() ? " (--keep-extension keeps them apart)" : ""));
     collide = true;
   }
-  std::map<std::pair<dev_t, ino_t>, const Job*> inputs;
-  for (const Job& j : jobs)
-    if (struct stat st {}; ::stat(j.in.c_str(), &st) == 0) inputs[{st.st_dev, st.st_ino}] = &j;
-  for (const Job& j : jobs) {
-    struct stat st {};
-    if (::stat(j.out.c_str(), &st) != 0) continue;
-    if (const auto it = inputs.find({st.st_dev, st.st_ino}); it != inputs.end()) {
-      UsageError("convert", it->second->in + " would be written over by the conversion of " + j.in);
-      collide = true;
-    }
-  }
-  return collide;
+  return WritesOverAnInput(jobs) || collide;
 }
 
 bool MakeFolders(const std::vector<Job>& jobs) {
@@ -175,6 +214,13 @@ bool MakeFolders(const std::vector<Job>& jobs) {
     }
   }
   return true;
+}
+
+// One worker for each CPU this process may run on (taskset, a cpuset).
+unsigned UsableCpus() {
+  cpu_set_t set;
+  if (::sched_getaffinity(0, sizeof set, &set) == 0) return unsigned(std::max(1, CPU_COUNT(&set)));
+  return std::max(1u, std::thread::hardware_concurrency());
 }
 
 std::string Counted(std::size_t converted, std::size_t kept, std::size_t failed) {
@@ -198,14 +244,16 @@ int ConvertBatch(const ConvertArgs& a, const FormatInfo& format) {
   if (!MakeFolders(jobs)) return kExitFailure;
 
   const std::size_t n = jobs.size();
-  const unsigned workers = std::max(1u, std::min<unsigned>(std::thread::hardware_concurrency(), unsigned(n)));
+  const unsigned workers = std::max(1u, std::min<unsigned>(UsableCpus(), unsigned(n)));
   std::atomic<std::size_t> next{0}, done{0}, kept{0}, failed{0};
   auto work = [&] {
+    Worker worker(a.read);
     for (std::size_t i; (i = next++) < n;) {
-      const Outcome o = ConvertOne(a, format, jobs[i].in, jobs[i].out);
+      const Outcome o = ConvertOne(a, format, jobs[i].in, jobs[i].out, worker);
       if (o == Outcome::Kept) ++kept;
       if (o == Outcome::Failed) ++failed;
-      ShowProgress(std::to_string(++done) + "/" + std::to_string(n) + " converted");
+      const std::size_t count = ++done;
+      if (ProgressShown()) ShowProgress(std::to_string(count) + "/" + std::to_string(n) + " converted");
     }
   };
   std::vector<std::thread> pool;
@@ -255,17 +303,19 @@ int RunConvert(const ConvertArgs& a) {
   // Before any thread starts: a signal then removes what is half written.
   RemoveUnfinishedFilesOnSignals();
   if (!a.outDir.empty()) return ConvertBatch(a, *format);
-  return ConvertOne(a, *format, a.paths[0], a.paths[1]) == Outcome::Failed ? kExitFailure : kExitOk;
+  Worker worker(a.read);
+  return ConvertOne(a, *format, a.paths[0], a.paths[1], worker) == Outcome::Failed ? kExitFailure : kExitOk;
 }
 
 }  // namespace
 
-void AddConvertCommand(CLI::App& app, int& status) {
+void AddConvertCommand(CLI::App* cmd, int& status, bool withFlags) {
   auto args = std::make_shared<ConvertArgs>();
-  CLI::App* cmd = app.add_subcommand("convert", "convert a melody into another format, or many into a folder");
   cmd->add_option("paths", args->paths, "IN OUT, or inputs (files and folders) with -o DIR; - is standard input "
                                         "(with --from) or output (with --to)")
       ->required();
+  cmd->callback([args, &status] { status = RunConvert(*args); });
+  if (!withFlags) return;
   cmd->add_option("--to", args->to, "output format (see tonbo formats); default: OUT's extension")->type_name("FMT");
   cmd->add_option("-o,--output-dir", args->outDir, "convert every input into this folder (made when missing)")
       ->type_name("DIR");
@@ -286,7 +336,6 @@ void AddConvertCommand(CLI::App& app, int& status) {
       "\n\nAn existing OUT is replaced whole (a temporary file beside it renamed over it, keeping its mode and "
       "owner); a new OUT is removed again if the conversion fails or is interrupted. A device or FIFO is written "
       "to; a symbolic link's target is replaced.");
-  cmd->callback([args, &status] { status = RunConvert(*args); });
 }
 
 }  // namespace tonbo::cli

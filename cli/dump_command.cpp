@@ -1,6 +1,8 @@
 // tonbo dump: a melody's stream and conversion state as JSON, for scripts and tests.
 
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "cli/commands.h"
@@ -13,59 +15,109 @@ namespace {
 
 using nlohmann::json;
 
-std::string Hex(std::span<const uint8_t> bytes) {
+void AppendHex(std::string& out, std::span<const uint8_t> bytes) {
   static const char digits[] = "0123456789abcdef";
-  std::string s;
-  s.reserve(bytes.size() * 2);
+  const std::size_t at = out.size();
+  out.resize(at + bytes.size() * 2);
+  char* p = out.data() + at;
   for (uint8_t b : bytes) {
-    s += digits[b >> 4];
-    s += digits[b & 15];
+    *p++ = digits[b >> 4];
+    *p++ = digits[b & 15];
   }
+}
+
+std::string Hex(std::span<const uint8_t> bytes) {
+  std::string s;
+  AppendHex(s, bytes);
   return s;
 }
 
 std::span<const uint8_t> Bytes(std::string_view s) { return {reinterpret_cast<const uint8_t*>(s.data()), s.size()}; }
 
+// One item's JSON, made in a small buffer and appended at once.
+class ItemText {
+ public:
+  ItemText& operator<<(std::string_view s) {
+    std::memcpy(end_, s.data(), s.size());
+    end_ += s.size();
+    return *this;
+  }
+  ItemText& operator<<(unsigned v) {
+    end_ = std::to_chars(end_, text_ + sizeof text_, v).ptr;
+    return *this;
+  }
+  std::string_view view() const { return {text_, std::size_t(end_ - text_)}; }
+
+ private:
+  char text_[96];  // the longest item is under 50 characters
+  char* end_ = text_;
+};
+
 // The items are written straight into the text: a stream holds up to
-// 43,000 of them, too many to build as JSON objects first.
+// 43,000 of them, too many to build as JSON objects first (or to format
+// one by one with printf).
 void AppendItem(std::string& out, const StreamItem& it) {
-  char buf[96];
-  int n;
+  ItemText t;
   switch (it.kind) {
     case ItemKind::Note:
-      n = std::snprintf(buf, sizeof buf, "{\"type\":\"note\",\"pitch\":%u,\"ticks\":%u}", it.code, it.duration);
+      t << "{\"type\":\"note\",\"pitch\":" << unsigned(it.code) << ",\"ticks\":" << it.duration;
       break;
-    case ItemKind::Rest: n = std::snprintf(buf, sizeof buf, "{\"type\":\"rest\",\"ticks\":%u}", it.duration); break;
+    case ItemKind::Rest: t << "{\"type\":\"rest\",\"ticks\":" << it.duration; break;
     default: {
       const char* type = it.code == 0xFC   ? "program"
                          : it.code == 0xFB ? "velocity"
                          : it.code == 0xFA ? "mld_instrument"
                          : it.code == 0xF0 ? "placeholder"
                                            : nullptr;
-      n = type ? std::snprintf(buf, sizeof buf, "{\"type\":\"%s\",\"value\":%u}", type, it.value)
-               : std::snprintf(buf, sizeof buf, "{\"type\":\"control\",\"code\":%u,\"value\":%u}", it.code,
-                               it.value);
+      if (type)
+        t << "{\"type\":\"" << type << "\",\"value\":";
+      else
+        t << "{\"type\":\"control\",\"code\":" << unsigned(it.code) << ",\"value\":";
+      t << unsigned(it.value);
     }
   }
-  out.append(buf, std::size_t(n));
+  t << "}";
+  out += t.view();
+}
+
+// Standard output, written in pieces as the JSON is made: a full stream's
+// JSON is some megabytes, and holding it whole cost more in fresh memory
+// than making it.
+struct JsonOut {
+  static constexpr std::size_t kPiece = 1 << 16;
+  std::string text;
+  // Writes what is held once it is a piece's worth, or all of it.
+  void Emit(bool all = false) {
+    if (!all && text.size() < kPiece) return;
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    text.clear();
+  }
+};
+
+void AppendHex(JsonOut& out, std::span<const uint8_t> bytes) {
+  for (std::size_t at = 0; at < bytes.size(); at += JsonOut::kPiece / 2) {
+    AppendHex(out.text, bytes.subspan(at, std::min(bytes.size() - at, JsonOut::kPiece / 2)));
+    out.Emit();
+  }
 }
 
 // The tracks as consumers split them: a 0xFF that is the stream's last byte
 // starts no further track.
-std::string TracksJson(std::span<const uint8_t> stream) {
-  std::string out = "[[";
+void AppendTracks(JsonOut& out, std::span<const uint8_t> stream) {
+  out.text += "[[";
   bool first = true;
   for (StreamItem it = ItemAt(stream, 2); it.kind != ItemKind::End; it = NextItem(stream, it)) {
     if (it.kind == ItemKind::TrackEnd) {
-      if (it.next() < stream.size()) out += "],[";
+      if (it.next() < stream.size()) out.text += "],[";
       first = true;
       continue;
     }
-    if (!first) out += ',';
+    if (!first) out.text += ',';
     first = false;
-    AppendItem(out, it);
+    AppendItem(out.text, it);
+    out.Emit();
   }
-  return out + "]]";
+  out.text += "]]";
 }
 
 json StateJson(const ConversionState& s) {
@@ -107,17 +159,16 @@ int RunDump(const DumpArgs& a) {
   if (a.editor && a.read.player) return UsageError("dump", "--editor and --player exclude each other");
   if (int usage = CheckInputNames("dump", a.read, {a.path}); usage != kExitOk) return usage;
   auto c = MakeConverter(a.read);
-  auto part = std::make_unique<EditorPart>();
   MelodyRead read;
   if (!ReadMelody(*c, a.read, a.path, &read)) return kExitFailure;
   const int sourceType = read.sourceType;
-  std::string out = "{\"source_type\":" + std::to_string(sourceType) + ",\"format\":" +
-                    json(read.format ? std::string(read.format->key) : std::string()).dump() +
-                    ",\"stream_length\":" + std::to_string(c->stream().length()) + ",\"stream_hex\":\"" +
-                    Hex(c->stream().view()) + "\",\"tempo\":" + std::to_string(c->stream().Tempo()) +
-                    ",\"tracks\":" + TracksJson(c->stream().view()) + ",\"state\":" + StateJson(c->state).dump();
+  // The editor part first, so that nothing is written when it cannot be
+  // made: reading the same bytes again leaves the stream and state as they
+  // were.
+  std::string editor;
   if (a.editor) {
     // The part exactly as opening the file in the editor leaves it.
+    auto part = std::make_unique<EditorPart>();
     c->AttachEditorPart(part.get());
     c->ReloadInput = true;
     c->SetInputBytes({c->input().begin(), c->input().end()});  // read again, standard input too
@@ -125,22 +176,31 @@ int RunDump(const DumpArgs& a) {
       Complain(r.error);
       return kExitFailure;
     }
-    out += ",\"editor\":" + EditorJson(*c, *part).dump();
+    editor = ",\"editor\":" + EditorJson(*c, *part).dump();
+    c->AttachEditorPart(nullptr);
   }
-  out += "}\n";
-  std::fwrite(out.data(), 1, out.size(), stdout);
+  const std::span<const uint8_t> stream = c->stream().view();
+  JsonOut out;
+  out.text = "{\"source_type\":" + std::to_string(sourceType) + ",\"format\":" +
+             json(read.format ? std::string(read.format->key) : std::string()).dump() +
+             ",\"stream_length\":" + std::to_string(stream.size()) + ",\"stream_hex\":\"";
+  AppendHex(out, stream);
+  out.text += "\",\"tempo\":" + std::to_string(c->stream().Tempo()) + ",\"tracks\":";
+  AppendTracks(out, stream);
+  out.text += ",\"state\":" + StateJson(c->state).dump() + editor + "}\n";
+  out.Emit(true);
   return kExitOk;
 }
 
 }  // namespace
 
-void AddDumpCommand(CLI::App& app, int& status) {
+void AddDumpCommand(CLI::App* cmd, int& status, bool withFlags) {
   auto args = std::make_shared<DumpArgs>();
-  CLI::App* cmd = app.add_subcommand("dump", "print a melody's stream and conversion state as JSON");
   cmd->add_option("IN", args->path, "melody file (- for standard input, with --from)")->required();
+  cmd->callback([args, &status] { status = RunDump(*args); });
+  if (!withFlags) return;
   cmd->add_flag("--editor", args->editor, "also the editor's part as opening the file leaves it");
   AddReadOptions(*cmd, args->read);
-  cmd->callback([args, &status] { status = RunDump(*args); });
 }
 
 }  // namespace tonbo::cli

@@ -64,12 +64,12 @@ int RunFormats(const FormatsArgs& a) {
 
 }  // namespace
 
-void AddFormatsCommand(CLI::App& app, int& status) {
+void AddFormatsCommand(CLI::App* cmd, int& status, bool withFlags) {
   auto args = std::make_shared<FormatsArgs>();
-  CLI::App* cmd = app.add_subcommand("formats", "list the melody formats this build reads and writes");
+  cmd->callback([args, &status] { status = RunFormats(*args); });
+  if (!withFlags) return;
   cmd->add_flag("--json", args->json, "as JSON");
   cmd->add_flag("--output-names", args->outputNames, "only the names --to accepts, one per line");
-  cmd->callback([args, &status] { status = RunFormats(*args); });
 }
 
 }  // namespace tonbo::cli

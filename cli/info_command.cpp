@@ -125,16 +125,16 @@ int RunInfo(const InfoArgs& a) {
 
 }  // namespace
 
-void AddInfoCommand(CLI::App& app, int& status) {
+void AddInfoCommand(CLI::App* cmd, int& status, bool withFlags) {
   auto args = std::make_shared<InfoArgs>();
-  CLI::App* cmd = app.add_subcommand("info", "summarise melodies: format, title, tempo, tracks, ranges, lengths");
   cmd->add_option("IN", args->paths, "melody files and folders (- for standard input, with --from)")->required();
+  cmd->callback([args, &status] { status = RunInfo(*args); });
+  if (!withFlags) return;
   cmd->add_flag("-r,--recursive", args->recursive, "walk the subfolders of folders too");
   cmd->add_flag("--json", args->json,
                 "one JSON object a line per file: path, format, format_name, title, author, transfer_prohibited, "
                 "tempo, tracks (low, high, notes, seconds), seconds");
   AddReadOptions(*cmd, args->read);
-  cmd->callback([args, &status] { status = RunInfo(*args); });
 }
 
 }  // namespace tonbo::cli

@@ -35,7 +35,7 @@ bool Walk(const fs::path& root, const fs::path& folder, bool recursive, const Co
     }
     if (!e.is_regular_file(ignored)) continue;  // FIFOs, devices, sockets, broken links
     const std::string path = e.path().string();
-    if (o.from.empty() && c.SourceTypeFromPath(path) <= 0) continue;
+    if (o.from.empty() && c.SourceTypeFromName(path) <= 0) continue;
     found.push_back({path, e.path().lexically_relative(root).string()});
   }
   if (ec) {

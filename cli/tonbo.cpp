@@ -26,9 +26,34 @@ constexpr bool kSound = true;
 constexpr bool kSound = false;
 #endif
 
+struct Command {
+  const char* name;
+  const char* about;
+  void (*add)(CLI::App* cmd, int& status, bool withFlags);  // none: run by tonbo-sound
+};
+
+// Only the command that is run is built, with its flags, when it comes
+// first on the command line: building every command's flags was a tenth of
+// tonbo's start-up.
+constexpr Command kCommands[] = {
+    {"formats", "list the melody formats this build reads and writes", AddFormatsCommand},
+    {"convert", "convert a melody into another format, or many into a folder", AddConvertCommand},
+    {"dump", "print a melody's stream and conversion state as JSON", AddDumpCommand},
+    {"info", "summarise melodies: format, title, tempo, tracks, ranges, lengths", AddInfoCommand},
+    {"play", "play melodies one after another (Ctrl+C stops)", nullptr},
+    {"render", "render a melody to a WAV file, as fast as the CPU allows", nullptr},
+};
+
+bool Built(const Command& c) { return c.add || kSound; }
+
+// tonbo's own commands, help, then those of tonbo-sound.
 std::vector<std::string> Commands() {
-  std::vector<std::string> names = {"formats", "convert", "dump", "info", "help"};
-  if (kSound) names.insert(names.end(), {"play", "render"});
+  std::vector<std::string> names;
+  for (const Command& c : kCommands)
+    if (c.add) names.emplace_back(c.name);
+  names.emplace_back("help");
+  for (const Command& c : kCommands)
+    if (!c.add && kSound) names.emplace_back(c.name);
   return names;
 }
 
@@ -115,14 +140,16 @@ int main(int argc, char** argv) {
   app.footer("tonbo help CMD (or tonbo CMD --help) shows a command's flags. -V shows the version and the build.");
   app.require_subcommand(1);
   int status = kExitOk;
-  AddFormatsCommand(app, status);
-  AddConvertCommand(app, status);
-  AddDumpCommand(app, status);
-  AddInfoCommand(app, status);
-  if (kSound) {
-    // Listed here for --help; they run in tonbo-sound.
-    app.add_subcommand("play", "play melodies one after another (Ctrl+C stops)");
-    app.add_subcommand("render", "render a melody to a WAV file, as fast as the CPU allows");
+  // The command named first, alone; all of them when none is. Flags only
+  // for a command line that has some ("-" alone is standard input).
+  const bool all = std::none_of(std::begin(kCommands), std::end(kCommands),
+                                [&](const Command& c) { return Built(c) && command == c.name; });
+  bool flags = all;
+  for (int i = 2; i < count; ++i) flags = flags || (args[i][0] == '-' && args[i][1] != '\0');
+  for (const Command& c : kCommands) {
+    if (!Built(c) || (!all && command != c.name)) continue;
+    CLI::App* cmd = app.add_subcommand(c.name, c.about);
+    if (c.add) c.add(cmd, status, flags);
   }
   if (count == 1) {
     // No command: the list of them, and a usage error.

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -16,12 +17,20 @@ inline constexpr std::size_t kBufferCapacity = 0x20000;  // 131072 bytes
 
 class FixedBuffer {
  public:
-  explicit FixedBuffer(std::size_t capacity = kBufferCapacity) : bytes_(capacity, 0) {}
+  // The bytes are not cleared: none past the length is ever read, and a
+  // small melody touches only the first pages of its buffers.
+  explicit FixedBuffer(std::size_t capacity = kBufferCapacity)
+      : bytes_(std::make_unique_for_overwrite<uint8_t[]>(capacity)), capacity_(capacity) {}
+  // A copy holds the same capacity and written bytes.
+  FixedBuffer(const FixedBuffer& other) : FixedBuffer(other.capacity_) { *this = other; }
+  FixedBuffer& operator=(const FixedBuffer& other);
+  FixedBuffer(FixedBuffer&&) = default;
+  FixedBuffer& operator=(FixedBuffer&&) = default;
 
-  std::size_t capacity() const { return bytes_.size(); }
+  std::size_t capacity() const { return capacity_; }
   std::size_t length() const { return length_; }
   bool empty() const { return length_ == 0; }
-  std::span<const uint8_t> view() const { return {bytes_.data(), length_}; }
+  std::span<const uint8_t> view() const { return {bytes_.get(), length_}; }
 
   // Byte at pos, or 0 beyond the written length.
   uint8_t At(std::size_t pos) const { return pos < length_ ? bytes_[pos] : 0; }
@@ -32,16 +41,16 @@ class FixedBuffer {
 
   bool Put(uint8_t b) {
     const std::size_t n = length_;
-    if (n >= bytes_.size()) return false;
-    bytes_.data()[n] = b;
+    if (n >= capacity_) return false;
+    bytes_.get()[n] = b;
     length_ = n + 1;
     return true;
   }
   // Big-endian, with one capacity check; the same as two Put calls.
   bool Put16(uint16_t v) {
     const std::size_t n = length_;
-    if (n + 2 > bytes_.size()) return Put(uint8_t(v >> 8)) && Put(uint8_t(v & 0xFF));
-    uint8_t* p = bytes_.data() + n;
+    if (n + 2 > capacity_) return Put(uint8_t(v >> 8)) && Put(uint8_t(v & 0xFF));
+    uint8_t* p = bytes_.get() + n;
     p[0] = uint8_t(v >> 8);
     p[1] = uint8_t(v);
     length_ = n + 2;
@@ -51,8 +60,8 @@ class FixedBuffer {
   // same as three Put calls.
   bool Put3(uint8_t a, uint8_t b, uint8_t c) {
     const std::size_t n = length_;
-    if (n + 3 > bytes_.size()) return Put(a) && Put(b) && Put(c);
-    uint8_t* p = bytes_.data() + n;
+    if (n + 3 > capacity_) return Put(a) && Put(b) && Put(c);
+    uint8_t* p = bytes_.get() + n;
     p[0] = a;
     p[1] = b;
     p[2] = c;
@@ -61,8 +70,8 @@ class FixedBuffer {
   }
   bool Put32(uint32_t v) {
     const std::size_t n = length_;
-    if (n + 4 > bytes_.size()) return Put16(uint16_t(v >> 16)) && Put16(uint16_t(v & 0xFFFF));
-    uint8_t* p = bytes_.data() + n;
+    if (n + 4 > capacity_) return Put16(uint16_t(v >> 16)) && Put16(uint16_t(v & 0xFFFF));
+    uint8_t* p = bytes_.get() + n;
     p[0] = uint8_t(v >> 24);
     p[1] = uint8_t(v >> 16);
     p[2] = uint8_t(v >> 8);
@@ -72,8 +81,8 @@ class FixedBuffer {
   }
   bool PutText(std::string_view s) {
     const std::size_t n = length_;
-    if (n > bytes_.size() || s.size() > bytes_.size() - n) return PutTextPartly(s);
-    if (!s.empty()) std::memcpy(bytes_.data() + n, s.data(), s.size());  // short texts: inline
+    if (n > capacity_ || s.size() > capacity_ - n) return PutTextPartly(s);
+    if (!s.empty()) std::memcpy(bytes_.get() + n, s.data(), s.size());  // short texts: inline
     length_ = n + s.size();
     return true;
   }
@@ -82,8 +91,8 @@ class FixedBuffer {
   // past the new length are scratch; they are never seen.
   bool PutShortText(const char (&padded)[4], std::size_t size) {
     const std::size_t n = length_;
-    if (n + 4 > bytes_.size()) return PutText(std::string_view(padded, size < 4 ? size : 4));
-    std::memcpy(bytes_.data() + n, padded, 4);
+    if (n + 4 > capacity_) return PutText(std::string_view(padded, size < 4 ? size : 4));
+    std::memcpy(bytes_.get() + n, padded, 4);
     length_ = n + (size < 4 ? size : 4);
     return true;
   }
@@ -101,7 +110,8 @@ class FixedBuffer {
  private:
   bool PutTextPartly(std::string_view s);  // what fits of s; false when cut
 
-  std::vector<uint8_t> bytes_;
+  std::unique_ptr<uint8_t[]> bytes_;
+  std::size_t capacity_;
   std::size_t length_ = 0;
 };
 

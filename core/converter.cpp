@@ -35,6 +35,13 @@ int TxtSourceType(int txtFileAs) {
   }
 }
 
+// A buffer of a converter's, made on first use.
+template <typename Buffer>
+Buffer& Made(std::unique_ptr<Buffer>& buffer) {
+  if (!buffer) buffer = std::make_unique<Buffer>();
+  return *buffer;
+}
+
 }  // namespace
 
 Converter::Converter(Program program)
@@ -47,6 +54,10 @@ void Converter::AttachEditorPart(EditorPart* part, std::function<void()> scoreRe
 
 int Converter::SourceTypeFromPath(const std::string& path) const {
   if (!IsClipboardPath(path) && IsFolderOrMissing(path)) return kSourceFolder;
+  return SourceTypeFromName(path);
+}
+
+int Converter::SourceTypeFromName(const std::string& path) const {
   const std::string ext = ExtensionOf(path);
   if (ext == ".txt") return TxtSourceType(TxtFileAs);
   if (ext == ".m3u") return kSourcePlayList;
@@ -92,9 +103,9 @@ void Converter::RunReader(int sourceType, bool player) {
 
 void Converter::ApplyTrackStep() {
   if (state.TrackCount <= 1 || state.PseudoChord == 0) return;
-  auto merged = std::make_unique<MelodyStream>();
-  MergeTracks(state, *stream_, *merged);
-  stream_->Assign(merged->view());
+  MelodyStream& merged = Made(merged_);
+  MergeTracks(state, *stream_, merged);
+  stream_->Assign(merged.view());
 }
 
 ConvertResult Converter::Store(const std::optional<std::string>& output) {
@@ -107,6 +118,12 @@ ConvertResult Converter::Store(const std::optional<std::string>& output) {
 void WriteStream(int targetKind, const ConversionState& state, const ExportSettings& settings,
                  const MelodyStream& stream, std::vector<uint8_t>& out) {
   OutputBuffer buffer;
+  WriteStream(targetKind, state, settings, stream, buffer, out);
+}
+
+void WriteStream(int targetKind, const ConversionState& state, const ExportSettings& settings,
+                 const MelodyStream& stream, OutputBuffer& buffer, std::vector<uint8_t>& out) {
+  buffer.Clear();
   const FormatInfo* f = FormatByTarget(targetKind);
   if (f && f->writer) {
     f->writer(state, settings, stream, buffer);
@@ -144,7 +161,7 @@ ConvertResult Converter::WriteTarget(int targetKind, const std::optional<std::st
     FillEditorPart();
     return Store(output);  // opening passes no output path
   }
-  WriteStream(targetKind, state, settings, *stream_, output_);
+  WriteStream(targetKind, state, settings, *stream_, Made(written_), output_);
   return Store(output);
 }
 
@@ -196,7 +213,7 @@ ConvertResult Converter::ConvertForPlayer(const std::string& input, const std::o
     output_ = input_;  // a MIDI file plays as it is
     return Store(output);
   }
-  WriteStream(targetKind, state, settings, *stream_, output_);
+  WriteStream(targetKind, state, settings, *stream_, Made(written_), output_);
   return Store(output);
 }
 

@@ -54,6 +54,8 @@ class Converter {
 
   // SourceType of a path by this program's table.
   int SourceTypeFromPath(const std::string& path) const;
+  // The same by the name alone, for a path known to name a file.
+  int SourceTypeFromName(const std::string& path) const;
   // The bytes the next read takes in place of its input file's (what came
   // on standard input, say).
   void SetInputBytes(std::vector<uint8_t> bytes) { givenInput_ = std::move(bytes); }
@@ -91,6 +93,11 @@ class Converter {
   std::vector<uint8_t> input_;
   std::optional<std::vector<uint8_t>> givenInput_;
   std::unique_ptr<MelodyStream> stream_;
+  // Kept from one conversion to the next, made when first needed: a new
+  // 128 KiB buffer, mapped and zeroed, costs more than converting a small
+  // melody.
+  std::unique_ptr<OutputBuffer> written_;
+  std::unique_ptr<MelodyStream> merged_;
   std::vector<uint8_t> output_;
 };
 
@@ -98,5 +105,8 @@ class Converter {
 // callers that have a stream and want bytes (tonbo, tests).
 void WriteStream(int targetKind, const ConversionState& state, const ExportSettings& settings,
                  const MelodyStream& stream, std::vector<uint8_t>& out);
+// The same through a writer's buffer the caller keeps between melodies.
+void WriteStream(int targetKind, const ConversionState& state, const ExportSettings& settings,
+                 const MelodyStream& stream, OutputBuffer& buffer, std::vector<uint8_t>& out);
 
 }  // namespace tonbo

@@ -164,6 +164,11 @@ IoResult OutputFile::Fail(const std::string& why) { return IoResult::Failure(why
 
 IoResult OutputFile::Open(const std::string& path, WriteOptions options) {
   Abort();
+  // Most outputs of a batch are new files: made at once, without a look
+  // first, as a look for a name a folder does not hold searches the folder
+  // and waits for every file being made in it. Anything else (a file, a
+  // link, an error) takes the way below.
+  if (Create(path)) return {};
   int err = 0;
   const std::optional<std::string> target = FollowLinks(path, err);
   if (!target) return IoResult::Failure(std::strerror(err), err);
@@ -174,15 +179,7 @@ IoResult OutputFile::Open(const std::string& path, WriteOptions options) {
     struct stat st {};
     if (::stat(target_.c_str(), &st) != 0) {
       if (errno != ENOENT) return Fail(Reason());
-      fd_ = CreateRegistered(target_, [&] {
-        return ::open(target_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      });
-      if (fd_ >= 0) {
-        kind_ = Kind::Create;
-        seekable_ = true;
-        start_ = 0;
-        return {};
-      }
+      if (Create(target_)) return {};
       if (errno == EEXIST) continue;
       return Fail(Reason());
     }
@@ -207,12 +204,26 @@ IoResult OutputFile::Open(const std::string& path, WriteOptions options) {
       // The temporary file keeps the user's own owner and group.
     }
     ::fchmod(fd_, st.st_mode & 07777);
+    // Held until the rename is done, so that the old file's blocks are
+    // freed when Commit lets go of it, not inside the rename while the
+    // folder is locked against every other file being written into it.
+    replaced_ = ::open(target_.c_str(), O_PATH | O_CLOEXEC);
     kind_ = Kind::Replace;
     seekable_ = true;
     start_ = 0;
     return {};
   }
   return IoResult::Failure(std::strerror(EEXIST), EEXIST);
+}
+
+bool OutputFile::Create(const std::string& path) {
+  fd_ = CreateRegistered(path, [&] { return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); });
+  if (fd_ < 0) return false;
+  target_ = path;
+  kind_ = Kind::Create;
+  seekable_ = true;
+  start_ = 0;
+  return true;
 }
 
 void OutputFile::OpenStandardOutput() {
@@ -244,6 +255,9 @@ IoResult OutputFile::Commit() {
     fd_ = -1;
     return {};
   }
+  // ext4 writes out a file renamed over another inside the rename, with
+  // the folder locked; started here, that happens before the lock is taken.
+  if (kind_ == Kind::Replace) ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
   const bool closed = ::close(fd_) == 0;
   fd_ = -1;
   if (!closed || (kind_ == Kind::Replace && ::rename(temp_.c_str(), target_.c_str()) != 0)) {
@@ -252,6 +266,7 @@ IoResult OutputFile::Commit() {
     return failed;
   }
   if (kind_ != Kind::Direct) Unregister(Unfinished());
+  LetGoOfReplaced();
   kind_ = Kind::Closed;
   return {};
 }
@@ -263,7 +278,13 @@ void OutputFile::Abort() {
     ::unlink(Unfinished().c_str());
     Unregister(Unfinished());
   }
+  LetGoOfReplaced();
   kind_ = Kind::Closed;
+}
+
+void OutputFile::LetGoOfReplaced() {
+  if (replaced_ >= 0) ::close(replaced_);
+  replaced_ = -1;
 }
 
 IoResult WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes, WriteOptions options) {

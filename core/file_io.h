@@ -64,6 +64,9 @@ class OutputFile {
  private:
   enum class Kind { Closed, Replace, Create, Direct, StandardOutput };
   IoResult Fail(const std::string& why);
+  // A new file at `path`, unless something is there; errno says why not.
+  bool Create(const std::string& path);
+  void LetGoOfReplaced();
   // The file that goes again if the write does not end well.
   const std::string& Unfinished() const { return kind_ == Kind::Replace ? temp_ : target_; }
 
@@ -71,6 +74,7 @@ class OutputFile {
   int fd_ = -1;
   std::string target_;  // the file that ends up written (a link resolved)
   std::string temp_;    // Replace: the temporary file beside the target
+  int replaced_ = -1;   // Replace: the file there before, held (O_PATH) until the rename
   bool seekable_ = false;
   int64_t start_ = 0;   // where this output began in the file
 };

@@ -7,8 +7,17 @@
 namespace tonbo {
 namespace {
 
+bool IsAscii(std::string_view s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
 std::string Convert(std::string_view in, const char* to, const char* from, std::string_view replacement,
                     std::size_t badStep) {
+  // ASCII is the same in both: no converter is opened (the first one is
+  // loaded from disk, which costs more than a small conversion).
+  if (IsAscii(in)) return std::string(in);
   iconv_t cd = iconv_open(to, from);
   if (cd == iconv_t(-1)) return std::string(in);
   std::string out;
