@@ -9,6 +9,7 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tonbo {
@@ -24,8 +25,16 @@ class FixedBuffer {
   // A copy holds the same capacity and written bytes.
   FixedBuffer(const FixedBuffer& other) : FixedBuffer(other.capacity_) { *this = other; }
   FixedBuffer& operator=(const FixedBuffer& other);
-  FixedBuffer(FixedBuffer&&) = default;
-  FixedBuffer& operator=(FixedBuffer&&) = default;
+  // A buffer moved from is empty with no room, as a moved-from vector is.
+  FixedBuffer(FixedBuffer&& other) noexcept
+      : bytes_(std::move(other.bytes_)), capacity_(std::exchange(other.capacity_, 0)),
+        length_(std::exchange(other.length_, 0)) {}
+  FixedBuffer& operator=(FixedBuffer&& other) noexcept {
+    bytes_ = std::move(other.bytes_);
+    capacity_ = std::exchange(other.capacity_, 0);
+    length_ = std::exchange(other.length_, 0);
+    return *this;
+  }
 
   std::size_t capacity() const { return capacity_; }
   std::size_t length() const { return length_; }

@@ -29,6 +29,28 @@ TEST(FixedBuffer, InsertMovesTheRestUp) {
   EXPECT_EQ(std::string(b.view().begin(), b.view().end()), "axbc");
 }
 
+// A copy holds the written bytes; a buffer moved from has no room left, so
+// a later write is refused instead of going through a null pointer.
+TEST(FixedBuffer, CopiesKeepTheBytesAndAMovedFromBufferTakesNoWrites) {
+  FixedBuffer a(8);
+  a.PutText("abc");
+  FixedBuffer copy = a;
+  EXPECT_EQ(std::string(copy.view().begin(), copy.view().end()), "abc");
+  EXPECT_EQ(copy.capacity(), 8u);
+  copy.SetLength(5);  // uncovered bytes read as zero
+  EXPECT_EQ(copy.At(4), 0);
+
+  FixedBuffer moved = std::move(a);
+  EXPECT_EQ(moved.length(), 3u);
+  EXPECT_EQ(a.capacity(), 0u);  // NOLINT(bugprone-use-after-move): the state after a move is the point
+  EXPECT_TRUE(a.empty());
+  EXPECT_FALSE(a.Put(1));
+  EXPECT_FALSE(a.Put32(1));
+  EXPECT_FALSE(a.PutText("x"));
+  a = std::move(moved);
+  EXPECT_EQ(std::string(a.view().begin(), a.view().end()), "abc");
+}
+
 TEST(ByteReader, ReadsPastTheEndAsEndOfInput) {
   const uint8_t data[] = {1, 2};
   ByteReader r(data);
