@@ -8,11 +8,13 @@
 
 #include "core/midi_reader.h"
 #include "core/midi_writer.h"
+#include "tests/midi_support.h"
 
 namespace tonbo {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using midi_support::AppendVlq;
 
 // A full 0x20000-byte stream of 16 tracks: velocity, note, two rests per
 // beat, so that the writer walks all of it before its output is full.
@@ -34,14 +36,6 @@ MelodyStream FullStream() {
   return s;
 }
 
-void Vlq(Bytes& b, uint32_t v) {
-  uint8_t tmp[5];
-  int n = 0;
-  tmp[n++] = uint8_t(v & 0x7F);
-  while (v >>= 7) tmp[n++] = uint8_t(0x80 | (v & 0x7F));
-  while (n) b.push_back(tmp[--n]);
-}
-
 void PutChunk(Bytes& f, const Bytes& events) {
   const uint32_t n = uint32_t(events.size());
   f.insert(f.end(), {'M', 'T', 'r', 'k', uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)});
@@ -53,27 +47,28 @@ void PutChunk(Bytes& f, const Bytes& events) {
 // note-on as the note-off), with chords the reader has to choose from.
 Bytes Melody(int channel, int notes) {
   Bytes e;
-  Vlq(e, 0), e.insert(e.end(), {uint8_t(0xC0 | channel), uint8_t(channel * 5)});
-  Vlq(e, 0), e.insert(e.end(), {0xFF, 0x03, 4, 'p', 'a', 'r', 't'});
-  Vlq(e, 0), e.push_back(uint8_t(0x90 | channel));
+  e.reserve(std::size_t(notes) * 16);  // about what the notes take; built once, outside the timing
+  AppendVlq(e, 0), e.insert(e.end(), {uint8_t(0xC0 | channel), uint8_t(channel * 5)});
+  AppendVlq(e, 0), e.insert(e.end(), {0xFF, 0x03, 4, 'p', 'a', 'r', 't'});
+  AppendVlq(e, 0), e.push_back(uint8_t(0x90 | channel));
   e.insert(e.end(), {60, 100});
   for (int i = 0; i < notes; ++i) {
     const uint8_t key = uint8_t(48 + (i * 5 + channel) % 40);
-    Vlq(e, 0), e.insert(e.end(), {key, uint8_t(64 + i % 60)});
-    if (i % 4 == 0) Vlq(e, 0), e.insert(e.end(), {uint8_t(key - 12), 70});  // a chord
-    if (i % 16 == 0) Vlq(e, 0), e.insert(e.end(), {uint8_t(0xB0 | channel), 7, 100, 0x00, uint8_t(0x90 | channel), 61, 0});
-    Vlq(e, uint32_t(60 + i % 400)), e.insert(e.end(), {key, 0});
-    if (i % 4 == 0) Vlq(e, 0), e.insert(e.end(), {uint8_t(key - 12), 0});
+    AppendVlq(e, 0), e.insert(e.end(), {key, uint8_t(64 + i % 60)});
+    if (i % 4 == 0) AppendVlq(e, 0), e.insert(e.end(), {uint8_t(key - 12), 70});  // a chord
+    if (i % 16 == 0) AppendVlq(e, 0), e.insert(e.end(), {uint8_t(0xB0 | channel), 7, 100, 0x00, uint8_t(0x90 | channel), 61, 0});
+    AppendVlq(e, uint32_t(60 + i % 400)), e.insert(e.end(), {key, 0});
+    if (i % 4 == 0) AppendVlq(e, 0), e.insert(e.end(), {uint8_t(key - 12), 0});
   }
-  Vlq(e, 0), e.insert(e.end(), {0xFF, 0x2F, 0x00});
+  AppendVlq(e, 0), e.insert(e.end(), {0xFF, 0x2F, 0x00});
   return e;
 }
 
 Bytes Format1File(int tracks, int notesPerTrack) {
   Bytes f = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, uint8_t(tracks + 1), 0x01, 0xE0};
   Bytes conductor;
-  for (int i = 0; i < 8; ++i) Vlq(conductor, i ? 480 : 0), conductor.insert(conductor.end(), {0xFF, 0x51, 3, 0x07, 0xA1, 0x20});
-  Vlq(conductor, 0), conductor.insert(conductor.end(), {0xFF, 0x2F, 0x00});
+  for (int i = 0; i < 8; ++i) AppendVlq(conductor, i ? 480 : 0), conductor.insert(conductor.end(), {0xFF, 0x51, 3, 0x07, 0xA1, 0x20});
+  AppendVlq(conductor, 0), conductor.insert(conductor.end(), {0xFF, 0x2F, 0x00});
   PutChunk(f, conductor);
   for (int t = 0; t < tracks; ++t) PutChunk(f, Melody(t % 16, notesPerTrack));
   return f;
@@ -88,7 +83,7 @@ Bytes Format0File(int channels, int notesPerChannel) {
     m.resize(m.size() - 4);  // without its end-of-track
     events.insert(events.end(), m.begin(), m.end());
   }
-  Vlq(events, 0), events.insert(events.end(), {0xFF, 0x2F, 0x00});
+  AppendVlq(events, 0), events.insert(events.end(), {0xFF, 0x2F, 0x00});
   PutChunk(f, events);
   return f;
 }

@@ -19,16 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   FuzzedDataProvider f(data, size);
   ConversionState st;
   ExportSettings es;
-  DrawFittingState(f, st);
-  DrawKeyTempoLimit(f, es);
-  es.AlsTieToRest = Field(f, 0, 1);
-  es.AlsRestBetweenRepeats = Field(f, 0, 1);
-  es.AlsApproxTriplets = Field(f, 0, 1);
-  es.Title.Assign(std::string_view(f.ConsumeRandomLengthString(300)));
-
   static MelodyStream s;  // kept from run to run
   static OutputBuffer out(kBufferCapacity + 64);
-  FillGridStream(f, s);
+  DrawAlsWriterInput(f, st, es, s);
   WriteAls(st, es, s, out);
   if (out.length() > kBufferCapacity || out.length() < 6) std::abort();
   if (out.view()[0] != 0xE1 || out.view().back() != 0xFF) std::abort();

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "core/buffer.h"
@@ -165,6 +166,27 @@ inline int FuzzReaderWithCuts(ReadFn read, const uint8_t* data, std::size_t size
 
 // Aborts unless two runs gave the same bytes and the same facts: a rewrite
 // against its earlier code.
+// What the ALS writer's targets draw: the fitting state, key, tempo and
+// limit, the three ALS options, a title, then a grid stream.
+inline void DrawAlsWriterInput(FuzzedDataProvider& f, ConversionState& st, ExportSettings& es, MelodyStream& s) {
+  DrawFittingState(f, st);
+  DrawKeyTempoLimit(f, es);
+  es.AlsTieToRest = Field(f, 0, 1);
+  es.AlsRestBetweenRepeats = Field(f, 0, 1);
+  es.AlsApproxTriplets = Field(f, 0, 1);
+  es.Title.Assign(std::string_view(f.ConsumeRandomLengthString(300)));
+  FillGridStream(f, s);
+}
+
+// What the J-SKY writer's targets draw: the grid writer fields, a title of
+// up to 40 bytes, then a grid stream.
+inline void DrawJskyWriterInput(FuzzedDataProvider& f, ConversionState& st, ExportSettings& es, MelodyStream& s) {
+  DrawGridWriterFields(f, st, es);
+  const auto title = f.ConsumeBytes<char>(f.ConsumeIntegralInRange<int>(0, 40));
+  es.Title.Assign(std::string_view(title.data(), title.size()));
+  FillGridStream(f, s);
+}
+
 inline void CheckSameBytes(const FixedBuffer& a, const FixedBuffer& b) {
   const auto x = a.view(), y = b.view();
   if (!std::equal(x.begin(), x.end(), y.begin(), y.end())) std::abort();

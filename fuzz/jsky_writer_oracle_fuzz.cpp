@@ -16,11 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider fdp(data, size);
   ConversionState state;
   ExportSettings settings;
-  DrawGridWriterFields(fdp, state, settings);
-  const auto title = fdp.ConsumeBytes<char>(fdp.ConsumeIntegralInRange<int>(0, 40));
-  settings.Title.Assign(std::string_view(title.data(), title.size()));
   static MelodyStream stream;  // kept from run to run
-  FillGridStream(fdp, stream);
+  DrawJskyWriterInput(fdp, state, settings, stream);
 
   static OutputBuffer out(kBufferCapacity + 64), before(kBufferCapacity + 64);
   WriteJsky(state, settings, stream, out);

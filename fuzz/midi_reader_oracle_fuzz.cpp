@@ -10,19 +10,13 @@
 #include "core/midi_reader.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/oracle/midi_reader.inc"
+#include "tests/midi_support.h"
 
 namespace {
 
 using namespace tonbo;
+using midi_support::AppendVlq;
 using Bytes = std::vector<uint8_t>;
-
-void Vlq(Bytes& b, uint32_t v) {
-  uint8_t tmp[5];
-  int n = 0;
-  tmp[n++] = uint8_t(v & 0x7F);
-  while (v >>= 7) tmp[n++] = uint8_t(0x80 | (v & 0x7F));
-  while (n) b.push_back(tmp[--n]);
-}
 
 uint32_t Delta(FuzzedDataProvider& f) {
   switch (f.ConsumeIntegralInRange(0, 7)) {
@@ -45,7 +39,7 @@ void Events(FuzzedDataProvider& f, Bytes& e, int channels, bool running) {
   };
   const int events = f.ConsumeIntegralInRange(0, 400);
   for (int i = 0; i < events && f.remaining_bytes() > 0; ++i) {
-    Vlq(e, Delta(f));
+    AppendVlq(e, Delta(f));
     const int ch = f.ConsumeIntegralInRange(0, channels - 1);
     const uint8_t key = uint8_t(f.ConsumeIntegralInRange(0, 15) * (f.ConsumeBool() ? 1 : 8));
     switch (f.ConsumeIntegralInRange(0, 15)) {
@@ -74,7 +68,7 @@ void Events(FuzzedDataProvider& f, Bytes& e, int channels, bool running) {
       }
       case 11: {
         const Bytes text = f.ConsumeBytes<uint8_t>(f.ConsumeIntegralInRange(0, 3));
-        put(0xFF), e.push_back(f.ConsumeBool() ? 0x03 : 0x02), Vlq(e, uint32_t(text.size()));
+        put(0xFF), e.push_back(f.ConsumeBool() ? 0x03 : 0x02), AppendVlq(e, uint32_t(text.size()));
         e.insert(e.end(), text.begin(), text.end());
         break;
       }

@@ -23,14 +23,9 @@ using midi_support::EndOfTrack;
 using midi_support::MakeSmf;
 using test_support::Bytes;
 
-Bytes Vlq(uint32_t v) {
-  Bytes b = {uint8_t(v & 0x7F)};
-  while (v >>= 7) b.insert(b.begin(), uint8_t(0x80 | (v & 0x7F)));
-  return b;
-}
-
 Bytes Ev(uint32_t delta, Bytes event) {
-  Bytes b = Vlq(delta);
+  Bytes b;
+  midi_support::AppendVlq(b, delta);
   b.insert(b.end(), event.begin(), event.end());
   return b;
 }

@@ -118,6 +118,15 @@ inline std::string ParseSmf(std::span<const uint8_t> f, Smf* out, bool fullStatu
   return {};
 }
 
+// Appends v as a variable-length quantity: seven bits a byte, high bit set
+// on all but the last.
+inline void AppendVlq(std::vector<uint8_t>& b, uint32_t v) {
+  int shift = 28;
+  while (shift > 0 && (v >> shift) == 0) shift -= 7;
+  for (; shift > 0; shift -= 7) b.push_back(uint8_t(0x80 | ((v >> shift) & 0x7F)));
+  b.push_back(uint8_t(v & 0x7F));
+}
+
 // A file of the given format and division with the given track chunks,
 // each given as its event bytes (the chunk length is computed).
 inline std::vector<uint8_t> MakeSmf(int format, int division, const std::vector<std::vector<uint8_t>>& tracks) {
