@@ -38,11 +38,14 @@ std::vector<float> Sound(const std::string& path) {
 }
 
 // The frequencies heard, one per 20 ms of sound, rounded to whole hertz.
+// Only spans that sound from their first 2 ms to their last count: the
+// spans are laid from the start of the file, so the one where a note
+// begins may hold a fraction of a period.
 std::vector<int> Tones(const std::vector<float>& x) {
   std::vector<int> tones;
-  const std::size_t span = kRate / 50;
+  const std::size_t span = kRate / 50, edge = kRate / 500;
   for (std::size_t at = 0; at + span <= x.size(); at += span) {
-    if (testing::Peak(x, at, at + span) < 0.05f) continue;
+    if (testing::Peak(x, at, at + edge) < 0.05f || testing::Peak(x, at + span - edge, at + span) < 0.05f) continue;
     tones.push_back(int(std::lround(testing::ZeroCrossingFrequency(x, at, at + span, kRate))));
   }
   return tones;
