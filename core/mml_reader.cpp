@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 
 #include "core/stream_builder.h"
 
@@ -148,6 +150,24 @@ inline int64_t WholeDiv(int64_t n) { return n < 193 ? kWholeDiv.q[std::size_t(n)
 
 bool IsDigit(int c) { return unsigned(c - '0') < 10; }
 
+// Eight bytes of the input from a position, the first in the lowest bits,
+// read as one word and stepped through by shifting.
+constexpr std::size_t kNoteWindow = 8;
+constexpr std::size_t kLongestElement = 3;  // two digits and a dot
+struct NoteWindow {
+  explicit NoteWindow(const uint8_t* at) {
+    std::memcpy(&bytes, at, sizeof bytes);
+    if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap64(bytes);
+  }
+  int Byte(int ahead = 0) const { return int(bytes >> (8 * ahead) & 0xFF); }
+  void Skip(int n) {
+    bytes >>= 8 * n;
+    skipped += std::size_t(n);
+  }
+  uint64_t bytes = 0;
+  std::size_t skipped = 0;
+};
+
 // The input as the reader scans it: a position is a plain index, and every
 // byte is read through at(), which gives kEndOfInput past the end. Positions
 // only ever move onto bytes that at() has seen, so they never pass size.
@@ -274,7 +294,7 @@ class MmlReader {
           tr_.defaultLength = ReadLength(t_, ++i, tr_.defaultLength);
           break;
         case kRest:
-          b_.AddRest(uint64_t(ReadLength(t_, ++i, tr_.defaultLength)));
+          Rest(++i);
           break;
         case kKey:
           tr_.key = int(ReadNumber(t_, ++i, -128, 127));
@@ -360,8 +380,7 @@ class MmlReader {
       }
     } else if (IsPair(c, second, kRestKanji) || IsPair(c, second, kWhiteCircle) || IsPair(c, second, kBlackCircle)) {
       i += 2;
-      b_.AddRest(uint64_t(ReadLength(t_, i, tr_.defaultLength)));
-      return;
+      return Rest(i);
     }
     i = std::min(i + 2, t_.size);  // any other double-byte character is skipped whole
   }
@@ -448,32 +467,11 @@ class MmlReader {
 
   TONBO_HOT void Note(std::size_t& i, int64_t p, TrackFacts& facts) {
     p += tr_.key;
-    // The usual forms "c", "c#", "c8", "c-4." (nothing after them that a note
-    // could take) are read at once; anything else goes the general way from
-    // the length on.
-    int c = t_.at(i);
-    if (HasClass(c, kModifierByte)) {  // most notes have none
-      while (c == '#' || c == '+' || c == '-') {
-        p += c == '-' ? -1 : 1;
-        c = t_.at(++i);
-      }
-    }
-    const std::size_t lengthStart = i;
-    int64_t plain = tr_.defaultLength;
-    if (IsDigit(c)) {
-      int64_t n = 0;
-      do {
-        n = std::min(n * 10 + (c - '0'), kNumberCeiling);
-        c = t_.at(++i);
-      } while (IsDigit(c));
-      plain = WholeDiv(std::clamp<int64_t>(n, 1, 32767));
-    }
-    if (c == '.') {
-      plain = std::min(plain * 3 / 2, kLengthCeiling);
-      c = t_.at(++i);
-    }
-    if (!HasClass(c, kNoteByte)) return Keep(i, p, 0, plain, facts);
-    i = lengthStart;
+    // Nothing after the letter that a note takes, as in "cdef" after an L
+    // command: the default length. Then the usual shapes in one pass, and
+    // anything else the general way.
+    if (!HasClass(t_.at(i), kNoteByte)) return Keep(i, p, 0, tr_.defaultLength, facts);
+    if (i + kNoteWindow <= t_.size && UsualNote(i, p, facts)) return;
     Modifiers(i, p);
     const std::size_t start = i;
     const int64_t d = ReadLength(t_, i, tr_.defaultLength);
@@ -491,6 +489,71 @@ class MmlReader {
       Modifiers(i, p);
     }
     Keep(i, p, top, d, facts);
+  }
+
+  // A note of the usual shape, its bytes in the window at i: at most one
+  // "#", "+" or "-", then a usual length, then a byte that no note takes.
+  // Any other shape gives false and consumes nothing.
+  TONBO_HOT bool UsualNote(std::size_t& i, int64_t p, TrackFacts& facts) {
+    NoteWindow w(t_.bytes + i);
+    const int mark = w.Byte();
+    const int sharp = (mark == '#') | (mark == '+'), flat = mark == '-';
+    p += sharp - flat;
+    w.Skip(sharp | flat);
+    int64_t d;
+    if (!UsualLength(w, kNoteByte, d)) return false;
+    i += w.skipped;
+    Keep(i, p, 0, d, facts);
+    return true;
+  }
+
+  // A rest's length at i, the usual shape in one pass.
+  TONBO_HOT void Rest(std::size_t& i) {
+    int64_t d;
+    if (i + kNoteWindow <= t_.size) {
+      NoteWindow w(t_.bytes + i);
+      if (UsualLength(w, kNumberByte | kLengthTail, d)) {
+        i += w.skipped;
+        return b_.AddRest(uint64_t(d));
+      }
+    }
+    b_.AddRest(uint64_t(ReadLength(t_, i, tr_.defaultLength)));
+  }
+
+  // A length of the usual shape at the window's start: elements of at most
+  // two digits and a dot, joined by "&" or "^" (ReadLength's ticks for
+  // that shape), then a byte of none of the classes `stops`. Gives false
+  // for any other shape or one longer than the window.
+  // The window is one load, and each part is tested and stepped over by
+  // shifting it, without a branch: tunes mix the shapes at random, so
+  // branches on them mispredict, and reading byte by byte makes each load
+  // wait on the one before.
+  TONBO_HOT bool UsualLength(NoteWindow& w, uint8_t stops, int64_t& d) const {
+    d = 0;
+    for (;;) {
+      d = std::min(d + LengthElement(w), kLengthCeiling);
+      const int c = w.Byte();
+      if (c != '&' && c != '^') break;
+      w.Skip(1);
+      if (w.skipped + kLongestElement >= kNoteWindow) return false;
+    }
+    return (kByteClasses.c[std::size_t(w.Byte())] & stops) == 0;
+  }
+
+  // Ticks of a length element of at most two digits and a dot at the
+  // window's start (ReadLength's for that shape), stepping over it.
+  TONBO_HOT int64_t LengthElement(NoteWindow& w) const {
+    const int d0 = w.Byte() - '0', d1 = w.Byte(1) - '0';
+    const int one = unsigned(d0) < 10;
+    const int two = one & int(unsigned(d1) < 10);
+    const int number = d0 + two * (9 * d0 + d1);
+    // Without digits the default length; "0" reads as 1.
+    const int64_t choices[2] = {tr_.defaultLength, kWholeDiv.q[std::size_t(one * std::max(number, 1))]};
+    const int64_t ticks = choices[one];
+    w.Skip(one + two);
+    const int dot = w.Byte() == '.';
+    w.Skip(dot);
+    return ticks + dot * (ticks / 2);  // ticks * 3 / 2 with a dot (ticks >= 0)
   }
 
   // The cut by pitch and length, then the note (a chord as its top) or rest.
