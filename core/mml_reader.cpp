@@ -247,9 +247,10 @@ TONBO_HOT int64_t ReadLength(const Text& t, std::size_t& i, int64_t fallback) {
   return total;
 }
 
+constexpr int64_t kTrackDefaultLength = 240;  // a quarter note
+
 struct TrackState {
   int octave = 6;
-  int64_t defaultLength = 240;
   int key = 0;
   int velocity = -1;     // pending 0xFB value, -1 none
   int program = -1;      // pending 0xFC value
@@ -263,7 +264,10 @@ struct TrackState {
 class MmlReader {
  public:
   MmlReader(ConversionState& state, std::span<const uint8_t> in, MelodyStream& out)
-      : state_(state), t_{in.data(), in.size()}, b_(state, out) {}
+      : state_(state), t_{in.data(), in.size()}, b_(state, out) {
+    for (int n = 0; n < 100; ++n) lengthByDigits_[std::size_t(n + 1)] = WholeDiv(std::max(n, 1));
+    SetDefaultLength(kTrackDefaultLength);
+  }
 
   void Run() {
     const std::size_t n = t_.size;
@@ -291,7 +295,7 @@ class MmlReader {
           b_.SetTempo(int(ReadNumber(t_, ++i, 4, 1024)));
           break;
         case kLength:
-          tr_.defaultLength = ReadLength(t_, ++i, tr_.defaultLength);
+          SetDefaultLength(ReadLength(t_, ++i, DefaultLength()));
           break;
         case kRest:
           Rest(++i);
@@ -419,6 +423,7 @@ class MmlReader {
     b_.FlushRest();
     if (b_.offset() > 0x1FFF5) return t_.size;  // no room for another track: stop
     tr_ = TrackState{};
+    SetDefaultLength(kTrackDefaultLength);
     tr_.key = globalKey_;
     b_.PutByte(0xFF);
     ++track_;
@@ -470,11 +475,11 @@ class MmlReader {
     // Nothing after the letter that a note takes, as in "cdef" after an L
     // command: the default length. Then the usual shapes in one pass, and
     // anything else the general way.
-    if (!HasClass(t_.at(i), kNoteByte)) return Keep(i, p, 0, tr_.defaultLength, facts);
+    if (!HasClass(t_.at(i), kNoteByte)) return Keep(i, p, 0, DefaultLength(), facts);
     if (i + kNoteWindow <= t_.size && UsualNote(i, p, facts)) return;
     Modifiers(i, p);
     const std::size_t start = i;
-    const int64_t d = ReadLength(t_, i, tr_.defaultLength);
+    const int64_t d = ReadLength(t_, i, DefaultLength());
     if (i != start) Modifiers(i, p);
     // A chord sounds as its highest note; later chord notes take the
     // first note's length.
@@ -517,7 +522,7 @@ class MmlReader {
         return b_.AddRest(uint64_t(d));
       }
     }
-    b_.AddRest(uint64_t(ReadLength(t_, i, tr_.defaultLength)));
+    b_.AddRest(uint64_t(ReadLength(t_, i, DefaultLength())));
   }
 
   // A length of the usual shape at the window's start: elements of at most
@@ -547,13 +552,11 @@ class MmlReader {
     const int one = unsigned(d0) < 10;
     const int two = one & int(unsigned(d1) < 10);
     const int number = d0 + two * (9 * d0 + d1);
-    // Without digits the default length; "0" reads as 1.
-    const int64_t choices[2] = {tr_.defaultLength, kWholeDiv.q[std::size_t(one * std::max(number, 1))]};
-    const int64_t ticks = choices[one];
+    const int64_t ticks = lengthByDigits_[std::size_t(one * (number + 1))];
     w.Skip(one + two);
     const int dot = w.Byte() == '.';
     w.Skip(dot);
-    return ticks + dot * (ticks / 2);  // ticks * 3 / 2 with a dot (ticks >= 0)
+    return ticks + dot * (ticks >> 1);  // ticks * 3 / 2 with a dot (ticks >= 0)
   }
 
   // The cut by pitch and length, then the note (a chord as its top) or rest.
@@ -615,8 +618,16 @@ class MmlReader {
     plainNotes_ = !firstNote_ && (tr_.program & tr_.mldProgram & tr_.velocity) < 0 && (tr_.gate <= 0 || tr_.gate >= 8);
   }
 
+  // The length of a note or rest without a number, the current track's.
+  int64_t DefaultLength() const { return lengthByDigits_[0]; }
+  void SetDefaultLength(int64_t ticks) { lengthByDigits_[0] = ticks; }
+
   ConversionState& state_;
   const Text t_;
+  // The ticks of a length of one or two digits read as n, at n + 1 ("0"
+  // reads as 1); at 0 the default length, which a length without digits
+  // takes. The usual length looks its digits up here without a branch.
+  std::array<int64_t, 101> lengthByDigits_{};
   StreamBuilder b_;
   TrackState tr_;
   int globalKey_ = 0;
