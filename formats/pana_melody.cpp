@@ -200,11 +200,11 @@ void ReadPmd(ConversionState& state, std::span<const uint8_t> in, MelodyStream& 
   auto low = [](int byte) { return byte & 0x0F; };
   // Whether byte y of a part, with the byte after it, goes on with the
   // part: neither 0xF0 nor the "ML" of a header.
-  auto continuesPart = [&](std::size_t y) { return in[y] != 0xF0 && !(in[y] == 'M' && in[y + 1] == 'L'); };
+  auto continuesPart = [&](std::size_t y) { return r.At(y) != 0xF0 && !(r.At(y) == 'M' && r.At(y + 1) == 'L'); };
 
   std::size_t x = 0;
   while (x < len) {
-    const int c = in[x];
+    const int c = r.At(x);
     if (c == 'M' && r.At(x + 1) == 'L') {
       inPart = false;
       x += 4;
@@ -261,8 +261,8 @@ void ReadPmd(ConversionState& state, std::span<const uint8_t> in, MelodyStream& 
     // The usual case: two tokens in three bytes that go on with the part,
     // the second not starting with the 0x0F that ends it. Read at once,
     // as the nibble queue would read them.
-    if (queued == 0 && x + 3 < len && continuesPart(x + 1) && continuesPart(x + 2) && low(in[x + 1]) != 0x0F) {
-      const int c1 = in[x + 1], c2 = in[x + 2], c3 = in[x + 3];
+    if (queued == 0 && x + 3 < len && continuesPart(x + 1) && continuesPart(x + 2) && low(r.At(x + 1)) != 0x0F) {
+      const int c1 = r.At(x + 1), c2 = r.At(x + 2), c3 = r.At(x + 3);
       readToken(high(c), low(c), high(c1), low(c1), high(c2), low(c2));
       if (b.offset() > kTokenBound) break;
       const int c4 = r.At(x + 4);
