@@ -352,6 +352,9 @@ class MidiReader {
 
   void NoteOn(int n, int k, int v) {
     if (v != 0) noteChannels_ |= uint16_t(1u << n);
+    // A format-0 pass follows only its own channel (t_ is it or none), so
+    // most note-ons of a first walk end here.
+    if (format_ == 0 && n != pass_) return;
     const bool channel = format_ == 0 ? n == pass_ : format_ == 1 && n <= t_;
     const bool priority = k > l_ || !highPriority_ || g_ > uint64_t(shortCut_);
     if (channel && priority && k > lowCut_ && v != 0) {
@@ -366,13 +369,18 @@ class MidiReader {
     }
   }
 
-  // Closes the segment of g ticks with pitch h: a note when kept, else rest time.
+  // Closes the segment of g ticks with pitch h: a note when kept, else rest
+  // time. About half the segments are rest time, so that case is inline.
   void Emit() {
     if (!(h_ > lowCut_ && g_ > uint64_t(shortCut_))) {
       rest_ += g_;
       g_ = 0;
       return;
     }
+    EmitNote();
+  }
+
+  [[gnu::noinline]] void EmitNote() {
     // A note that no longer fits after its rest ends the reading; the
     // stream keeps only whole items and the facts of what it holds.
     if (!Fits((pendingProgram_ != 0 ? 2 : 0) + RestBytes(rest_) + 3)) {
