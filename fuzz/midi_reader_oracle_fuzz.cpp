@@ -111,10 +111,13 @@ void File(FuzzedDataProvider& f, Bytes& file) {
   const int channels = f.ConsumeIntegralInRange(1, 16);
   const bool running = f.ConsumeBool();
   const int repeat = f.ConsumeIntegralInRange(0, 255) == 0 ? f.ConsumeIntegralInRange(1, 3000) : 1;
+  // Kept from run to run: the repeated events take up to 0x24000 bytes, and
+  // fresh buffers of that size cost page faults in every run.
+  static Bytes one, events;
   for (int c = 0; c < chunks; ++c) {
-    Bytes one;
+    one.clear();
     Events(f, one, channels, running);
-    Bytes events;
+    events.clear();
     for (int i = 0; i < repeat && events.size() < 0x24000; ++i) events.insert(events.end(), one.begin(), one.end());
     if (f.ConsumeIntegralInRange(0, 7) != 0) events.insert(events.end(), {0, 0xFF, 0x2F, 0});
     const uint32_t n = uint32_t(events.size());
