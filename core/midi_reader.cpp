@@ -69,13 +69,21 @@ class MidiReader {
         if (!BeginTrack()) break;
         Events();
       } else {
-        r_.Skip(1);
+        SkipToNextMark();
       }
     }
     Finish();
   }
 
  private:
+  // Bytes outside the chunks are passed over up to the next 'M', where a
+  // chunk mark may begin: one search rather than two compares per byte.
+  void SkipToNextMark() {
+    const auto in = r_.input();
+    const auto next = std::find(in.begin() + std::ptrdiff_t(r_.pos()) + 1, in.end(), uint8_t('M'));
+    r_.Seek(std::size_t(next - in.begin()));
+  }
+
   void Header() {
     const std::size_t p = r_.pos();
     if (const int f = r_.At(p + 9); f != kEndOfInput) format_ = f;
