@@ -271,9 +271,16 @@ class MidiReader {
   void Record(uint8_t kind, std::size_t n, int a, int b = 0) {
     auto& list = walk_.byChannel[n];
     uint64_t delta = walkTime_ - walk_.last[n];
-    for (; delta > UINT32_MAX; delta -= UINT32_MAX) list.push_back({UINT32_MAX, Walked::kTime, 0, 0});
+    if (delta > UINT32_MAX) [[unlikely]]
+      delta = RecordLongTime(list, delta);
     list.push_back({uint32_t(delta), kind, uint8_t(a), uint8_t(b)});
     walk_.last[n] = walkTime_;
+  }
+
+  // Time past 32 bits as time-only records; what is left for the event.
+  [[gnu::noinline]] static uint64_t RecordLongTime(std::vector<Walked>& list, uint64_t delta) {
+    for (; delta > UINT32_MAX; delta -= UINT32_MAX) list.push_back({UINT32_MAX, Walked::kTime, 0, 0});
+    return delta;
   }
 
   // Whether this pass can replay only its own channel's events. Every other
