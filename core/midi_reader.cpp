@@ -269,6 +269,7 @@ class MidiReader {
   // A note or program event of channel n in the first walk of a format-0
   // track, after the time since that channel's last one.
   void Record(uint8_t kind, std::size_t n, int a, int b = 0) {
+    if (int(n) <= pass_) return;  // the passes only grow: this channel is never replayed
     auto& list = walk_.byChannel[n];
     uint64_t delta = walkTime_ - walk_.last[n];
     if (delta > UINT32_MAX) [[unlikely]]
