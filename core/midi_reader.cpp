@@ -371,7 +371,7 @@ class MidiReader {
     // A format-0 pass follows only its own channel (t_ is it or none), so
     // most note-ons of a first walk end here.
     if (format_ == 0 && n != pass_) return;
-    const bool channel = format_ == 0 ? n == pass_ : format_ == 1 && n <= t_;
+    const bool channel = format_ == 0 || (format_ == 1 && n <= t_);
     const bool priority = k > l_ || !highPriority_ || g_ > uint64_t(shortCut_);
     if (channel && priority && k > lowCut_ && v != 0) {
       t_ = n;
