@@ -30,11 +30,18 @@ Bytes WamFile() {
   return f;
 }
 
+// The reader is called through a pointer the optimiser cannot see through,
+// as the converter calls it through its format row. Inlined into this loop,
+// the scan's place hung on the code around it: one byte more in
+// ConversionState's constructor put its compare across a 64-byte boundary
+// and took ReadWamScan from about 1 000 to 560 MB/s, same instructions.
 void RunWam(benchmark::State& state, const Bytes& in) {
   ConversionState st;
   MelodyStream out;
+  auto read = &ReadWam;
+  benchmark::DoNotOptimize(read);
   for (auto _ : state) {
-    ReadWam(st, in, out);
+    read(st, in, out);
     benchmark::DoNotOptimize(out.length());
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(in.size()));

@@ -69,13 +69,21 @@ class MidiReader {
         if (!BeginTrack()) break;
         Events();
       } else {
-        r_.Skip(1);
+        SkipToNextMark();
       }
     }
     Finish();
   }
 
  private:
+  // Bytes outside the chunks are passed over up to the next 'M', where a
+  // chunk mark may begin: one search rather than two compares per byte.
+  void SkipToNextMark() {
+    const auto in = r_.input();
+    const auto next = std::find(in.begin() + std::ptrdiff_t(r_.pos()) + 1, in.end(), uint8_t('M'));
+    r_.Seek(std::size_t(next - in.begin()));
+  }
+
   void Header() {
     const std::size_t p = r_.pos();
     if (const int f = r_.At(p + 9); f != kEndOfInput) format_ = f;
@@ -261,11 +269,19 @@ class MidiReader {
   // A note or program event of channel n in the first walk of a format-0
   // track, after the time since that channel's last one.
   void Record(uint8_t kind, std::size_t n, int a, int b = 0) {
+    if (int(n) <= pass_) return;  // the passes only grow: this channel is never replayed
     auto& list = walk_.byChannel[n];
     uint64_t delta = walkTime_ - walk_.last[n];
-    for (; delta > UINT32_MAX; delta -= UINT32_MAX) list.push_back({UINT32_MAX, Walked::kTime, 0, 0});
+    if (delta > UINT32_MAX) [[unlikely]]
+      delta = RecordLongTime(list, delta);
     list.push_back({uint32_t(delta), kind, uint8_t(a), uint8_t(b)});
     walk_.last[n] = walkTime_;
+  }
+
+  // Time past 32 bits as time-only records; what is left for the event.
+  [[gnu::noinline]] static uint64_t RecordLongTime(std::vector<Walked>& list, uint64_t delta) {
+    for (; delta > UINT32_MAX; delta -= UINT32_MAX) list.push_back({UINT32_MAX, Walked::kTime, 0, 0});
+    return delta;
   }
 
   // Whether this pass can replay only its own channel's events. Every other
@@ -352,7 +368,10 @@ class MidiReader {
 
   void NoteOn(int n, int k, int v) {
     if (v != 0) noteChannels_ |= uint16_t(1u << n);
-    const bool channel = format_ == 0 ? n == pass_ : format_ == 1 && n <= t_;
+    // A format-0 pass follows only its own channel (t_ is it or none), so
+    // most note-ons of a first walk end here.
+    if (format_ == 0 && n != pass_) return;
+    const bool channel = format_ == 0 || (format_ == 1 && n <= t_);
     const bool priority = k > l_ || !highPriority_ || g_ > uint64_t(shortCut_);
     if (channel && priority && k > lowCut_ && v != 0) {
       t_ = n;
@@ -366,13 +385,18 @@ class MidiReader {
     }
   }
 
-  // Closes the segment of g ticks with pitch h: a note when kept, else rest time.
+  // Closes the segment of g ticks with pitch h: a note when kept, else rest
+  // time. About half the segments are rest time, so that case is inline.
   void Emit() {
     if (!(h_ > lowCut_ && g_ > uint64_t(shortCut_))) {
       rest_ += g_;
       g_ = 0;
       return;
     }
+    EmitNote();
+  }
+
+  [[gnu::noinline]] void EmitNote() {
     // A note that no longer fits after its rest ends the reading; the
     // stream keeps only whole items and the facts of what it holds.
     if (!Fits((pendingProgram_ != 0 ? 2 : 0) + RestBytes(rest_) + 3)) {

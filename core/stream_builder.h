@@ -95,8 +95,7 @@ class StreamBuilder {
   // (split) or are capped, as the reader's format says.
   void PutNoteSplit(int pitch, uint64_t duration) {
     if (duration <= 65535 && Fits(3)) {  // the usual case, inline
-      out_.Put(uint8_t(pitch));
-      out_.Put16(uint16_t(duration));
+      out_.Put3(uint8_t(pitch), uint8_t(duration >> 8), uint8_t(duration));
       return;
     }
     PutLongNote(pitch, duration);
@@ -119,6 +118,10 @@ class StreamBuilder {
 
  private:
   void PutLongNote(int pitch, uint64_t duration);
+  // `count` rest items of 65535 ticks, as many as fit (whole items only);
+  // true when all did. Long rests and notes fill a stream with thousands of
+  // them, so they go in blocks rather than one by one.
+  bool PutWholeRests(uint64_t count);
 
   // Items are written whole or not at all: a full stream never ends in a
   // cut-off item, and long rests stop splitting once nothing more fits.

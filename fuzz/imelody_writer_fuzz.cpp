@@ -9,7 +9,7 @@
 
 #include "core/buffer.h"
 #include "core/conversion_state.h"
-#include "core/converter.h"
+#include "core/format_table.h"
 #include "formats/imelody_writer.h"
 
 using namespace tonbo;
@@ -80,9 +80,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (x != v.size()) std::abort();
 
   if (settings.MailBase64) {
-    std::vector<uint8_t> text;
-    WriteStream(8, state, settings, stream, text);
-    if (text.size() > 2 * v.size() + 10 || text.size() < 7) std::abort();
+    // The i-melody row's mail encoding on the file just checked, as
+    // WriteStream does after writing it: writing it again into a fresh
+    // 128 KiB buffer cost more than the rest of the run. The text never
+    // fills its buffer of twice the file's length and 10.
+    static std::vector<uint8_t> text;
+    FormatByTarget(8)->mailEncode(v, text);
+    if (text.size() >= 2 * v.size() + 10 || text.size() < 7) std::abort();
   }
   return 0;
 }

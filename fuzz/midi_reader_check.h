@@ -12,7 +12,6 @@
 
 #include "core/midi_reader.h"
 #include "core/midi_writer.h"
-#include "core/stream_items.h"
 #include "fuzz/fuzz_support.h"
 #include "tests/midi_support.h"
 
@@ -24,25 +23,35 @@ inline void Check(bool ok) {
   if (!ok) abort();
 }
 
+// The items are walked here byte by byte, not through ItemAt: a stream full
+// of rest items has some 43 000 of them, and under the sanitizers each
+// StreamItem made and copied cost more than the rest of the check.
 inline void CheckStream(const MelodyStream& stream, const ConversionState& st) {
   const auto s = stream.view();
   Check(s.size() >= 2 && s.size() <= kBufferCapacity);
   int track = 0;
-  std::size_t end = 2;
-  ItemKind last = ItemKind::End;
-  for (StreamItem it = ItemAt(s, 2); it.kind != ItemKind::End; it = NextItem(s, it)) {
-    end = it.next();
-    last = it.kind;
-    if (it.kind == ItemKind::TrackEnd) {
+  std::size_t p = 2;
+  bool endsWithTrackEnd = false;
+  while (p < s.size()) {
+    const uint8_t code = s[p];
+    if (code == 0xFF) {  // a track end
+      ++p;
       ++track;
-      if (track < kTrackTables) Check(st.TrackOffset[track] == int(it.next()));
+      if (track < kTrackTables) Check(st.TrackOffset[track] == int(p));
+      endsWithTrackEnd = true;
       continue;
     }
-    if (it.IsSound()) Check(it.duration >= 1);
-    if (it.kind == ItemKind::Note) Check(it.code >= 2 && it.code <= 127);
+    const std::size_t size = code >= 0xF0 ? 2 : 3;  // a control, or a rest or note
+    if (s.size() - p < size) break;                 // cut off: the walk ends here
+    if (size == 3) {
+      Check((s[p + 1] | s[p + 2]) != 0);               // a duration of at least 1
+      if (code != 0) Check(code >= 2 && code <= 127);  // a note's pitch
+    }
+    p += size;
+    endsWithTrackEnd = false;
   }
-  Check(end == s.size());                   // every item whole
-  Check(last != ItemKind::TrackEnd);        // no empty trailing track
+  Check(p == s.size());      // every item whole
+  Check(!endsWithTrackEnd);  // no empty trailing track
   Check(st.TrackCount == track + 1);
   Check(st.TrackOffset[0] == 2);
   Check(st.WholeNoteTicks >= 1);

@@ -35,7 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   s.Speed = Take(r, 0, 300);
   s.Velocity = Take(r, 0, 127);
   s.Program = Take(r, 0, 127);
-  s.SilentTrack = Take(r, 0, 1);
+  // The MIDI writer's silent track holds a note for every sixteenth of the
+  // melody, up to the whole buffer for a long one: here one run in 64,
+  // as every choice that makes the output big (midi_writer_fuzz has it in
+  // most runs).
+  s.SilentTrack = Take(r, 0, 63) == 0;
   s.Tempo = Take(r, -10, 400);
   s.WholeNoteTicks = Take(r, 4, 60) * 64;  // short time bases, the longest files, are full_streams_fuzz's
   s.QuarterTicks = Take(r, 0, 255) * 4;
@@ -71,10 +75,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider items(rest.data(), rest.size());
   fuzz_support::FillGridStream(items, stream, 192);  // every writer on it: a shorter one
 
+  // Rows that share a writer (i-melody and its mail text, the two J-SKY
+  // rows) get the same bytes from the same fields, so each writer runs
+  // once and the rows after it read what it wrote.
+  WriterFn written = nullptr;
   for (const FormatInfo& f : Formats()) {
     if (!f.Writes()) continue;
-    f.writer(s, e, stream, out);
-    if (out.length() > kBufferCapacity) std::abort();
+    if (f.writer != written) {
+      f.writer(s, e, stream, out);
+      written = f.writer;
+      if (out.length() > kBufferCapacity) std::abort();
+    }
     if (f.mailText && e.MailBase64) {
       // As the mail text is written: the encoding never fills its buffer.
       EncodeMailBase64(out.view(), text);

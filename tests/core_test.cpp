@@ -122,6 +122,46 @@ TEST(StreamBuilder, AFullStreamTakesOnlyWholeItems) {
   EXPECT_EQ(out.length(), out.capacity());
 }
 
+// Long rests and notes as items of 65535 ticks, many more than one block of
+// them, with room and at a stream that fills up on the way. The expected
+// items are made one by one here.
+TEST(StreamBuilder, LongRestsAndNotesSplitIntoWholeItems) {
+  struct Case {
+    int pitch;  // 0: a rest through FlushRest; else a note through PutNoteSplit
+    uint64_t ticks;
+    std::size_t room;  // bytes left in the stream
+  };
+  const Case cases[] = {
+      {0, 200 * 65535ull + 7, 0x10000},    {0, 100 * 65535ull, 0x10000},     {0, 64 * 65535ull + 1, 0x10000},
+      {0, 100 * 65535ull + 5, 70 * 3 + 2}, {0, 65 * 65535ull, 64 * 3},       {60, 130 * 65535ull + 9, 0x10000},
+      {60, 3 * 65535ull, 0x10000},         {60, 200 * 65535ull, 65 * 3 + 1}, {60, 65536, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "pitch " << c.pitch << " ticks " << c.ticks << " room " << c.room);
+    ConversionState st;
+    MelodyStream out;
+    StreamBuilder b(st, out);
+    const std::size_t start = out.capacity() - c.room;
+    out.SetLength(start);
+    if (c.pitch == 0) {
+      b.AddRest(c.ticks);
+      b.FlushRest();
+    } else {
+      b.PutNoteSplit(c.pitch, c.ticks);
+    }
+    std::vector<uint8_t> expected;
+    int code = c.pitch;
+    for (uint64_t left = c.ticks; left > 0 && expected.size() + 3 <= c.room; code = 0) {
+      const uint64_t part = left > 65535 ? 65535 : left;
+      expected.insert(expected.end(), {uint8_t(code), uint8_t(part >> 8), uint8_t(part)});
+      left -= part;
+    }
+    const auto v = out.view().subspan(start);
+    EXPECT_EQ(std::vector<uint8_t>(v.begin(), v.end()), expected);
+    EXPECT_EQ(b.pendingRest(), 0u);
+  }
+}
+
 TEST(ConversionState, ResetKeepsParametersAndDetailSettings) {
   ConversionState st;
   st.Velocity = 80;
