@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 
 #include "core/stream_builder.h"
 
@@ -148,6 +150,24 @@ inline int64_t WholeDiv(int64_t n) { return n < 193 ? kWholeDiv.q[std::size_t(n)
 
 bool IsDigit(int c) { return unsigned(c - '0') < 10; }
 
+// Eight bytes of the input from a position, the first in the lowest bits,
+// read as one word and stepped through by shifting.
+constexpr std::size_t kNoteWindow = 8;
+constexpr std::size_t kLongestElement = 3;  // two digits and a dot
+struct NoteWindow {
+  explicit NoteWindow(const uint8_t* at) {
+    std::memcpy(&bytes, at, sizeof bytes);
+    if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap64(bytes);
+  }
+  int Byte(int ahead = 0) const { return int(bytes >> (8 * ahead) & 0xFF); }
+  void Skip(int n) {
+    bytes >>= 8 * n;
+    skipped += std::size_t(n);
+  }
+  uint64_t bytes = 0;
+  std::size_t skipped = 0;
+};
+
 // The input as the reader scans it: a position is a plain index, and every
 // byte is read through at(), which gives kEndOfInput past the end. Positions
 // only ever move onto bytes that at() has seen, so they never pass size.
@@ -227,9 +247,10 @@ TONBO_HOT int64_t ReadLength(const Text& t, std::size_t& i, int64_t fallback) {
   return total;
 }
 
+constexpr int64_t kTrackDefaultLength = 240;  // a quarter note
+
 struct TrackState {
   int octave = 6;
-  int64_t defaultLength = 240;
   int key = 0;
   int velocity = -1;     // pending 0xFB value, -1 none
   int program = -1;      // pending 0xFC value
@@ -243,7 +264,10 @@ struct TrackState {
 class MmlReader {
  public:
   MmlReader(ConversionState& state, std::span<const uint8_t> in, MelodyStream& out)
-      : state_(state), t_{in.data(), in.size()}, b_(state, out) {}
+      : state_(state), t_{in.data(), in.size()}, b_(state, out) {
+    for (int n = 0; n < 100; ++n) lengthByDigits_[std::size_t(n + 1)] = WholeDiv(std::max(n, 1));
+    SetDefaultLength(kTrackDefaultLength);
+  }
 
   void Run() {
     const std::size_t n = t_.size;
@@ -271,10 +295,10 @@ class MmlReader {
           b_.SetTempo(int(ReadNumber(t_, ++i, 4, 1024)));
           break;
         case kLength:
-          tr_.defaultLength = ReadLength(t_, ++i, tr_.defaultLength);
+          SetDefaultLength(ReadLength(t_, ++i, DefaultLength()));
           break;
         case kRest:
-          b_.AddRest(uint64_t(ReadLength(t_, ++i, tr_.defaultLength)));
+          Rest(++i);
           break;
         case kKey:
           tr_.key = int(ReadNumber(t_, ++i, -128, 127));
@@ -360,8 +384,7 @@ class MmlReader {
       }
     } else if (IsPair(c, second, kRestKanji) || IsPair(c, second, kWhiteCircle) || IsPair(c, second, kBlackCircle)) {
       i += 2;
-      b_.AddRest(uint64_t(ReadLength(t_, i, tr_.defaultLength)));
-      return;
+      return Rest(i);
     }
     i = std::min(i + 2, t_.size);  // any other double-byte character is skipped whole
   }
@@ -400,6 +423,7 @@ class MmlReader {
     b_.FlushRest();
     if (b_.offset() > 0x1FFF5) return t_.size;  // no room for another track: stop
     tr_ = TrackState{};
+    SetDefaultLength(kTrackDefaultLength);
     tr_.key = globalKey_;
     b_.PutByte(0xFF);
     ++track_;
@@ -448,35 +472,14 @@ class MmlReader {
 
   TONBO_HOT void Note(std::size_t& i, int64_t p, TrackFacts& facts) {
     p += tr_.key;
-    // The usual forms "c", "c#", "c8", "c-4." (nothing after them that a note
-    // could take) are read at once; anything else goes the general way from
-    // the length on.
-    int c = t_.at(i);
-    if (HasClass(c, kModifierByte)) {  // most notes have none
-      while (c == '#' || c == '+' || c == '-') {
-        p += c == '-' ? -1 : 1;
-        c = t_.at(++i);
-      }
-    }
-    const std::size_t lengthStart = i;
-    int64_t plain = tr_.defaultLength;
-    if (IsDigit(c)) {
-      int64_t n = 0;
-      do {
-        n = std::min(n * 10 + (c - '0'), kNumberCeiling);
-        c = t_.at(++i);
-      } while (IsDigit(c));
-      plain = WholeDiv(std::clamp<int64_t>(n, 1, 32767));
-    }
-    if (c == '.') {
-      plain = std::min(plain * 3 / 2, kLengthCeiling);
-      c = t_.at(++i);
-    }
-    if (!HasClass(c, kNoteByte)) return Keep(i, p, 0, plain, facts);
-    i = lengthStart;
+    // Nothing after the letter that a note takes, as in "cdef" after an L
+    // command: the default length. Then the usual shapes in one pass, and
+    // anything else the general way.
+    if (!HasClass(t_.at(i), kNoteByte)) return Keep(i, p, 0, DefaultLength(), facts);
+    if (i + kNoteWindow <= t_.size && UsualNote(i, p, facts)) return;
     Modifiers(i, p);
     const std::size_t start = i;
-    const int64_t d = ReadLength(t_, i, tr_.defaultLength);
+    const int64_t d = ReadLength(t_, i, DefaultLength());
     if (i != start) Modifiers(i, p);
     // A chord sounds as its highest note; later chord notes take the
     // first note's length.
@@ -491,6 +494,69 @@ class MmlReader {
       Modifiers(i, p);
     }
     Keep(i, p, top, d, facts);
+  }
+
+  // A note of the usual shape, its bytes in the window at i: at most one
+  // "#", "+" or "-", then a usual length, then a byte that no note takes.
+  // Any other shape gives false and consumes nothing.
+  TONBO_HOT bool UsualNote(std::size_t& i, int64_t p, TrackFacts& facts) {
+    NoteWindow w(t_.bytes + i);
+    const int mark = w.Byte();
+    const int sharp = (mark == '#') | (mark == '+'), flat = mark == '-';
+    p += sharp - flat;
+    w.Skip(sharp | flat);
+    int64_t d;
+    if (!UsualLength(w, kNoteByte, d)) return false;
+    i += w.skipped;
+    Keep(i, p, 0, d, facts);
+    return true;
+  }
+
+  // A rest's length at i, the usual shape in one pass.
+  TONBO_HOT void Rest(std::size_t& i) {
+    int64_t d;
+    if (i + kNoteWindow <= t_.size) {
+      NoteWindow w(t_.bytes + i);
+      if (UsualLength(w, kNumberByte | kLengthTail, d)) {
+        i += w.skipped;
+        return b_.AddRest(uint64_t(d));
+      }
+    }
+    b_.AddRest(uint64_t(ReadLength(t_, i, DefaultLength())));
+  }
+
+  // A length of the usual shape at the window's start: elements of at most
+  // two digits and a dot, joined by "&" or "^" (ReadLength's ticks for
+  // that shape), then a byte of none of the classes `stops`. Gives false
+  // for any other shape or one longer than the window.
+  // The window is one load, and each part is tested and stepped over by
+  // shifting it, without a branch: tunes mix the shapes at random, so
+  // branches on them mispredict, and reading byte by byte makes each load
+  // wait on the one before.
+  TONBO_HOT bool UsualLength(NoteWindow& w, uint8_t stops, int64_t& d) const {
+    d = 0;
+    for (;;) {
+      d = std::min(d + LengthElement(w), kLengthCeiling);
+      const int c = w.Byte();
+      if (c != '&' && c != '^') break;
+      w.Skip(1);
+      if (w.skipped + kLongestElement >= kNoteWindow) return false;
+    }
+    return (kByteClasses.c[std::size_t(w.Byte())] & stops) == 0;
+  }
+
+  // Ticks of a length element of at most two digits and a dot at the
+  // window's start (ReadLength's for that shape), stepping over it.
+  TONBO_HOT int64_t LengthElement(NoteWindow& w) const {
+    const int d0 = w.Byte() - '0', d1 = w.Byte(1) - '0';
+    const int one = unsigned(d0) < 10;
+    const int two = one & int(unsigned(d1) < 10);
+    const int number = d0 + two * (9 * d0 + d1);
+    const int64_t ticks = lengthByDigits_[std::size_t(one * (number + 1))];
+    w.Skip(one + two);
+    const int dot = w.Byte() == '.';
+    w.Skip(dot);
+    return ticks + dot * (ticks >> 1);  // ticks * 3 / 2 with a dot (ticks >= 0)
   }
 
   // The cut by pitch and length, then the note (a chord as its top) or rest.
@@ -552,8 +618,16 @@ class MmlReader {
     plainNotes_ = !firstNote_ && (tr_.program & tr_.mldProgram & tr_.velocity) < 0 && (tr_.gate <= 0 || tr_.gate >= 8);
   }
 
+  // The length of a note or rest without a number, the current track's.
+  int64_t DefaultLength() const { return lengthByDigits_[0]; }
+  void SetDefaultLength(int64_t ticks) { lengthByDigits_[0] = ticks; }
+
   ConversionState& state_;
   const Text t_;
+  // The ticks of a length of one or two digits read as n, at n + 1 ("0"
+  // reads as 1); at 0 the default length, which a length without digits
+  // takes. The usual length looks its digits up here without a branch.
+  std::array<int64_t, 101> lengthByDigits_{};
   StreamBuilder b_;
   TrackState tr_;
   int globalKey_ = 0;

@@ -3,6 +3,12 @@
 // macro language over Shift-JIS text. It never fails: unknown bytes are
 // skipped, numbers are clamped into range, and reading stops quietly at the
 // stream's bounds.
+//
+// For speed, a note's or rest's length in the shapes tunes use (a sharp or
+// flat, elements of two digits and a dot joined by "&" or "^") is read
+// from an eight-byte window without branching on the shape; any other
+// shape, and the last bytes of the text, are read the general way with the
+// same result.
 
 #include <cstddef>
 #include <cstdint>

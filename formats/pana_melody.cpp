@@ -172,6 +172,36 @@ void ReadPmd(ConversionState& state, std::span<const uint8_t> in, MelodyStream& 
   int queued = 0;
   TrackFacts facts(state);  // of part k
 
+  // A token of length l, note n and octave v; la0..la2 are the three
+  // nibbles after it (kEndOfInput past the end), read without consuming
+  // them. Inlined into both calls, so that the reader's state stays in
+  // registers.
+  auto readToken = [&](int l, int n, int v, int la0, int la1, int la2) __attribute__((always_inline)) {
+    long d = kLengthTicks[std::size_t(l)];
+    ++facts.noteCount;
+    d += carry;
+    carry = 0;
+    if (n == 0 && v == 0) {
+      pitch = 0;
+    } else if (n != 0 || v != 1) {
+      pitch = kTokenPitch[std::size_t(v)][std::size_t(n)];
+    }  // a tie token keeps the pitch
+    if (la0 != 0x0F && la0 != kEndOfInput && la1 == 0 && la2 == 1) {
+      carry = d;  // the next token continues this one
+    } else if (pitch == 0) {
+      b.AddRest(uint64_t(d));
+    } else {
+      // A cut note is written as a rest item of its own.
+      pitch = facts.Keep(pitch, d);
+      b.PutNoteAfterRest(pitch, uint64_t(d), firstNote, k == 1);
+    }
+  };
+  auto high = [](int byte) { return byte >> 4; };
+  auto low = [](int byte) { return byte & 0x0F; };
+  // Whether byte y of a part, with the byte after it, goes on with the
+  // part: neither 0xF0 nor the "ML" of a header.
+  auto continuesPart = [&](std::size_t y) { return r.At(y) != 0xF0 && !(r.At(y) == 'M' && r.At(y + 1) == 'L'); };
+
   std::size_t x = 0;
   while (x < len) {
     const int c = r.At(x);
@@ -228,35 +258,29 @@ void ReadPmd(ConversionState& state, std::span<const uint8_t> in, MelodyStream& 
       ++x;
       continue;
     }
+    // The usual case: two tokens in three bytes that go on with the part,
+    // the second not starting with the 0x0F that ends it. Read at once,
+    // as the nibble queue would read them.
+    if (queued == 0 && x + 3 < len && continuesPart(x + 1) && continuesPart(x + 2) && low(r.At(x + 1)) != 0x0F) {
+      const int c1 = r.At(x + 1), c2 = r.At(x + 2), c3 = r.At(x + 3);
+      readToken(high(c), low(c), high(c1), low(c1), high(c2), low(c2));
+      if (b.offset() > kTokenBound) break;
+      const int c4 = r.At(x + 4);
+      readToken(low(c1), high(c2), low(c2), high(c3), low(c3), c4 == kEndOfInput ? kEndOfInput : high(c4));
+      if (b.offset() > kTokenBound) break;
+      x += 3;
+      continue;
+    }
     queue = queue << 8 | uint32_t(c);
     queued += 2;
     if (queued >= 3) {
       const int shift = 4 * (queued - 3);
       const int l = int(queue >> (shift + 8) & 15), n = int(queue >> (shift + 4) & 15), v = int(queue >> shift & 15);
-      // The three nibbles after this token, read without consuming them.
       const int a1 = r.At(x + 1);
       const int la0 = queued == 3 ? Nibble(a1, true) : int(queue & 15);
       const int la1 = queued == 3 ? Nibble(a1, false) : Nibble(a1, true);
       const int la2 = queued == 3 ? Nibble(r.At(x + 2), true) : Nibble(a1, false);
-
-      long d = kLengthTicks[std::size_t(l)];
-      ++facts.noteCount;
-      d += carry;
-      carry = 0;
-      if (n == 0 && v == 0) {
-        pitch = 0;
-      } else if (n != 0 || v != 1) {
-        pitch = kTokenPitch[std::size_t(v)][std::size_t(n)];
-      }  // a tie token keeps the pitch
-      if (la0 != 0x0F && la0 != kEndOfInput && la1 == 0 && la2 == 1) {
-        carry = d;  // the next token continues this one
-      } else if (pitch == 0) {
-        b.AddRest(uint64_t(d));
-      } else {
-        // A cut note is written as a rest item of its own.
-        pitch = facts.Keep(pitch, d);
-        b.PutNoteAfterRest(pitch, uint64_t(d), firstNote, k == 1);
-      }
+      readToken(l, n, v, la0, la1, la2);
       if (queued == 3) {
         queued = 0;
         queue = 0;

@@ -1,6 +1,8 @@
 #pragma once
 // Pana-melody files (".pmd") of the 623P handset: 4-bit tokens of length,
 // note and octave, up to three parts, one instrument block per part.
+// For speed the reader takes the usual two tokens in three bytes at once;
+// only what ends a part inside such a pair goes through its nibble queue.
 
 #include <array>
 #include <cstdint>

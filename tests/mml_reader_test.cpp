@@ -212,8 +212,21 @@ TEST(ReadMml, ReadsCommandsNotesAndTracks) {
       {"// c\nd", "T120 74:240"},
       {"; c\r\nd", "T120 74:240"},
       {"c ` d", "T120 72:240 74:240"},  // "`" is not a program command
+      // Marks, tied elements, dots and digits in the shapes tunes use, and
+      // beyond them.
+      {"L8 c#16.&8 d-4^4. e&", "T120 73:210 73:600 76:240"},
+      {"r16.&16 c", "T120 r:150 72:240"},
+      {"c0 d00 e99 f123", "T120 72:960 74:960 76:9 77:7"},
+      {"c4&8&16&32& d", "T120 72:690 74:240"},
+      {"c#-4 d4..e", "T120 72:240 74:360 76:240"},
+      {"r-4 r4- c", "T120 r:1200 72:240"},
   };
-  for (const auto& c : cases) EXPECT_EQ(Read(c.mml), c.stream) << c.mml;
+  for (const auto& c : cases) {
+    EXPECT_EQ(Read(c.mml), c.stream) << c.mml;
+    // Read again with spaces after it, so that every note is followed by
+    // as many bytes as any way of reading it looks at.
+    EXPECT_EQ(Read(std::string(c.mml) + std::string(16, ' ')), c.stream) << c.mml;
+  }
 }
 
 TEST(ReadMml, AZeroByteInsideACommentEndsIt) {
