@@ -225,6 +225,9 @@ class MozioWriter {
   void Write(std::span<const uint8_t> stream);
 
  private:
+  // The parts, with the fitting's values as constants of the code.
+  template <bool kTriplets>
+  void WriteParts(std::span<const uint8_t> stream);
   void Header();
   void PutTitle();
   bool Full() const { return out_.length() > kTokenBound; }
@@ -277,9 +280,19 @@ void MozioWriter::Header() {
 void MozioWriter::Write(std::span<const uint8_t> stream) {
   out_.Clear();
   Header();
-  const bool triplets = settings_.AllowTripletSixteenths == 1;
-  LengthFitter fit(state_, FittingGrid{.unitsPerWhole = 960, .grid = 60, .tripletBase = triplets ? 40 : 80});
-  const ShortRule rule{.grid = 60, .tripletBase = triplets ? 40 : 80, .except = triplets ? 100 : 0};
+  if (settings_.AllowTripletSixteenths == 1)
+    WriteParts<true>(stream);
+  else
+    WriteParts<false>(stream);
+  out_.Put('>');
+}
+
+template <bool kTriplets>
+void MozioWriter::WriteParts(std::span<const uint8_t> stream) {
+  // With sixteenth triplets 40 x 2^k are whole lengths, else 80 x 2^k.
+  static constexpr int kTripletBase = kTriplets ? 40 : 80;
+  BasicLengthFitter<FixedGrid<FittingGrid{.unitsPerWhole = 960, .grid = 60, .tripletBase = kTripletBase}>> fit(state_);
+  static constexpr ShortRule rule{.grid = 60, .tripletBase = kTripletBase, .except = kTriplets ? 100 : 0};
   // The part's counters are locals: every byte written may alias members.
   const long long limit = settings_.NoteLimit;
   int part = 1;
@@ -339,7 +352,6 @@ void MozioWriter::Write(std::span<const uint8_t> stream) {
     }
     it = next;  // controls are skipped
   }
-  out_.Put('>');
 }
 
 }  // namespace
