@@ -90,7 +90,12 @@ class BasicLengthFitter {
   const FittingCarry& carry() const { return c_; }
   void Restore(const FittingCarry& c) { c_ = c; }
   const Grid& grid() const { return g_; }
-  void SetTripletBase(int b) { g_.tripletBase = b; }
+  // Only where the triplet base is a value, not a constant.
+  void SetTripletBase(int b)
+    requires requires(Grid g) { g.tripletBase = 1; }
+  {
+    g_.tripletBase = b;
+  }
 
   // The time base: d source ticks in fitted units, the rounding error kept
   // in the carry, minus the borrow (which is spent).

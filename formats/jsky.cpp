@@ -182,6 +182,18 @@ void ReadJsky(ConversionState& state, std::span<const uint8_t> in, MelodyStream&
 
 namespace {
 
+// The writer's values of the length fitting: constants but for the triplet
+// base, 40 inside a group and 2560 (no triplets) outside one.
+struct JskyGrid {
+  static constexpr int unitsPerWhole = 960;
+  static constexpr int grid = 60;
+  static constexpr bool a2TripletClause = false;
+  int tripletBase = 40;
+};
+constexpr ShortRule kRemainderRule{.grid = 60};
+constexpr ShortRule kShortInGroup{.grid = 60, .tripletBase = 40};
+constexpr ShortRule kShortOutsideGroups{.grid = 60, .tripletBase = 2560};
+
 // The writer: the walk over the stream, the octave registers and the
 // triplet groups with their snapshot.
 class JskyWriter {
@@ -191,7 +203,7 @@ class JskyWriter {
       : settings_(settings),
         s_(in.view()),
         out_(out),
-        fitter_(state, {.unitsPerWhole = 960, .grid = 60, .tripletBase = 40}),
+        fitter_(state),
         tempoByte_(JskyTempoByte(settings.Tempo > 0 ? settings.Tempo : state.Tempo)),
         keyShift_(settings.KeyShift),
         limit_(settings.NoteLimit),
@@ -241,7 +253,7 @@ class JskyWriter {
   const ExportSettings& settings_;
   std::span<const uint8_t> s_;
   OutputBuffer& out_;
-  LengthFitter fitter_;
+  BasicLengthFitter<JskyGrid> fitter_;
   const uint8_t tempoByte_;
   const int keyShift_;
   const long long limit_;
@@ -281,7 +293,6 @@ void JskyWriter::Title() {
 }
 
 JskyWriter::Tokens JskyWriter::WriteTokens(long n, int p) {
-  const ShortRule remainderRule{.grid = 60};
   do {
     // 1. Length code and the amount it writes.
     int L = 0;
@@ -347,7 +358,7 @@ JskyWriter::Tokens JskyWriter::WriteTokens(long n, int p) {
       --g_;
       if (g_ % 4 == 0) g_ = 0;
     } else {
-      if (n != 0) n = fitter_.RoundRemainder(n, remainderRule);
+      if (n != 0) n = fitter_.RoundRemainder(n, kRemainderRule);
       if (g_ < 0) ++g_;
     }
 
@@ -392,8 +403,7 @@ bool JskyWriter::Sound(StreamItem& it, StreamItem& next, int p) {
 
     // J2: time base and fitting; inside a group (g >= 0) the triplet
     // lengths count as whole lengths.
-    const int B = g_ >= 0 ? 40 : 2560;
-    fitter_.SetTripletBase(B);
+    fitter_.SetTripletBase(g_ >= 0 ? kShortInGroup.tripletBase : kShortOutsideGroups.tripletBase);
     long n = fitter_.FitItem(it, next);
     if (n <= 0) {
       if (g_ < 0) ++g_;
@@ -403,7 +413,7 @@ bool JskyWriter::Sound(StreamItem& it, StreamItem& next, int p) {
     if (v_ == 1) mainCut_ += n;
     elapsed_ += n;
     // J4
-    n = fitter_.RoundShort(n, p != 0, ShortRule{.grid = 60, .tripletBase = B});
+    n = g_ >= 0 ? fitter_.RoundShort(n, p != 0, kShortInGroup) : fitter_.RoundShort(n, p != 0, kShortOutsideGroups);
     if (n <= 0) {
       if (g_ < 0) ++g_;
       return true;
