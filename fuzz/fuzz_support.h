@@ -187,6 +187,18 @@ inline void DrawJskyWriterInput(FuzzedDataProvider& f, ConversionState& st, Expo
   FillGridStream(f, s);
 }
 
+// What the MOZIO writer's oracle target draws: the grid writer fields, the
+// copy and triplet switches (rarely anything), a title of up to 40 bytes,
+// then a grid stream.
+inline void DrawMozioWriterInput(FuzzedDataProvider& f, ConversionState& st, ExportSettings& es, MelodyStream& s) {
+  DrawGridWriterFields(f, st, es);
+  es.CopyProhibit = Field(f, 0, 1);
+  es.AllowTripletSixteenths = Field(f, 0, 1);
+  const auto title = f.ConsumeBytes<char>(f.ConsumeIntegralInRange<int>(0, 40));
+  es.Title.Assign(std::string_view(title.data(), title.size()));
+  FillGridStream(f, s);
+}
+
 inline void CheckSameBytes(const FixedBuffer& a, const FixedBuffer& b) {
   const auto x = a.view(), y = b.view();
   if (!std::equal(x.begin(), x.end(), y.begin(), y.end())) std::abort();
