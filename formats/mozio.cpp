@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdio>
 #include <string_view>
 
@@ -295,6 +296,7 @@ void MozioWriter::WriteParts(std::span<const uint8_t> stream) {
   static constexpr ShortRule rule{.grid = 60, .tripletBase = kTripletBase, .except = kTriplets ? 100 : 0};
   // The part's counters are locals: every byte written may alias members.
   const long long limit = settings_.NoteLimit;
+  const long long cap = limit != 0 ? limit : LLONG_MAX;  // the note limit as one compare: none when 0
   int part = 1;
   long long count = 0;    // length tokens written in this part
   long long elapsed = 0;  // fitted length of this part so far
@@ -304,7 +306,7 @@ void MozioWriter::WriteParts(std::span<const uint8_t> stream) {
   const auto sound = [&](const StreamItem& item, const StreamItem& next) {
     // Limits: the note limit of this part, and the end of part 1 where the
     // limit cut it for the sub-melodies.
-    if ((limit != 0 && count >= limit) || (part >= 2 && mainCut != 0 && elapsed >= mainCut)) {
+    if (count >= cap || (part >= 2 && mainCut != 0 && elapsed >= mainCut)) {
       if (part == 1) count = limit + 1;
       return true;
     }
@@ -328,8 +330,8 @@ void MozioWriter::WriteParts(std::span<const uint8_t> stream) {
       if (p >= 2) p = 1;  // the rest of the length is written as rests
       n -= l.ticks;
       ++count;
-      if ((limit != 0 && count >= limit) || Full()) break;
-      if (n != 0) n = fit.RoundRemainder(n, rule);
+      if (count >= cap || Full()) break;
+      n = fit.RoundRemainder(n, rule);  // 0 is not short: it stays 0
     } while (n >= 40);
     return !Full();
   };
