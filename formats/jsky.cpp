@@ -182,18 +182,6 @@ void ReadJsky(ConversionState& state, std::span<const uint8_t> in, MelodyStream&
 
 namespace {
 
-// The writer's values of the length fitting: constants but for the triplet
-// base, 40 inside a group and 2560 (no triplets) outside one.
-struct JskyGrid {
-  static constexpr int unitsPerWhole = 960;
-  static constexpr int grid = 60;
-  static constexpr bool a2TripletClause = false;
-  int tripletBase = 40;
-};
-constexpr ShortRule kRemainderRule{.grid = 60};
-constexpr ShortRule kShortInGroup{.grid = 60, .tripletBase = 40};
-constexpr ShortRule kShortOutsideGroups{.grid = 60, .tripletBase = 2560};
-
 // The writer: the walk over the stream, the octave registers and the
 // triplet groups with their snapshot.
 class JskyWriter {
@@ -203,7 +191,7 @@ class JskyWriter {
       : settings_(settings),
         s_(in.view()),
         out_(out),
-        fitter_(state),
+        fitter_(state, {.unitsPerWhole = 960, .grid = 60, .tripletBase = 40}),
         tempoByte_(JskyTempoByte(settings.Tempo > 0 ? settings.Tempo : state.Tempo)),
         keyShift_(settings.KeyShift),
         limit_(settings.NoteLimit),
@@ -253,7 +241,7 @@ class JskyWriter {
   const ExportSettings& settings_;
   std::span<const uint8_t> s_;
   OutputBuffer& out_;
-  BasicLengthFitter<JskyGrid> fitter_;
+  LengthFitter fitter_;
   const uint8_t tempoByte_;
   const int keyShift_;
   const long long limit_;
@@ -293,6 +281,7 @@ void JskyWriter::Title() {
 }
 
 JskyWriter::Tokens JskyWriter::WriteTokens(long n, int p) {
+  const ShortRule remainderRule{.grid = 60};
   do {
     // 1. Length code and the amount it writes.
     int L = 0;
@@ -358,7 +347,7 @@ JskyWriter::Tokens JskyWriter::WriteTokens(long n, int p) {
       --g_;
       if (g_ % 4 == 0) g_ = 0;
     } else {
-      if (n != 0) n = fitter_.RoundRemainder(n, kRemainderRule);
+      if (n != 0) n = fitter_.RoundRemainder(n, remainderRule);
       if (g_ < 0) ++g_;
     }
 
@@ -403,7 +392,8 @@ bool JskyWriter::Sound(StreamItem& it, StreamItem& next, int p) {
 
     // J2: time base and fitting; inside a group (g >= 0) the triplet
     // lengths count as whole lengths.
-    fitter_.SetTripletBase(g_ >= 0 ? kShortInGroup.tripletBase : kShortOutsideGroups.tripletBase);
+    const int B = g_ >= 0 ? 40 : 2560;
+    fitter_.SetTripletBase(B);
     long n = fitter_.FitItem(it, next);
     if (n <= 0) {
       if (g_ < 0) ++g_;
@@ -413,7 +403,7 @@ bool JskyWriter::Sound(StreamItem& it, StreamItem& next, int p) {
     if (v_ == 1) mainCut_ += n;
     elapsed_ += n;
     // J4
-    n = g_ >= 0 ? fitter_.RoundShort(n, p != 0, kShortInGroup) : fitter_.RoundShort(n, p != 0, kShortOutsideGroups);
+    n = fitter_.RoundShort(n, p != 0, ShortRule{.grid = 60, .tripletBase = B});
     if (n <= 0) {
       if (g_ < 0) ++g_;
       return true;
