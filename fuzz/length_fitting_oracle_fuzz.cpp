@@ -1,7 +1,8 @@
 // The length fitting against a copy of its earlier code: the same lengths,
 // carries and answers for any sequence of calls, on grids given when the
-// writer runs (the MML, editor-part, i-melody and chara-melody writers) and
-// on the fixed grids of the ALS, MOZIO and J-SKY writers.
+// writer runs (the MML, editor-part, J-SKY, i-melody and chara-melody
+// writers) and on fixed grids (those of the ALS and MOZIO writers, and a few
+// more of the values the writers use).
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <array>
@@ -135,7 +136,7 @@ void CompareFixed(FuzzedDataProvider& f, const ConversionState& st) {
   Compare(f, now, old);
 }
 
-// The fixed grids the writers use.
+// Fixed grids: the ALS and MOZIO writers' and other values the writers use.
 constexpr FittingGrid kSixteenths{.unitsPerWhole = 960, .grid = 60, .tripletBase = 40};
 constexpr FittingGrid kEighthTriplets{.unitsPerWhole = 960, .grid = 60, .tripletBase = 80};
 constexpr FittingGrid kNoTriplets{.unitsPerWhole = 960, .grid = 60, .tripletBase = 2560};
