@@ -78,8 +78,7 @@ struct TimeBaseRatio {
   long gridAhead;  // one grid step in fitted units, before the carry
 };
 
-// Grid: FittingGrid (values given when the writer runs) or FixedGrid<...>,
-// or a writer's own type with the same members.
+// Grid: FittingGrid (values given when the writer runs) or FixedGrid<...>.
 template <class Grid>
 class BasicLengthFitter {
  public:
