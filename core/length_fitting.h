@@ -7,6 +7,12 @@
 // Each writer states only its values: the units per whole note of its
 // lengths, the grid G of the fitting cases, the triplet base B whose powers
 // of two count as whole lengths, and its short-length rules.
+//
+// The fitting runs once or twice per item, and on the usual lengths its
+// cost is its divisions by the grid and the triplet base. A writer whose
+// values are fixed names them as a type, FixedGrid<...>: the values are
+// then constants of the writer's code and the divisions multiplications.
+// A writer that learns them when it runs uses LengthFitter.
 
 #include <cstdint>
 
@@ -23,7 +29,18 @@ struct FittingGrid {
   bool a2TripletClause = false;
 };
 
-// Which lengths count as short, and on which grid they are rounded.
+// The values of G as constants: the same members as FittingGrid.
+template <FittingGrid G>
+struct FixedGrid {
+  static_assert(G.grid >= 1 && G.unitsPerWhole >= 1);
+  static constexpr int unitsPerWhole = G.unitsPerWhole;
+  static constexpr int grid = G.grid;
+  static constexpr int tripletBase = G.tripletBase;
+  static constexpr bool a2TripletClause = G.a2TripletClause;
+};
+
+// Which lengths count as short, and on which grid they are rounded. A rule
+// that is a constant of the writer's code (constexpr) is folded into it.
 struct ShortRule {
   int grid = 60;         // S
   int tripletBase = 0;   // multiples of this are not short (0: no such test)
@@ -47,15 +64,37 @@ struct FittingCarry {
   long residue = 0;
 };
 
-class LengthFitter {
+// The time base's ratio, worked out once per writer run: source ticks per
+// whole note against the fitted units per whole note.
+struct TimeBaseRatio {
+  TimeBaseRatio(const ConversionState& state, int unitsPerWhole, int grid);
+
+  long d;  // ticks per whole note of the source (at least 1)
+  long h;  // half of d
+  // When d divides the units per whole, every source length converts
+  // exactly (scale units per tick) and the carry never changes.
+  bool exact;
+  long scale;
+  long gridAhead;  // one grid step in fitted units, before the carry
+};
+
+// Grid: FittingGrid (values given when the writer runs) or FixedGrid<...>.
+template <class Grid>
+class BasicLengthFitter {
  public:
-  LengthFitter(const ConversionState& state, FittingGrid grid);
+  BasicLengthFitter(const ConversionState& state, Grid grid = {})
+      : g_(Normalized(grid)), r_(state, g_.unitsPerWhole, g_.grid) {}
 
   void ResetPart() { c_ = {}; }
   const FittingCarry& carry() const { return c_; }
   void Restore(const FittingCarry& c) { c_ = c; }
-  const FittingGrid& grid() const { return g_; }
-  void SetTripletBase(int b) { g_.tripletBase = b; }
+  const Grid& grid() const { return g_; }
+  // Only where the triplet base is a value, not a constant.
+  void SetTripletBase(int b)
+    requires requires(Grid g) { g.tripletBase = 1; }
+  {
+    g_.tripletBase = b;
+  }
 
   // The time base: d source ticks in fitted units, the rounding error kept
   // in the carry, minus the borrow (which is spent).
@@ -78,57 +117,63 @@ class LengthFitter {
   bool Even(long x) const { return x % g_.grid == 0 || TripletEven(x); }
 
  private:
-  // The quotient x / d_, without dividing in the usual case 0 <= x < d_.
-  long Quotient(long x) const { return x >= 0 && x < d_ ? 0 : x / d_; }
+  static Grid Normalized(Grid g) {
+    if constexpr (requires { g.grid = 1; }) {
+      if (g.grid < 1) g.grid = 1;
+    }
+    return g;
+  }
+  // The quotient x / d, without dividing in the usual case 0 <= x < d.
+  long Quotient(long x) const { return x >= 0 && x < r_.d ? 0 : x / r_.d; }
 
-  FittingGrid g_;
-  long d_;  // ticks per whole note of the source (at least 1)
-  long h_;  // half of d_
-  // When d_ divides the units per whole, every source length converts
-  // exactly (scale_ units per tick) and the carry never changes.
-  bool exact_;
-  long scale_;
-  long gridAhead_;  // one grid step in fitted units, before the carry
+  Grid g_;
+  TimeBaseRatio r_;
   FittingCarry c_;
 };
+
+using LengthFitter = BasicLengthFitter<FittingGrid>;
 
 // Defined here so that each writer's loop inlines them: they run once or
 // twice per item.
 
-inline long LengthFitter::TimeBase(uint32_t d) {
+template <class Grid>
+inline long BasicLengthFitter<Grid>::TimeBase(uint32_t d) {
   const long t = long(d) * g_.unitsPerWhole;
   long n;
-  if (exact_) {
-    n = long(d) * scale_ - c_.borrow;
-  } else if (t % d_ == 0) {
-    n = t / d_ - c_.borrow;
+  if (r_.exact) {
+    n = long(d) * r_.scale - c_.borrow;
+  } else if (t % r_.d == 0) {
+    n = t / r_.d - c_.borrow;
   } else {
-    c_.carry += t % d_;
-    const long up = Quotient(c_.carry + h_);
-    n = t / d_ + up - c_.borrow;
-    c_.carry -= up * d_;
+    c_.carry += t % r_.d;
+    const long up = Quotient(c_.carry + r_.h);
+    n = t / r_.d + up - c_.borrow;
+    c_.carry -= up * r_.d;
   }
   c_.borrow = 0;
   return n;
 }
 
-inline long LengthFitter::LookAhead(const StreamItem& next) const {
+template <class Grid>
+inline long BasicLengthFitter<Grid>::LookAhead(const StreamItem& next) const {
   if (next.kind == ItemKind::Rest) {
-    if (exact_) return long(next.duration) * scale_ + Quotient(c_.carry + h_);
+    if (r_.exact) return long(next.duration) * r_.scale + Quotient(c_.carry + r_.h);
     const long e = long(next.duration) * g_.unitsPerWhole;
-    return e / d_ + Quotient(e % d_ + c_.carry + h_);
+    return e / r_.d + Quotient(e % r_.d + c_.carry + r_.h);
   }
-  return gridAhead_ + Quotient(c_.carry + h_);
+  return r_.gridAhead + Quotient(c_.carry + r_.h);
 }
 
-inline bool LengthFitter::TripletEven(long x) const {
+template <class Grid>
+inline bool BasicLengthFitter<Grid>::TripletEven(long x) const {
   const long b = g_.tripletBase;
   if (b <= 0 || x % b != 0) return false;
   const long k = x / b;
   return k == 0 || (k > 0 && (k & (k - 1)) == 0);
 }
 
-inline long LengthFitter::Fit(long n, long next, bool restFollows, bool partEnds) {
+template <class Grid>
+inline long BasicLengthFitter<Grid>::Fit(long n, long next, bool restFollows, bool partEnds) {
   const long G = g_.grid;
   const long m = n % G;
   if (m != 0 && !TripletEven(n) && (restFollows || partEnds)) {
@@ -157,7 +202,8 @@ inline long LengthFitter::Fit(long n, long next, bool restFollows, bool partEnds
   return n;
 }
 
-inline long LengthFitter::FitItem(const StreamItem& item, const StreamItem& next, bool fitting) {
+template <class Grid>
+inline long BasicLengthFitter<Grid>::FitItem(const StreamItem& item, const StreamItem& next, bool fitting) {
   const long n = TimeBase(item.duration);
   if (!fitting) return n;
   const bool restFollows = next.kind == ItemKind::Rest;
@@ -168,7 +214,8 @@ inline long LengthFitter::FitItem(const StreamItem& item, const StreamItem& next
   return Fit(n, LookAhead(next), restFollows, partEnds);
 }
 
-inline long LengthFitter::RoundShort(long n, bool note, const ShortRule& rule) {
+template <class Grid>
+inline long BasicLengthFitter<Grid>::RoundShort(long n, bool note, const ShortRule& rule) {
   if (!rule.IsShort(n)) return n;
   const long S = rule.grid;
   c_.residue += n;
@@ -177,7 +224,8 @@ inline long LengthFitter::RoundShort(long n, bool note, const ShortRule& rule) {
   return n;
 }
 
-inline long LengthFitter::RoundRemainder(long n, const ShortRule& rule) {
+template <class Grid>
+inline long BasicLengthFitter<Grid>::RoundRemainder(long n, const ShortRule& rule) {
   if (!rule.IsShort(n)) return n;
   const long S = rule.grid;
   c_.residue += n;

@@ -25,17 +25,17 @@ bool IsLengthCode(int b) {
   return b >= 0xC0 && b <= 0xDF;
 }
 
-// The ALS values of the shared length fitting.
-struct AlsGrid {
-  int F;  // grid of the fitting cases: a sixteenth when short rests join, else a sixty-fourth
-  int S;  // grid of the short rounding
-  int B;  // triplet base; approximated triplets are never whole
+// The ALS values of the shared length fitting, as constants of the code
+// (a writer for each of the six choices): F, the grid of the fitting cases,
+// a sixteenth when short rests join, else a sixty-fourth; S, the grid of
+// the short rounding; approximated triplets are never whole.
+template <int F, int S, bool kApprox>
+struct AlsValues {
+  static constexpr FittingGrid kGrid{
+      .unitsPerWhole = 960, .grid = F, .tripletBase = kApprox ? 2560 : 40, .a2TripletClause = true};
+  static constexpr ShortRule kShort{.grid = S, .tripletBase = kGrid.tripletBase, .except = kApprox ? 0 : 100};
+  using Fitter = BasicLengthFitter<FixedGrid<kGrid>>;
 };
-
-AlsGrid GridFor(const ConversionState& state, const ExportSettings& s) {
-  const bool join = state.JoinShortRests != 0;
-  return {join ? 60 : 15, join && state.NoSubSixteenth != 0 ? 60 : 15, s.AlsApproxTriplets != 0 ? 2560 : 40};
-}
 
 class AlsWriter {
  public:
@@ -43,8 +43,6 @@ class AlsWriter {
       : state_(state),
         s_(s),
         out_(out),
-        grid_(GridFor(state, s)),
-        short_{.grid = grid_.S, .tripletBase = grid_.B, .except = s.AlsApproxTriplets != 0 ? 0 : 100},
         tieToRest_(s.AlsTieToRest != 0),
         repeats_(s.AlsRestBetweenRepeats != 0),
         approx_(s.AlsApproxTriplets != 0) {
@@ -56,6 +54,8 @@ class AlsWriter {
   void Write(std::span<const uint8_t> stream);
 
  private:
+  template <class Values>
+  void WriteTrack(std::span<const uint8_t> stream);
   bool LimitReached() const { return s_.NoteLimit != 0 && count_ >= long(s_.NoteLimit); }
   // The length code for n, 0 when n is below a sixty-fourth.
   uint8_t CodeFor(long n) const;
@@ -64,13 +64,13 @@ class AlsWriter {
   void FillCodes();
   // One note or rest; false when the output is full. The fitting is a
   // local of the walk, not a member: every byte written may alias members.
-  bool WriteItem(LengthFitter& fit, const StreamItem& it, const StreamItem& next, std::span<const uint8_t> stream);
+  template <class Values>
+  bool WriteItem(typename Values::Fitter& fit, const StreamItem& it, const StreamItem& next,
+                 std::span<const uint8_t> stream);
 
   const ConversionState& state_;
   const ExportSettings& s_;
   OutputBuffer& out_;
-  AlsGrid grid_;
-  ShortRule short_;
   bool tieToRest_, repeats_, approx_;
   long count_ = 0;            // length codes written
   std::size_t lastMark_ = 0;  // where the last block mark went (0: the file's start)
@@ -107,10 +107,12 @@ uint8_t AlsWriter::CodeFor(long n) const {
   return !tieToRest_ && n == 1080 ? 0xCF : n >= 960 ? 0xC0 : 0;
 }
 
-bool AlsWriter::WriteItem(LengthFitter& fit, const StreamItem& it, const StreamItem& next,
+template <class Values>
+bool AlsWriter::WriteItem(typename Values::Fitter& fit, const StreamItem& it, const StreamItem& next,
                           std::span<const uint8_t> stream) {
+  constexpr ShortRule rule = Values::kShort;
+  constexpr long S = rule.grid;
   // Locals, not members, inside the loop: every byte written may alias them.
-  const long S = grid_.S;
   const long limit = s_.NoteLimit;
   const bool tieToRest = tieToRest_, repeats = repeats_;
   // Looked up: rests and notes come in no order a branch could foresee.
@@ -118,7 +120,7 @@ bool AlsWriter::WriteItem(LengthFitter& fit, const StreamItem& it, const StreamI
   int p = std::min<int>(it.code, 127);  // Pitch() of a sound: a rest's code is 0
   long n = fit.FitItem(it, next);
   if (n == 0) return true;
-  if (short_.IsShort(n)) n = fit.RoundShort(n, p != 0, short_);
+  if (rule.IsShort(n)) n = fit.RoundShort(n, p != 0, rule);
   long gap = 0;
   if (repeats) {
     // A note followed by its own pitch gives up a rest at its end; a rest
@@ -143,7 +145,7 @@ bool AlsWriter::WriteItem(LengthFitter& fit, const StreamItem& it, const StreamI
     }
     ++count;
     if ((limit != 0 && count >= limit) || out_.length() > kOutputBound) break;
-    if (short_.IsShort(n)) n = fit.RoundRemainder(n, short_);
+    if (rule.IsShort(n)) n = fit.RoundRemainder(n, rule);
     if (n >= 15 && tieToRest) {  // the rest of the note becomes rests
       out_.Put(pitchByte(p));
       p = 0;
@@ -177,15 +179,26 @@ void AlsWriter::Write(std::span<const uint8_t> stream) {
   const int tempo = s_.Tempo > 0 ? s_.Tempo : 120;
   out_.Put(0xF1);
   out_.Put(uint8_t(tempo / 2 + 66));
-  // Only the first track is written.
-  LengthFitter fit(state_, {.unitsPerWhole = 960, .grid = grid_.F, .tripletBase = grid_.B, .a2TripletClause = true});
+  const bool join = state_.JoinShortRests != 0;
+  if (!join)
+    approx_ ? WriteTrack<AlsValues<15, 15, true>>(stream) : WriteTrack<AlsValues<15, 15, false>>(stream);
+  else if (state_.NoSubSixteenth != 0)
+    approx_ ? WriteTrack<AlsValues<60, 60, true>>(stream) : WriteTrack<AlsValues<60, 60, false>>(stream);
+  else
+    approx_ ? WriteTrack<AlsValues<60, 15, true>>(stream) : WriteTrack<AlsValues<60, 15, false>>(stream);
+  out_.Put(0xFF);
+}
+
+// Only the first track is written.
+template <class Values>
+void AlsWriter::WriteTrack(std::span<const uint8_t> stream) {
+  typename Values::Fitter fit(state_);
   StreamItem it = ItemAt(stream, 2);
   while (it.IsSound() || it.kind == ItemKind::Control) {
     const StreamItem next = NextItem(stream, it);
-    if (it.IsSound() && !LimitReached() && !WriteItem(fit, it, next, stream)) break;
+    if (it.IsSound() && !LimitReached() && !WriteItem<Values>(fit, it, next, stream)) break;
     it = next;
   }
-  out_.Put(0xFF);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdio>
 #include <string_view>
 
@@ -225,6 +226,9 @@ class MozioWriter {
   void Write(std::span<const uint8_t> stream);
 
  private:
+  // The parts, with the fitting's values as constants of the code.
+  template <bool kTriplets>
+  void WriteParts(std::span<const uint8_t> stream);
   void Header();
   void PutTitle();
   bool Full() const { return out_.length() > kTokenBound; }
@@ -277,11 +281,22 @@ void MozioWriter::Header() {
 void MozioWriter::Write(std::span<const uint8_t> stream) {
   out_.Clear();
   Header();
-  const bool triplets = settings_.AllowTripletSixteenths == 1;
-  LengthFitter fit(state_, FittingGrid{.unitsPerWhole = 960, .grid = 60, .tripletBase = triplets ? 40 : 80});
-  const ShortRule rule{.grid = 60, .tripletBase = triplets ? 40 : 80, .except = triplets ? 100 : 0};
+  if (settings_.AllowTripletSixteenths == 1)
+    WriteParts<true>(stream);
+  else
+    WriteParts<false>(stream);
+  out_.Put('>');
+}
+
+template <bool kTriplets>
+void MozioWriter::WriteParts(std::span<const uint8_t> stream) {
+  // With sixteenth triplets 40 x 2^k are whole lengths, else 80 x 2^k.
+  static constexpr int kTripletBase = kTriplets ? 40 : 80;
+  BasicLengthFitter<FixedGrid<FittingGrid{.unitsPerWhole = 960, .grid = 60, .tripletBase = kTripletBase}>> fit(state_);
+  static constexpr ShortRule rule{.grid = 60, .tripletBase = kTripletBase, .except = kTriplets ? 100 : 0};
   // The part's counters are locals: every byte written may alias members.
   const long long limit = settings_.NoteLimit;
+  const long long cap = limit != 0 ? limit : LLONG_MAX;  // the note limit as one compare: none when 0
   int part = 1;
   long long count = 0;    // length tokens written in this part
   long long elapsed = 0;  // fitted length of this part so far
@@ -291,7 +306,7 @@ void MozioWriter::Write(std::span<const uint8_t> stream) {
   const auto sound = [&](const StreamItem& item, const StreamItem& next) {
     // Limits: the note limit of this part, and the end of part 1 where the
     // limit cut it for the sub-melodies.
-    if ((limit != 0 && count >= limit) || (part >= 2 && mainCut != 0 && elapsed >= mainCut)) {
+    if (count >= cap || (part >= 2 && mainCut != 0 && elapsed >= mainCut)) {
       if (part == 1) count = limit + 1;
       return true;
     }
@@ -315,8 +330,8 @@ void MozioWriter::Write(std::span<const uint8_t> stream) {
       if (p >= 2) p = 1;  // the rest of the length is written as rests
       n -= l.ticks;
       ++count;
-      if ((limit != 0 && count >= limit) || Full()) break;
-      if (n != 0) n = fit.RoundRemainder(n, rule);
+      if (count >= cap || Full()) break;
+      n = fit.RoundRemainder(n, rule);  // 0 is not short: it stays 0
     } while (n >= 40);
     return !Full();
   };
@@ -339,7 +354,6 @@ void MozioWriter::Write(std::span<const uint8_t> stream) {
     }
     it = next;  // controls are skipped
   }
-  out_.Put('>');
 }
 
 }  // namespace

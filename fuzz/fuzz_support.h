@@ -187,9 +187,40 @@ inline void DrawJskyWriterInput(FuzzedDataProvider& f, ConversionState& st, Expo
   FillGridStream(f, s);
 }
 
+// What the MOZIO writer's oracle target draws: the grid writer fields, the
+// copy and triplet switches (rarely anything), a title of up to 40 bytes,
+// then a grid stream.
+inline void DrawMozioWriterInput(FuzzedDataProvider& f, ConversionState& st, ExportSettings& es, MelodyStream& s) {
+  DrawGridWriterFields(f, st, es);
+  es.CopyProhibit = Field(f, 0, 1);
+  es.AllowTripletSixteenths = Field(f, 0, 1);
+  const auto title = f.ConsumeBytes<char>(f.ConsumeIntegralInRange<int>(0, 40));
+  es.Title.Assign(std::string_view(title.data(), title.size()));
+  FillGridStream(f, s);
+}
+
 inline void CheckSameBytes(const FixedBuffer& a, const FixedBuffer& b) {
   const auto x = a.view(), y = b.view();
   if (!std::equal(x.begin(), x.end(), y.begin(), y.end())) std::abort();
+}
+
+// A writer against a copy of its earlier code: the same bytes from the same
+// stream, state and settings, drawn by `draw`.
+using DrawWriterInputFn = void (*)(FuzzedDataProvider& f, ConversionState& st, ExportSettings& es, MelodyStream& s);
+using WriteFn = void (*)(const ConversionState& state, const ExportSettings& settings, const MelodyStream& in,
+                         OutputBuffer& out);
+inline int CompareWithEarlierWriter(const uint8_t* data, std::size_t size, DrawWriterInputFn draw, WriteFn now,
+                                    WriteFn earlier) {
+  FuzzedDataProvider f(data, size);
+  ConversionState st;
+  ExportSettings es;
+  static MelodyStream s;  // kept from run to run
+  draw(f, st, es, s);
+  static OutputBuffer out(kBufferCapacity + 64), before(kBufferCapacity + 64);
+  now(st, es, s, out);
+  earlier(st, es, s, before);
+  CheckSameBytes(out, before);
+  return 0;
 }
 inline void CheckSameState(const ConversionState& a, const ConversionState& b) {
   const bool same = a.Velocity == b.Velocity && a.Transpose == b.Transpose && a.Speed == b.Speed &&
