@@ -237,6 +237,7 @@ class JskyWriter {
   // it) by the item it returns to.
   bool Sound(StreamItem& it, StreamItem& next, int p);
   Tokens WriteTokens(long n, int p);
+  int RestartOrGiveUp(int code, bool possible);
 
   const ExportSettings& settings_;
   std::span<const uint8_t> s_;
@@ -258,7 +259,33 @@ class JskyWriter {
   long x_ = 0;
   int p1_ = 0, p2_ = 0;
   Snapshot snap_;
+  // The register restarts of the current group since its snapshot.
+  struct Restart {
+    int code;
+    long unit;
+    int firstPitch, secondPitch;
+    bool operator==(const Restart&) const = default;
+  };
+  std::array<Restart, 16> tried_{};
+  int triedCount_ = 0;
 };
+
+// The group state after a register change inside a group: a restart from
+// the snapshot in the new register when the slots written so far fit it,
+// else -4, the group written again without triplets. What follows a restart
+// depends only on the snapshot, the restart code, the group's unit and its
+// first two pitches; meeting the same restart again would go round for ever (a
+// first note that fits two registers, a second that fits only one of them
+// and a third that needs the other), so the group is given up instead.
+int JskyWriter::RestartOrGiveUp(int code, bool possible) {
+  if (!possible) return -4;
+  const Restart r{code, x_, p1_, p2_};
+  for (int i = 0; i < triedCount_; ++i)
+    if (tried_[std::size_t(i)] == r) return -4;
+  if (triedCount_ == int(tried_.size())) return -4;
+  tried_[std::size_t(triedCount_++)] = r;
+  return code;
+}
 
 void JskyWriter::Title() {
   const auto& t = settings_.Title.bytes;
@@ -309,21 +336,21 @@ JskyWriter::Tokens JskyWriter::WriteTokens(long n, int p) {
       const int halved = g_ & 8;
       if (p < 69 && reg_ != kLowRegister) {
         if (pastFirstSlot) {
-          g_ = p1_ <= 78 && p2_ <= 78 ? halved + 0x13 : -4;
+          g_ = RestartOrGiveUp(halved + 0x13, p1_ <= 78 && p2_ <= 78);
           return Tokens::Again;
         }
         Step(kDown, kLowRegister);
       } else if (p > 90 && reg_ != kHighRegister) {
         if (pastFirstSlot) {
           auto high = [](int q) { return q == 0 || q >= 81; };
-          g_ = high(p1_) && high(p2_) ? halved + 0x33 : -4;
+          g_ = RestartOrGiveUp(halved + 0x33, high(p1_) && high(p2_));
           return Tokens::Again;
         }
         Step(kUp, kHighRegister);
       } else if ((p >= 79 && reg_ == kLowRegister) || (p <= 80 && reg_ == kHighRegister)) {
         if (pastFirstSlot) {
           auto middle = [](int q) { return q == 0 || (q >= 69 && q <= 90); };
-          g_ = middle(p1_) && middle(p2_) ? halved + 0x23 : -4;
+          g_ = RestartOrGiveUp(halved + 0x23, middle(p1_) && middle(p2_));
           return Tokens::Again;
         }
         Command(kMiddle);
@@ -414,6 +441,7 @@ bool JskyWriter::Sound(StreamItem& it, StreamItem& next, int p) {
     // J6: does the item open, fill, restart or abandon a group?
     if (IsUnit(n) && g_ == 0) {
       snap_ = {out_.length(), it.offset, carry, count_, mainCut, elapsed, reg_, pitch};
+      triedCount_ = 0;
       g_ = 3;
       x_ = n;
       p1_ = p;

@@ -74,6 +74,19 @@ TEST(WriteJsky, NotesRegistersAndTies) {
   for (const auto& c : cases) EXPECT_EQ(Hex(Written(c.stream)), Hex(c.expected)) << c.name;
 }
 
+// At 957 ticks a whole note the fitting's carry turns the second note into
+// a double-length item. The first note fits the middle and high registers,
+// the second only the middle one, the third needs the high one: a restart
+// in each register leads to a restart in the other, which once went round
+// for ever. The restart that comes round again gives the group up, and its
+// notes are written without triplets like any group that cannot be kept.
+TEST(WriteJsky, ARestartThatComesRoundAgainGivesTheGroupUp) {
+  ConversionState state;
+  state.WholeNoteTicks = 957;
+  const MelodyStream s = Stream({Note(85, 80), Note(75, 160), Note(95, 80)});
+  EXPECT_EQ(Hex(Written(s, {}, state)), Hex(Part(Cat({{0x69, 0x41}, kUp, kTriplet, {0x61}}))));
+}
+
 TEST(WriteJsky, TripletGroups) {
   const std::vector<WriteCase> cases = {
       {"ThreeEighthTriplets", Stream({Note(69, 80), Note(69, 80), Note(69, 80)}),
