@@ -196,6 +196,7 @@ void ReadPmd(ConversionState& state, std::span<const uint8_t> in, MelodyStream& 
       b.PutNoteAfterRest(pitch, uint64_t(d), firstNote, k == 1);
     }
   };
+  // Nibbles of bytes known to be inside the input (Nibble also takes the end).
   auto high = [](int byte) { return byte >> 4; };
   auto low = [](int byte) { return byte & 0x0F; };
   // Whether byte y of a part, with the byte after it, goes on with the
@@ -266,7 +267,7 @@ void ReadPmd(ConversionState& state, std::span<const uint8_t> in, MelodyStream& 
       readToken(high(c), low(c), high(c1), low(c1), high(c2), low(c2));
       if (b.offset() > kTokenBound) break;
       const int c4 = r.At(x + 4);
-      readToken(low(c1), high(c2), low(c2), high(c3), low(c3), c4 == kEndOfInput ? kEndOfInput : high(c4));
+      readToken(low(c1), high(c2), low(c2), high(c3), low(c3), Nibble(c4, true));
       if (b.offset() > kTokenBound) break;
       x += 3;
       continue;

@@ -222,6 +222,7 @@ inline int CompareWithEarlierWriter(const uint8_t* data, std::size_t size, DrawW
   CheckSameBytes(out, before);
   return 0;
 }
+
 inline void CheckSameState(const ConversionState& a, const ConversionState& b) {
   const bool same = a.Velocity == b.Velocity && a.Transpose == b.Transpose && a.Speed == b.Speed &&
                     a.Program == b.Program && a.SilentTrack == b.SilentTrack && a.TimeScale == b.TimeScale &&
