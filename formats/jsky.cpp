@@ -195,7 +195,10 @@ class JskyWriter {
         tempoByte_(JskyTempoByte(settings.Tempo > 0 ? settings.Tempo : state.Tempo)),
         keyShift_(settings.KeyShift),
         limit_(settings.NoteLimit),
-        cap_(limit_ != 0 ? limit_ : LLONG_MAX) {}
+        cap_(limit_ != 0 ? limit_ : LLONG_MAX) {
+    for (int p = 0; p < 128; ++p)
+      shifted_[std::size_t(p)] = uint8_t(p >= 2 ? std::clamp<long>(long(p) + keyShift_, 57, 102) : p);
+  }
 
   void Run();
 
@@ -208,7 +211,7 @@ class JskyWriter {
     std::size_t output = 0;
     std::size_t position = 2;
     FittingCarry carry;
-    long long count = 0, mainCut = 0, elapsed = 0;
+    long long count = 0, elapsed = 0;
     int reg = kMiddleRegister;
     int pitch = 0;
   };
@@ -247,9 +250,13 @@ class JskyWriter {
   const int keyShift_;
   const long long limit_;
   const long long cap_;  // the note limit, as one compare: none when 0
+  std::array<uint8_t, 128> shifted_{};  // J5: each pitch with the key shift, in the registers' range
 
   int v_ = 1;  // part number
-  long long count_ = 0, elapsed_ = 0, mainCut_ = 0;
+  long long count_ = 0, elapsed_ = 0;
+  // The length of part 1 where the note limit cut it: the later parts end
+  // there (LLONG_MAX: they do not). In part 1 its length so far is elapsed_.
+  long long stop_ = LLONG_MAX;
   int reg_ = kMiddleRegister;
   // Group state: 3, 2, 1 slots left in a group of unit x_; 11, 10, 9 the
   // same with the unit halved; 6, 5 a second item of double length;
@@ -335,20 +342,20 @@ JskyWriter::Tokens JskyWriter::WriteTokens(long n, int p) {
       const bool pastFirstSlot = g_ >= 1 && g_ % 4 <= 2;
       const int halved = g_ & 8;
       if (p < 69 && reg_ != kLowRegister) {
-        if (pastFirstSlot) {
+        if (pastFirstSlot) [[unlikely]] {
           g_ = RestartOrGiveUp(halved + 0x13, p1_ <= 78 && p2_ <= 78);
           return Tokens::Again;
         }
         Step(kDown, kLowRegister);
       } else if (p > 90 && reg_ != kHighRegister) {
-        if (pastFirstSlot) {
+        if (pastFirstSlot) [[unlikely]] {
           auto high = [](int q) { return q == 0 || q >= 81; };
           g_ = RestartOrGiveUp(halved + 0x33, high(p1_) && high(p2_));
           return Tokens::Again;
         }
         Step(kUp, kHighRegister);
       } else if ((p >= 79 && reg_ == kLowRegister) || (p <= 80 && reg_ == kHighRegister)) {
-        if (pastFirstSlot) {
+        if (pastFirstSlot) [[unlikely]] {
           auto middle = [](int q) { return q == 0 || (q >= 69 && q <= 90); };
           g_ = RestartOrGiveUp(halved + 0x23, middle(p1_) && middle(p2_));
           return Tokens::Again;
@@ -360,13 +367,15 @@ JskyWriter::Tokens JskyWriter::WriteTokens(long n, int p) {
       // Within the register the code is below 88 but for its top step:
       // the remainder only where it is needed.
       int code = 4 * (p - Base(reg_)) + L + 1;
-      if (code < 0 || code >= 88) code %= 88;
+      if (code < 0 || code >= 88) [[unlikely]]
+        code %= 88;
       out_.Put(uint8_t(kNote + code));
     }
 
     // 3. The note limit and the output bound end the item.
     ++count_;
-    if (count_ >= cap_ || out_.length() > 0x1FFFC) return Tokens::Written;
+    if (count_ >= cap_ || out_.length() > 0x1FFFC) [[unlikely]]
+      return Tokens::Written;
 
     // 4. Slots of the group, or the remainder on the sixteenth grid.
     if (g_ >= 1) {
@@ -389,17 +398,16 @@ bool JskyWriter::Sound(StreamItem& it, StreamItem& next, int p) {
   // opens one: the state before the item, from locals until then.
   const int pitch = p;
   FittingCarry carry;
-  long long mainCut = 0, elapsed = 0;
-  if (g_ == 0) carry = fitter_.carry(), mainCut = mainCut_, elapsed = elapsed_;
+  long long elapsed = 0;
+  if (g_ == 0) carry = fitter_.carry(), elapsed = elapsed_;
   for (;;) {
     // J1: or a rewind to the snapshot.
-    if (g_ <= -4 || g_ == 11 || g_ >= 16) {
+    if (g_ <= -4 || g_ == 11 || g_ >= 16) [[unlikely]] {
       out_.SetLength(snap_.output);
       it = ItemAt(s_, snap_.position);
       next = NextItem(s_, it);
       fitter_.Restore(snap_.carry);
       count_ = snap_.count;
-      mainCut_ = snap_.mainCut;
       elapsed_ = snap_.elapsed;
       reg_ = snap_.reg;
       p = snap_.pitch;
@@ -422,25 +430,24 @@ bool JskyWriter::Sound(StreamItem& it, StreamItem& next, int p) {
     const int B = g_ >= 0 ? 40 : 2560;
     fitter_.SetTripletBase(B);
     long n = fitter_.FitItem(it, next);
-    if (n <= 0) {
+    if (n <= 0) [[unlikely]] {
       if (g_ < 0) ++g_;
       return true;
     }
     // J3
-    if (v_ == 1) mainCut_ += n;
     elapsed_ += n;
     // J4
     n = fitter_.RoundShort(n, p != 0, ShortRule{.grid = 60, .tripletBase = B});
-    if (n <= 0) {
+    if (n <= 0) [[unlikely]] {
       if (g_ < 0) ++g_;
       return true;
     }
     // J5
-    if (p >= 2) p = int(std::clamp<long>(long(p) + keyShift_, 57, 102));
+    p = shifted_[std::size_t(p)];
 
     // J6: does the item open, fill, restart or abandon a group?
     if (IsUnit(n) && g_ == 0) {
-      snap_ = {out_.length(), it.offset, carry, count_, mainCut, elapsed, reg_, pitch};
+      snap_ = {out_.length(), it.offset, carry, count_, elapsed, reg_, pitch};
       triedCount_ = 0;
       g_ = 3;
       x_ = n;
@@ -475,31 +482,32 @@ void JskyWriter::Run() {
   PartHead();
   for (StreamItem it = ItemAt(s_, 2), next; it.kind != ItemKind::End; it = next) {
     next = NextItem(s_, it);
-    if (it.kind == ItemKind::TrackEnd) {
-      if (g_ > 0) {
-        // A group still open: write its items again without triplets.
-        g_ = -6 - g_;
-        if (!Sound(it, next, 0)) break;
+    int p = 0;
+    if (it.kind == ItemKind::TrackEnd) [[unlikely]] {
+      if (g_ <= 0) {
+        if (out_.length() > 0x1FFF0) break;
+        if (v_ == 1 && limit_ != 0 && count_ > limit_ && elapsed_ != 0) stop_ = elapsed_;
+        count_ = elapsed_ = 0;
+        fitter_.ResetPart();
+        g_ = 0;
+        if (++v_ > 4) break;
+        if (reg_ != kMiddleRegister) Command(kMiddle);
+        out_.Put(kSI);
+        PartHead();
+        reg_ = kMiddleRegister;
         continue;
       }
-      if (out_.length() > 0x1FFF0) break;
-      if (v_ == 1 && (limit_ == 0 || count_ <= limit_)) mainCut_ = 0;
-      count_ = elapsed_ = 0;
-      fitter_.ResetPart();
-      g_ = 0;
-      if (++v_ > 4) break;
-      if (reg_ != kMiddleRegister) Command(kMiddle);
-      out_.Put(kSI);
-      PartHead();
-      reg_ = kMiddleRegister;
+      // A group still open: write its items again without triplets.
+      g_ = -6 - g_;
+    } else if (!it.IsSound()) [[unlikely]] {
       continue;
-    }
-    if (!it.IsSound()) continue;
-    if (count_ >= cap_ || (v_ >= 2 && mainCut_ != 0 && elapsed_ >= mainCut_)) {
+    } else if (count_ >= cap_ || elapsed_ >= stop_) [[unlikely]] {
       if (v_ == 1) count_ = limit_ + 1;  // keeps MainCut at the part's end
       continue;
+    } else {
+      p = it.Pitch();
     }
-    if (!Sound(it, next, it.Pitch())) break;
+    if (!Sound(it, next, p)) break;
   }
   out_.Put(kSI);
 }
