@@ -219,7 +219,25 @@ class JskyWriter {
   static bool IsUnit(long n) { return n == 320 || n == 160 || n == 80 || n == 40; }
   static int UnitCode(long n) { return n >= 320 ? 3 : n >= 160 ? 2 : n >= 80 ? 1 : 0; }
   static int Base(int reg) { return 57 + 12 * reg; }
+  // The register a note of pitch p is written in, from the current one:
+  // below 69 the low one, above 90 the high one; from the low register 79
+  // and up need the middle one, from the high one 80 and below.
+  int RegisterFor(int p) const {
+    if (p < 69) return kLowRegister;
+    if (p > 90) return kHighRegister;
+    if ((p >= 79 && reg_ == kLowRegister) || (p <= 80 && reg_ == kHighRegister)) return kMiddleRegister;
+    return reg_;
+  }
 
+  // The byte of a note of pitch p and length code L in the current
+  // register. Within the register the code is below 88 but for its top
+  // step: the remainder only where it is needed.
+  uint8_t NoteByte(int p, int L) const {
+    int code = 4 * (p - Base(reg_)) + L + 1;
+    if (code < 0 || code >= 88) [[unlikely]]
+      code %= 88;
+    return uint8_t(kNote + code);
+  }
   void Command(uint8_t second) { out_.Put16(uint16_t(kCommand << 8 | second)); }
   void PartHead() {
     out_.Put3(kEsc, 0x24, 0x44);
@@ -232,6 +250,17 @@ class JskyWriter {
     if (reg_ != towards) {
       Command(command);
       reg_ = towards;
+    }
+  }
+  // The commands that move to register `to`.
+  void MoveTo(int to) {
+    if (to == kLowRegister) {
+      Step(kDown, kLowRegister);
+    } else if (to == kHighRegister) {
+      Step(kUp, kHighRegister);
+    } else {
+      Command(kMiddle);
+      reg_ = kMiddleRegister;
     }
   }
   void Title();
@@ -316,6 +345,21 @@ void JskyWriter::Title() {
 
 JskyWriter::Tokens JskyWriter::WriteTokens(long n, int p) {
   const ShortRule remainderRule{.grid = 60};
+  // The usual slot: a unit in a slot of its group, in the register the
+  // note needs: one byte (after the triplet command at the first slot),
+  // nothing left.
+  if (g_ >= 1 && g_ <= 10 && g_ != 6 && IsUnit(n) &&
+      (p == 0 || RegisterFor(p) == reg_)) {
+    if (g_ % 4 == 3) Command(kTriplet);
+    const int L = UnitCode(n);
+    out_.Put(p == 0 ? uint8_t(kRest + L) : NoteByte(p, L));
+    ++count_;
+    if (count_ >= cap_ || out_.length() > 0x1FFFC) [[unlikely]]
+      return Tokens::Written;
+    --g_;
+    if (g_ % 4 == 0) g_ = 0;
+    return Tokens::Written;
+  }
   do {
     // 1. Length code and the amount it writes.
     int L = 0;
@@ -339,37 +383,27 @@ JskyWriter::Tokens JskyWriter::WriteTokens(long n, int p) {
       if (opensSlots) Command(kTriplet);
       out_.Put(uint8_t(kRest + L));
     } else {
-      const bool pastFirstSlot = g_ >= 1 && g_ % 4 <= 2;
-      const int halved = g_ & 8;
-      if (p < 69 && reg_ != kLowRegister) {
-        if (pastFirstSlot) [[unlikely]] {
-          g_ = RestartOrGiveUp(halved + 0x13, p1_ <= 78 && p2_ <= 78);
+      const int to = RegisterFor(p);
+      if (to != reg_) {
+        // Past a group's first slot the group restarts in the register, or
+        // is given up.
+        if (g_ >= 1 && g_ % 4 <= 2) [[unlikely]] {
+          const int halved = g_ & 8;
+          if (to == kLowRegister) {
+            g_ = RestartOrGiveUp(halved + 0x13, p1_ <= 78 && p2_ <= 78);
+          } else if (to == kHighRegister) {
+            auto high = [](int q) { return q == 0 || q >= 81; };
+            g_ = RestartOrGiveUp(halved + 0x33, high(p1_) && high(p2_));
+          } else {
+            auto middle = [](int q) { return q == 0 || (q >= 69 && q <= 90); };
+            g_ = RestartOrGiveUp(halved + 0x23, middle(p1_) && middle(p2_));
+          }
           return Tokens::Again;
         }
-        Step(kDown, kLowRegister);
-      } else if (p > 90 && reg_ != kHighRegister) {
-        if (pastFirstSlot) [[unlikely]] {
-          auto high = [](int q) { return q == 0 || q >= 81; };
-          g_ = RestartOrGiveUp(halved + 0x33, high(p1_) && high(p2_));
-          return Tokens::Again;
-        }
-        Step(kUp, kHighRegister);
-      } else if ((p >= 79 && reg_ == kLowRegister) || (p <= 80 && reg_ == kHighRegister)) {
-        if (pastFirstSlot) [[unlikely]] {
-          auto middle = [](int q) { return q == 0 || (q >= 69 && q <= 90); };
-          g_ = RestartOrGiveUp(halved + 0x23, middle(p1_) && middle(p2_));
-          return Tokens::Again;
-        }
-        Command(kMiddle);
-        reg_ = kMiddleRegister;
+        MoveTo(to);
       }
       if (opensSlots) Command(kTriplet);
-      // Within the register the code is below 88 but for its top step:
-      // the remainder only where it is needed.
-      int code = 4 * (p - Base(reg_)) + L + 1;
-      if (code < 0 || code >= 88) [[unlikely]]
-        code %= 88;
-      out_.Put(uint8_t(kNote + code));
+      out_.Put(NoteByte(p, L));
     }
 
     // 3. The note limit and the output bound end the item.
@@ -413,14 +447,7 @@ bool JskyWriter::Sound(StreamItem& it, StreamItem& next, int p) {
       p = snap_.pitch;
       if (g_ <= -4) g_ += 3;
       if (g_ >= 16) {
-        switch (g_ & 0x30) {
-          case 0x10: Step(kDown, kLowRegister); break;
-          case 0x30: Step(kUp, kHighRegister); break;
-          default:
-            Command(kMiddle);
-            reg_ = kMiddleRegister;
-            break;
-        }
+        MoveTo((g_ & 0x30) == 0x10 ? kLowRegister : (g_ & 0x30) == 0x30 ? kHighRegister : kMiddleRegister);
         g_ %= 16;
       }
     }
