@@ -175,7 +175,6 @@ constexpr LengthToken kLengthTokens[] = {{960, '0'}, {720, '7'}, {480, '6'}, {36
 struct TokenEntry {
   uint16_t ticks;
   char c;
-  bool whole;  // n is this token's length, on the grid: never short
 };
 constexpr auto kTokenOfLength = [] {
   std::array<TokenEntry, 961> t{};
@@ -194,8 +193,24 @@ constexpr auto kTokenOfLength = [] {
           break;
         }
     }
-    t[std::size_t(n)] = {uint16_t(kLengthTokens[k].ticks), kLengthTokens[k].c, kLengthTokens[k].ticks == n && n >= 60};
+    t[std::size_t(n)] = {uint16_t(kLengthTokens[k].ticks), kLengthTokens[k].c};
   }
+  return t;
+}();
+
+// The MOZIO values of the short rounding, with sixteenth triplets on or
+// off: with them 40 x 2^k are whole lengths (and 100 is not short), else
+// 80 x 2^k.
+template <bool kTriplets>
+constexpr ShortRule kShortRule{.grid = 60, .tripletBase = kTriplets ? 40 : 80, .except = kTriplets ? 100 : 0};
+
+// The lengths that are one token and not short: the short rounding leaves
+// them as they are, and the token leaves nothing.
+template <bool kTriplets>
+constexpr auto kOneToken = [] {
+  std::array<bool, 961> t{};
+  for (int n = 1; n <= 960; ++n)
+    t[std::size_t(n)] = kTokenOfLength[std::size_t(n)].ticks == n && !kShortRule<kTriplets>.IsShort(n);
   return t;
 }();
 
@@ -291,10 +306,9 @@ void MozioWriter::Write(std::span<const uint8_t> stream) {
 
 template <bool kTriplets>
 void MozioWriter::WriteParts(std::span<const uint8_t> stream) {
-  // With sixteenth triplets 40 x 2^k are whole lengths, else 80 x 2^k.
-  static constexpr int kTripletBase = kTriplets ? 40 : 80;
-  BasicLengthFitter<FixedGrid<FittingGrid{.unitsPerWhole = 960, .grid = 60, .tripletBase = kTripletBase}>> fit(state_);
-  static constexpr ShortRule rule{.grid = 60, .tripletBase = kTripletBase, .except = kTriplets ? 100 : 0};
+  static constexpr ShortRule rule = kShortRule<kTriplets>;
+  BasicLengthFitter<FixedGrid<FittingGrid{.unitsPerWhole = 960, .grid = 60, .tripletBase = rule.tripletBase}>> fit(
+      state_);
   // The part's counters are locals: every byte written may alias members.
   const long long limit = settings_.NoteLimit;
   const long long cap = limit != 0 ? limit : LLONG_MAX;  // the note limit as one compare: none when 0
@@ -318,12 +332,17 @@ void MozioWriter::WriteParts(std::span<const uint8_t> stream) {
     if (n <= 0) return true;
     elapsed += n;
 
-    // The usual length, one token on the grid, needs no rounding.
-    if (n > 960 || !kTokenOfLength[std::size_t(n)].whole) {
-      n = fit.RoundShort(n, p != 0, rule);
-      if (n <= 0) return true;
-    }
     // A sub-melody header may leave no room for a token and the closing ">".
+    // The usual length is one token that needs no rounding.
+    if (n <= 960 && kOneToken<kTriplets>[std::size_t(n)]) {
+      if (Full()) return false;
+      const auto& c = pitchChars_[std::size_t(p)];
+      out_.Put3(c[0], c[1], uint8_t(kTokenOfLength[std::size_t(n)].c));
+      ++count;
+      return !Full();
+    }
+    n = fit.RoundShort(n, p != 0, rule);
+    if (n <= 0) return true;
     if (Full()) return false;
     for (;;) {
       const auto& c = pitchChars_[std::size_t(p)];
@@ -332,7 +351,7 @@ void MozioWriter::WriteParts(std::span<const uint8_t> stream) {
       if (p >= 2) p = 1;  // the rest of the length is written as rests
       n -= l.ticks;
       ++count;
-      // Most lengths are one token: nothing is left (and 0 is not short).
+      // Nothing left (0 is not short), or what is left rounded.
       if (count >= cap || Full() || n == 0) break;
       n = fit.RoundRemainder(n, rule);
       if (n < 40) break;
