@@ -15,25 +15,32 @@
 
 namespace tonbo::fuzz_support {
 
-// Draws the input of one writer from the data as its fuzz targets draw it
+// The writers compared (plain numbers, the same on both sides).
+inline constexpr int kAlsWriter = 0, kJskyWriter = 1, kMozioWriter = 2;
+
+// Draws the input of `writer` from the data as its fuzz targets draw it
 // (stream, state and settings) and writes it. `stream` and `output` then
 // show the stream drawn and the bytes written, until the next call.
-using DrawAndWriteFn = void (*)(std::span<const uint8_t> data, std::span<const uint8_t>& stream,
-                                std::span<const uint8_t>& output);
-void DrawAndWriteAls(std::span<const uint8_t> data, std::span<const uint8_t>& stream,
-                     std::span<const uint8_t>& output);
-void DrawAndWriteJsky(std::span<const uint8_t> data, std::span<const uint8_t>& stream,
-                      std::span<const uint8_t>& output);
-void DrawAndWriteMozio(std::span<const uint8_t> data, std::span<const uint8_t>& stream,
-                       std::span<const uint8_t>& output);
+void DrawAndWrite(int writer, std::span<const uint8_t> data, std::span<const uint8_t>& stream,
+                  std::span<const uint8_t>& output);
 
-// Aborts unless both sides drew the same stream and wrote the same bytes;
-// says where the output first differs.
-inline int CompareWithEarlier(const uint8_t* data, std::size_t size, DrawAndWriteFn now, DrawAndWriteFn earlier) {
+}  // namespace tonbo::fuzz_support
+
+// The same function built from the earlier revision.
+namespace tonbo_earlier::fuzz_support {
+void DrawAndWrite(int writer, std::span<const uint8_t> data, std::span<const uint8_t>& stream,
+                  std::span<const uint8_t>& output);
+}  // namespace tonbo_earlier::fuzz_support
+
+namespace tonbo::fuzz_support {
+
+// Aborts unless both versions drew the same stream and wrote the same
+// bytes; says where the output first differs.
+inline int CompareWithEarlier(int writer, const uint8_t* data, std::size_t size) {
   const std::span<const uint8_t> in(data, size);
   std::span<const uint8_t> stream, output, earlierStream, earlierOutput;
-  now(in, stream, output);
-  earlier(in, earlierStream, earlierOutput);
+  DrawAndWrite(writer, in, stream, output);
+  tonbo_earlier::fuzz_support::DrawAndWrite(writer, in, earlierStream, earlierOutput);
   if (!std::ranges::equal(stream, earlierStream)) {
     std::fprintf(stderr, "the two versions drew different streams from the same data\n");
     std::abort();
@@ -48,13 +55,3 @@ inline int CompareWithEarlier(const uint8_t* data, std::size_t size, DrawAndWrit
 }
 
 }  // namespace tonbo::fuzz_support
-
-// The same functions built from the earlier revision.
-namespace tonbo_earlier::fuzz_support {
-void DrawAndWriteAls(std::span<const uint8_t> data, std::span<const uint8_t>& stream,
-                     std::span<const uint8_t>& output);
-void DrawAndWriteJsky(std::span<const uint8_t> data, std::span<const uint8_t>& stream,
-                      std::span<const uint8_t>& output);
-void DrawAndWriteMozio(std::span<const uint8_t> data, std::span<const uint8_t>& stream,
-                       std::span<const uint8_t>& output);
-}  // namespace tonbo_earlier::fuzz_support

@@ -204,11 +204,6 @@ inline void CheckSameBytes(const FixedBuffer& a, const FixedBuffer& b) {
   if (!std::equal(x.begin(), x.end(), y.begin(), y.end())) std::abort();
 }
 
-// A writer's input drawn from the fuzz data, and a writer.
-using DrawWriterInputFn = void (*)(FuzzedDataProvider& f, ConversionState& st, ExportSettings& es, MelodyStream& s);
-using WriteFn = void (*)(const ConversionState& state, const ExportSettings& settings, const MelodyStream& in,
-                         OutputBuffer& out);
-
 inline void CheckSameState(const ConversionState& a, const ConversionState& b) {
   const bool same = a.Velocity == b.Velocity && a.Transpose == b.Transpose && a.Speed == b.Speed &&
                     a.Program == b.Program && a.SilentTrack == b.SilentTrack && a.TimeScale == b.TimeScale &&

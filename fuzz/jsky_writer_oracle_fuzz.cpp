@@ -6,6 +6,5 @@
 #include "fuzz/earlier_writers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  return tonbo::fuzz_support::CompareWithEarlier(data, size, tonbo::fuzz_support::DrawAndWriteJsky,
-                                                 tonbo_earlier::fuzz_support::DrawAndWriteJsky);
+  return tonbo::fuzz_support::CompareWithEarlier(tonbo::fuzz_support::kJskyWriter, data, size);
 }
