@@ -211,7 +211,7 @@ using test_support::RunProgram;
 using test_support::RunTonbo;
 using test_support::TempDir;
 using test_support::TonboArgs;
-using test_support::WaitForFile;
+using test_support::WaitForUnnamedFile;
 
 const std::string kLongMidi = "/usr/share/planetblupi/music/music004.mid";  // 10:00
 
@@ -403,14 +403,14 @@ TEST_F(SoundBinary, ASignalDuringARenderLeavesNothingHalfWritten) {
     SCOPED_TRACE(sig);
     const std::string fresh = dir / "fresh.wav";
     ChildProcess render(TonboArgs({"render", kLongMidi, fresh}), Setup());
-    ASSERT_TRUE(WaitForFile(dir / "", "fresh.wav"));
+    ASSERT_TRUE(WaitForUnnamedFile(render.pid(), dir / ""));
     ::kill(render.pid(), sig);
     EXPECT_EQ(render.Wait().signal, sig);
     EXPECT_FALSE(std::filesystem::exists(fresh));
     // Over an existing file: the old one stays.
     const std::string old = dir.WriteText("old.wav", "old");
     ChildProcess again(TonboArgs({"render", kLongMidi, old}), Setup());
-    ASSERT_TRUE(WaitForFile(dir / "", ".tonbo-"));
+    ASSERT_TRUE(WaitForUnnamedFile(again.pid(), dir / ""));
     ::kill(again.pid(), sig);
     EXPECT_EQ(again.Wait().signal, sig);
     EXPECT_EQ(test_support::ReadText(old), "old");
