@@ -40,15 +40,29 @@ class ScriptedPrompts : public FileCommandPrompts {
     saves.push_back(request);
     return save(request);
   }
+  bool AskReplace(const std::string& text, bool canReplace) override {
+    replaceQuestions.push_back(text);
+    replaceable.push_back(canReplace);
+    return canReplace && replace;
+  }
+  SaveOverAnswer AskSaveOver(const std::string& text) override {
+    saveOverQuestions.push_back(text);
+    return saveOver;
+  }
   void ShowError(const std::string& text) override { errors.push_back(text); }
 
   std::optional<std::string> openAnswer;
   std::function<bool(int, ExportDialogModel&)> settings = [](int, ExportDialogModel&) { return true; };
   std::function<SaveAnswer(const SaveRequest&)> save = [](const SaveRequest&) { return SaveAnswer{}; };
+  bool replace = true;
+  SaveOverAnswer saveOver = SaveOverAnswer::Save;
 
   std::vector<OpenRequest> opens;
   std::vector<int> settingsKinds;
   std::vector<SaveRequest> saves;
+  std::vector<std::string> replaceQuestions;
+  std::vector<bool> replaceable;
+  std::vector<std::string> saveOverQuestions;
   std::vector<std::string> errors;
 };
 
@@ -84,9 +98,10 @@ struct Editor {
   TempDir dir;
   Converter converter{Program::Editor};
   EditorPart part;
-  std::string documentPath;
+  EditorState state;
+  std::string& documentPath = state.DocumentPath;
   ScriptedPrompts prompts;
-  FileCommands commands{converter, part, documentPath, prompts};
+  FileCommands commands{converter, part, state, prompts};
 };
 
 // The notes of a written file as the readers read it back, and its tempo.
@@ -267,8 +282,8 @@ TEST(ExportCommands, SettingsDialogsOpenWithTheEditorsTempo) {
 }
 
 // A file that cannot be written is reported by its name and the system's
-// reason, the file that was there stays as it was, and a failed MML save
-// keeps the document and the title.
+// reason in Japanese, the file that was there stays as it was, and a
+// failed MML save keeps the document and the title.
 TEST(ExportCommands, AFailedWriteIsReportedAndKeepsTheOldFile) {
   Editor e("song.mld");
   const std::string old = e.dir.WriteText("out/old.mml", "OLD");
@@ -295,7 +310,7 @@ TEST(ExportCommands, AFailedWriteIsReportedAndKeepsTheOldFile) {
   ASSERT_EQ(e.prompts.errors.size(), 1u);
   const std::string& text = e.prompts.errors[0];
   EXPECT_NE(text.find(old), std::string::npos) << text;
-  EXPECT_NE(text.find("File too large"), std::string::npos) << text;
+  EXPECT_NE(text.find("理由: ファイルが大きすぎます"), std::string::npos) << text;
   EXPECT_NE(text.find("元のファイルはそのまま残っています"), std::string::npos) << text;
 }
 
@@ -305,7 +320,8 @@ TEST(ExportCommands, AnExportIntoAMissingFolderIsReported) {
   EXPECT_EQ(e.commands.Export(8).outcome, ExportOutcome::Failed);
   ASSERT_EQ(e.prompts.errors.size(), 1u);
   EXPECT_NE(e.prompts.errors[0].find(e.Out("gone/song.mld")), std::string::npos);
-  EXPECT_NE(e.prompts.errors[0].find("No such file or directory"), std::string::npos) << e.prompts.errors[0];
+  EXPECT_NE(e.prompts.errors[0].find("理由: ファイルまたはフォルダが見つかりません"), std::string::npos)
+      << e.prompts.errors[0];
   EXPECT_EQ(e.prompts.errors[0].find("元のファイル"), std::string::npos);  // there was none
 }
 
@@ -321,7 +337,7 @@ struct OpenedEditor {
   ScoreEditor score;
   EditorState state;
   ScriptedPrompts prompts;  // its save dialog is cancelled
-  FileCommands commands{converter, score.part(), state.DocumentPath, prompts};
+  FileCommands commands{converter, score.part(), state, prompts};
 };
 
 std::vector<std::pair<int, int>> Pairs(const ScoreEditor& s) {

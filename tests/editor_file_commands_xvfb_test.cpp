@@ -79,6 +79,15 @@ class PikolaFileCommands : public ::testing::Test {
     ASSERT_FALSE(window.empty()) << "no window";
   }
 
+  // The notice of what opening left out of the part (two_tracks.mml: its
+  // second track, its instruments, its comment), closed with Enter.
+  void CloseNotice() {
+    const std::string notice = WaitForVisible("^読み込みのお知らせ$");
+    ASSERT_FALSE(notice.empty()) << "no notice";
+    ASSERT_NO_FATAL_FAILURE(Keys(notice, "Return"));
+    ASSERT_TRUE(WaitUntilGone(notice));
+  }
+
   bool TitleIs(const std::string& title) {
     return WaitFor([&] { return display.Title(window) == title; }, kPatience);
   }
@@ -167,6 +176,7 @@ TEST_F(PikolaFileCommands, OpenWithTheDialogThenExportAsIMelodyAndMozio) {
   ASSERT_NO_FATAL_FAILURE(Keys(open, "Return"));
   ASSERT_TRUE(TitleIs("PIKOLA[two_tracks.mml]")) << display.Title(window);
   EXPECT_TRUE(WaitUntilGone(open));
+  ASSERT_NO_FATAL_FAILURE(CloseNotice());
 
   // i-melody: the save dialog proposes two_tracks.mld in the document's
   // folder; the name typed gets the dialog's extension.
@@ -210,9 +220,14 @@ TEST_F(PikolaFileCommands, ASaveThatCannotBeWrittenShowsTheErrorBoxAndKeepsTheOl
   };
   ASSERT_NO_FATAL_FAILURE(Start({document}, true));
   ASSERT_TRUE(TitleIs("PIKOLA[song.mml]")) << display.Title(window);
+  ASSERT_NO_FATAL_FAILURE(CloseNotice());
 
-  // "MMLで上書き保存" writes over the document without a dialog.
+  // "MMLで上書き保存" writes over the document without a dialog, after the
+  // question what it would lose, answered 保存 (left of the default).
   ASSERT_NO_FATAL_FAILURE(Choose("f", 2));
+  const std::string question = WaitForVisible("^上書き保存$");
+  ASSERT_FALSE(question.empty()) << "no question";
+  ASSERT_NO_FATAL_FAILURE(Keys(question, "shift+Tab space"));
   const std::string error = WaitForVisible("^ERROR$");
   ASSERT_FALSE(error.empty()) << "no error box";
   EXPECT_EQ(test_support::ReadFile(document), source);
@@ -238,6 +253,7 @@ TEST_F(PikolaFileCommands, ASaveThatCannotBeWrittenShowsTheErrorBoxAndKeepsTheOl
 TEST_F(PikolaFileCommands, HelpAndAbout) {
   ASSERT_NO_FATAL_FAILURE(Start({dir.Write("docs/two_tracks.mml", source)}));
   ASSERT_TRUE(TitleIs("PIKOLA[two_tracks.mml]"));
+  ASSERT_NO_FATAL_FAILURE(CloseNotice());
 
   ASSERT_NO_FATAL_FAILURE(Choose("h", 0));
   const std::string help = WaitForVisible("^PIKOLA ヘルプ$");
