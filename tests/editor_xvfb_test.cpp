@@ -135,6 +135,19 @@ TEST_F(PikolaOnX, EnterCutPasteAndSaveOverAsMml) {
   EXPECT_TRUE(pikola.Running());
 }
 
+TEST_F(PikolaOnX, WithoutASoundDeviceTheWindowSaysSoOnce) {
+  Program pikola(display, {PIKOLA_EXE}, {"SDL_AUDIODRIVER=no-such-driver"}, dir / "");
+  const std::string window = display.WaitForWindow("^PIKOLA$");
+  ASSERT_FALSE(window.empty()) << "no window";
+  const std::string notice = display.WaitForWindow("^音のお知らせ$");
+  ASSERT_FALSE(notice.empty()) << "no notice";
+  ASSERT_TRUE(display.Focus(notice));
+  Keys("Return");
+  EXPECT_TRUE(xvfb::WaitFor([&] { return !display.IsVisible(notice); }, 10));
+  EXPECT_TRUE(display.FindWindows("^音のお知らせ$").empty());
+  EXPECT_TRUE(pikola.Running());
+}
+
 TEST_F(PikolaOnX, AnUnquotedPathWithASpaceOpens) {
   std::filesystem::create_directory(dir / "My Songs");
   dir.Write("My Songs/a b.mml", test_support::ReadFile(document));
