@@ -52,6 +52,26 @@ constexpr ToolButton kToolButtons[] = {
 
 bool CtrlHeld() { return QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier; }
 
+// The first dropped file's path as the platform's bytes, from the URI list
+// itself: a name that is not UTF-8 (CP932 names, from the handsets' own
+// computers) does not come through QUrl's text whole. "" when the first
+// item is no local file.
+std::string DroppedPath(const QMimeData& data) {
+  for (const QByteArray& line : data.data(QStringLiteral("text/uri-list")).split('\n')) {
+    const QByteArray uri = line.trimmed();
+    if (uri.isEmpty() || uri.startsWith('#')) continue;
+    if (!uri.startsWith("file://")) return {};
+    const QByteArray rest = uri.mid(7);
+    const qsizetype slash = rest.indexOf('/');
+    const QByteArray host = rest.left(slash);
+    if (slash < 0 || (!host.isEmpty() && host != "localhost")) return {};
+    return QByteArray::fromPercentEncoding(rest.mid(slash)).toStdString();
+  }
+  const QList<QUrl> urls = data.urls();
+  if (urls.isEmpty() || !urls.first().isLocalFile()) return {};
+  return QFile::encodeName(urls.first().toLocalFile()).toStdString();
+}
+
 }  // namespace
 
 TOKIWA::TOKIWA(NoteSoundFn noteSound, QWidget* parent) : QMainWindow(parent), noteSound_(std::move(noteSound)) {
@@ -227,10 +247,8 @@ void TOKIWA::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void TOKIWA::dropEvent(QDropEvent* event) {
-  const QList<QUrl> urls = event->mimeData()->urls();
-  if (urls.isEmpty() || !urls.first().isLocalFile()) return;
-  const std::string path = QFile::encodeName(urls.first().toLocalFile()).toStdString();
-  if (path.size() > kMaxPathBytes) return;
+  const std::string path = DroppedPath(*event->mimeData());
+  if (path.empty() || path.size() > kMaxPathBytes) return;
   event->acceptProposedAction();
   // The question runs an event loop of its own, which must wait until the
   // drop is over: the program the file came from waits for its end.

@@ -356,6 +356,24 @@ TEST(MainWindow, ADroppedFileOpensAndSavesOverAsMml) {
   EXPECT_EQ(m.score().pitch(0), 84);
 }
 
+// A file manager gives a name that is not UTF-8 percent-encoded in the URI
+// list; the file opens, and the title reads its CP932 name.
+TEST(MainWindow, ADroppedFileWithACp932NameOpens) {
+  test_support::TempDir dir;
+  const std::string name = Utf8ToCp932("とんぼ") + ".mml";
+  const std::string path = dir.WriteText(name, "T120{L4 O7 cdef}");
+  Main m;
+  QMimeData data;
+  data.setData(QStringLiteral("text/uri-list"), "file://" + QByteArray::fromStdString(path).toPercentEncoding("/") + "\r\n");
+  QDragEnterEvent enter(QPoint(300, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&m.w, &enter);
+  QDropEvent drop(QPointF(300, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&m.w, &drop);
+  EXPECT_EQ(m.w.state().DocumentPath, path);
+  EXPECT_EQ(m.score().count(), 4);
+  EXPECT_EQ(m.w.windowTitle(), "PIKOLA[とんぼ.mml]");
+}
+
 TEST(MainWindow, AnUnreadableFileIsReportedAndLeavesNoDocument) {
   test_support::TempDir dir;
   std::filesystem::create_directory(dir / "folder.mld");
