@@ -284,5 +284,36 @@ TEST(InstalledManualPages, RenderWithoutWarnings) {
   }
 }
 
+// This version's date, as dpkg reads the installed changelog.
+std::string ChangelogDate(const TempDir& dir) {
+  const std::string changelog = dir / "changelog";
+  EXPECT_EQ(Shell("zcat " + kPrefix + "/share/doc/tonbo/changelog.gz >" + Quoted(changelog)).status, 0);
+  EXPECT_EQ(Trimmed(Shell("dpkg-parsechangelog -l " + Quoted(changelog) + " -S Version").text), TONBO_VERSION);
+  const std::string seconds = Trimmed(Shell("dpkg-parsechangelog -l " + Quoted(changelog) + " -S Timestamp").text);
+  return Trimmed(Shell("date -u -d @" + seconds + " +%F").text);
+}
+
+TEST(InstalledManualPages, AndMetainfoCarryTheVersionAndTheChangelogsDate) {
+  TempDir dir;
+  const std::string date = ChangelogDate(dir);
+  ASSERT_EQ(date.size(), 10u) << date;
+  std::vector<std::string> pages = {"tonbo"};
+  if (kWindowedPrograms) pages.insert(pages.end(), {"pikola", "rinka"});
+  for (const std::string& page : pages) {
+    const auto text = Shell("env LC_ALL=C.UTF-8 MANWIDTH=80 man -l " + kPrefix + "/share/man/man1/" + page + ".1.gz");
+    // The last line: the source (the version), the date, the page's name.
+    const std::string footer = text.text.substr(Trimmed(text.text).rfind('\n') + 1);
+    EXPECT_NE(footer.find("tonbo " TONBO_VERSION " "), std::string::npos) << page << ": " << footer;
+    EXPECT_NE(footer.find(" " + date + " "), std::string::npos) << page << ": " << footer;
+  }
+  if (!kWindowedPrograms) return;
+  for (const std::string program : {"pikola", "rinka"}) {
+    const std::string metainfo = ReadText(kPrefix + "/share/metainfo/org.tonbo." + program + ".metainfo.xml");
+    EXPECT_NE(metainfo.find("<release version=\"" TONBO_VERSION "\" date=\"" + date + "\""), std::string::npos)
+        << program;
+    EXPECT_NE(metainfo.find("<project_license>MIT</project_license>"), std::string::npos) << program;
+  }
+}
+
 }  // namespace
 }  // namespace tonbo
