@@ -88,10 +88,13 @@ TEST(DebPackage, IsNamedAfterTheProjectVersionAndThisMachine) {
 TEST(DebPackage, NamesTheDevelopersAtAnExampleAddressAsItsMaintainer) {
   ASSERT_FALSE(Package().empty());
   const std::string maintainer = Field("Maintainer");
-  EXPECT_EQ(maintainer.rfind("The tonbo developers <", 0), 0u) << maintainer;
+  const std::string name = "The tonbo developers <";
+  ASSERT_EQ(maintainer.rfind(name, 0), 0u) << maintainer;
+  ASSERT_EQ(maintainer.back(), '>') << maintainer;
   // A domain reserved for examples (RFC 2606): no one's mailbox.
-  const std::string host = maintainer.substr(maintainer.find('@') + 1);
-  EXPECT_TRUE(host == "example.org>" || host == "example.com>" || host == "example.net>") << maintainer;
+  const std::string address = maintainer.substr(name.size(), maintainer.size() - name.size() - 1);
+  const std::string host = address.substr(address.find('@') + 1);
+  EXPECT_TRUE(host == "example.org" || host == "example.com" || host == "example.net") << maintainer;
 }
 
 TEST(DebPackage, HoldsTheLicenceTheChangelogAndTheReadme) {

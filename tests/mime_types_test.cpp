@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -104,17 +104,17 @@ const ExampleType* ExpectedFor(const fs::path& example) {
 }
 
 TEST_F(MimeTypes, EveryExampleByNameAndByContent) {
-  int typed = 0;
+  std::set<std::string_view> seen;
   for (const auto& entry : fs::directory_iterator(kExamples)) {
     const ExampleType* expected = ExpectedFor(entry.path());
     ASSERT_NE(expected, nullptr) << "no type expected for " << entry.path();
+    seen.insert(expected->match);
     const std::string bare = dir_ / ("bare-" + entry.path().stem().string() + entry.path().extension().string().substr(1));
     fs::copy_file(entry.path(), bare);
     EXPECT_EQ(TypeOf(entry.path().string()), expected->named) << entry.path();
     EXPECT_EQ(TypeOf(bare), expected->bare) << entry.path() << " without its extension";
-    ++typed;
   }
-  EXPECT_GE(typed, int(std::size(kExampleTypes)));
+  for (const ExampleType& e : kExampleTypes) EXPECT_TRUE(seen.count(e.match)) << "no example " << e.match;
 }
 
 // A RIFF MIDI file: the Standard MIDI File in a RIFF "RMID" chunk "data".
