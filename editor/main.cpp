@@ -44,5 +44,6 @@ int main(int argc, char** argv) {
   window.show();
   window.activateWindow();
   window.setFocus();
+  if (!sound.HasDevice()) window.SayNoSound();
   return app.exec();
 }

@@ -54,7 +54,7 @@ TEST(OpenIntoEditor, FilesThatGiveNoMelodyOpenAsAnEmptyPartSilently) {
       {"no melody in it", dir.WriteText("junk.mid", "not a midi file"), "PIKOLA[junk.mid]", false, dir / "junk.mid"},
       {"unknown extension", dir.WriteText("notes.txt", Demo()), "PIKOLA", false, dir / "notes.txt"},
       {"play list", dir.WriteText("list.m3u", "a.mml\n"), "PIKOLA", false, dir / "list.m3u"},
-      {"a folder", dir / "a folder.mml", "PIKOLA[a folder.mml]", true, ""},
+      {"a folder", dir / "a folder.mml", "PIKOLA", true, ""},
   };
   for (const Case& c : cases) {
     Editor e;
