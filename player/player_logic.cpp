@@ -362,6 +362,8 @@ void PlayerLogic::LoadStep(int lParam, bool passingOver) {
   Load(CurrentEntryPath);
   if (!passingOver) failedRun_ = 0;
   if (lParam == 0 && playList_.Count() > 0) {
+    // Known at once: the title goes straight to the notice.
+    if (unplayable_ && playList_.HasCurrent()) return PassOver();
     view_.PostCommand(kCmdPlay, kAutomaticPlay);
     if (!converter_.state.Title.empty()) TitleCountdown = kTitleTicks;
   }
