@@ -98,6 +98,24 @@ class RinkaProgramTest : public ::testing::Test {
 
   bool TempFolderEmpty() { return std::filesystem::is_empty(dir_ / "tmp"); }
 
+  // Where the client area starts in the window, below the menu bar.
+  int ClientTop(const std::string& window) {
+    const std::string info = display_.Run("xwininfo -id " + window).text;
+    return std::stoi(info.substr(info.find("Height: ") + 8)) - 28;
+  }
+
+  // The open button clicked, and `path` typed into the dialog it opens.
+  bool ChooseInOpenDialog(const std::string& window, const std::string& path) {
+    display_.Xdo("mousemove 359 " + std::to_string(ClientTop(window) + 12) + " click 1");
+    std::string dialog;
+    WaitFor([&] { return !(dialog = display_.FindWindow("^RINKA \\[ファイルを開く\\]$")).empty(); }, 10);
+    if (dialog.empty()) return false;
+    display_.Xdo("windowfocus --sync " + dialog);
+    display_.Xdo("type --delay 5 '" + path + "'");
+    display_.Xdo("key Return");
+    return true;
+  }
+
   Display display_;
   TempDir dir_;
 };
@@ -243,15 +261,7 @@ TEST_F(RinkaProgramTest, TheOpenButtonAsksForAFile) {
   auto p = Start({});
   const std::string w = Window();
   ASSERT_FALSE(w.empty());
-  const std::string info = display_.Run("xwininfo -id " + w).text;
-  const int height = std::stoi(info.substr(info.find("Height: ") + 8));
-  display_.Xdo("mousemove 359 " + std::to_string(height - 28 + 12) + " click 1");
-  std::string dialog;
-  WaitFor([&] { return !(dialog = display_.FindWindow("^RINKA \\[ファイルを開く\\]$")).empty(); }, 10);
-  ASSERT_FALSE(dialog.empty());
-  display_.Xdo("windowfocus --sync " + dialog);
-  display_.Xdo("type --delay 5 '" + song + "'");
-  display_.Xdo("key Return");
+  ASSERT_TRUE(ChooseInOpenDialog(w, song));
   EXPECT_TRUE(WaitFor([&] { return display_.Title(w) == "[song.mml] RINKA"; }, 10)) << display_.Title(w);
 }
 
@@ -309,18 +319,10 @@ TEST_F(RinkaProgramTest, AFifoAnywhereNeverFreezesTheWindow) {
   auto q = Start({"b.mml"});
   const std::string v = Window();
   ASSERT_FALSE(v.empty());
-  const std::string info = display_.Run("xwininfo -id " + v).text;
-  const int height = std::stoi(info.substr(info.find("Height: ") + 8));
-  display_.Xdo("mousemove 359 " + std::to_string(height - 28 + 12) + " click 1");
-  std::string dialog;
-  WaitFor([&] { return !(dialog = display_.FindWindow("^RINKA \\[ファイルを開く\\]$")).empty(); }, 10);
-  ASSERT_FALSE(dialog.empty());
-  display_.Xdo("windowfocus --sync " + dialog);
-  display_.Xdo("type --delay 5 '" + fifo + "'");
-  display_.Xdo("key Return");
+  ASSERT_TRUE(ChooseInOpenDialog(v, fifo));
   EXPECT_TRUE(WaitFor([&] { return display_.Title(v) == "RINKA"; }, 10)) << display_.Title(v);
   // Still answering: the small view comes on a double-click.
-  display_.Xdo("mousemove 82 " + std::to_string(height - 28 + 12) + " click --repeat 2 --delay 60 1");
+  display_.Xdo("mousemove 82 " + std::to_string(ClientTop(v) + 12) + " click --repeat 2 --delay 60 1");
   EXPECT_TRUE(WaitFor(
       [&] {
         const std::string now = display_.Run("xwininfo -id " + v).text;
@@ -414,8 +416,7 @@ TEST_F(RinkaProgramTest, TheTimeDisplayIsNeverCutOff) {
   auto p = Start({"long.mml"});
   const std::string w = Window();
   ASSERT_FALSE(w.empty());
-  const std::string info = display_.Run("xwininfo -id " + w).text;
-  const int top = std::stoi(info.substr(info.find("Height: ") + 8)) - 28;
+  const int top = ClientTop(w);
   const std::string png = dir_ / "time.png";
   // The counter's ink, dark blue smoothed into the display's green: where
   // it starts and ends in the display.
