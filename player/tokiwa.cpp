@@ -308,8 +308,8 @@ void TOKIWA::SetTimeText(const std::string& text) {
   timeDisplay_->setCursorPosition(0);
 }
 
-// A counter too wide for the display (from an hour on) is drawn narrower
-// rather than cut off.
+// A counter too wide for the display (a melody of many hours) is drawn
+// narrower rather than cut off.
 void TOKIWA::SetCounterText(const std::string& text) {
   const QString shown = Utf8(text);
   const int room = timeDisplay_->contentsRect().width() - 4;  // the line edit's own margins
