@@ -68,7 +68,8 @@ struct FormatInfo {
   std::string_view name;                       // what a person calls it ("i-melody", "J-SKY")
   std::string_view displayName;                // the file dialogs' description (UTF-8)
   std::array<std::string_view, 3> extensions;  // lower case, with the dot
-  std::string_view mimeType;                   // MIME type of its files (resources/desktop/)
+  std::string_view mimeType;                   // MIME type of its files (resources/desktop/); "" when
+                                               // nothing in them or their name could tell them apart
   int editorSourceType = 0;                    // 0: the editor does not read it
   int playerSourceType = 0;                    // 0: the player does not read it
   int targetKind = 0;                          // 0: not written

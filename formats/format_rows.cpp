@@ -197,7 +197,8 @@ const FormatInfo kFormats[] = {
      .name = "X-PmailDX",
      .displayName = "X-PmailDX/X-BANDAIﾌｧｲﾙ(*.dat)",
      .extensions = {".dat"},
-     .mimeType = "audio/x-pmaildx-melody",
+     // No MIME type: the bytes have no mark (any tempo code, then any
+     // notes), and .dat is every program's extension.
      .editorSourceType = 11,
      .playerSourceType = 10,
      .reader = ReadDat,
