@@ -906,6 +906,19 @@ TEST_F(PlayerLogicTest, PlayPressedOnAnEntryThatCannotBePlayedNamesItAndWhy) {
   }
 }
 
+TEST_F(PlayerLogicTest, CtrlPlayWhilePausedOnAMelodyNowGoneStopsAndSaysSo) {
+  Start(c_);
+  device_.Advance(600);
+  logic_->Command(kCmdPause);
+  std::filesystem::remove(c_);
+  view_.control = true;
+  logic_->Command(kCmdPlay);
+  ASSERT_EQ(view_.errors.size(), 1u);
+  EXPECT_EQ(view_.errors[0], "ファイルを再生できません。\n" + c_ + "\nファイルまたはフォルダが見つかりません");
+  EXPECT_EQ(State(), SequencerPlayback::kClosed);
+  EXPECT_FALSE(device_.playing);
+}
+
 TEST_F(PlayerLogicTest, AFullTemporaryFolderIsSaidAsSuch) {
   const std::string full = dir_ / "full";
   std::filesystem::create_directory(full);
