@@ -1,7 +1,6 @@
 #include "core/converter.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "core/file_io.h"
 #include "core/format_table.h"
@@ -11,12 +10,7 @@
 namespace tonbo {
 namespace {
 
-bool IsClipboardPath(const std::string& path) {
-  if (path.size() != 8) return false;
-  std::string lower = path;
-  for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return lower == "clip.txt";
-}
+bool IsClipboardPath(const std::string& path) { return path == kClipboardInput; }
 
 // The stream a format without a registered reader yields: the tempo bytes.
 void ReadNothing(ConversionState& state, MelodyStream& out) {
@@ -60,7 +54,8 @@ int Converter::SourceTypeFromPath(const std::string& path) const {
 int Converter::SourceTypeFromName(const std::string& path) const {
   const std::string ext = ExtensionOf(path);
   if (ext == ".txt") return TxtSourceType(TxtFileAs);
-  if (ext == ".m3u") return kSourcePlayList;
+  // The player reads play lists written as UTF-8 (".m3u8") alike.
+  if (ext == ".m3u" || (program_ == Program::Player && ext == ".m3u8")) return kSourcePlayList;
   const FormatInfo* f = FormatByExtension(ext);
   if (!f) return kSourceUnknown;
   return program_ == Program::Player ? f->playerSourceType : f->editorSourceType;
@@ -76,14 +71,13 @@ ConvertResult Converter::LoadInput(const std::string& path) {
   if (IsClipboardPath(path)) {
     // An empty text is still text: it reads as an empty melody.
     auto text = clipboard_ ? clipboard_->ReadClipboardText() : std::nullopt;
-    if (!text) return {false, "the clipboard holds no text"};
+    if (!text) return {false, "the clipboard holds no text", IoResult::Failure("the clipboard holds no text")};
     input_ = std::move(*text);
     return {};
   }
-  std::string why;
-  auto bytes = ReadWholeFile(path, &why);
-  if (!bytes) return {false, "cannot read " + path + ": " + why};
-  input_ = std::move(*bytes);
+  ReadResult read = ReadFile(path, {.regularFilesOnly = RegularFilesOnly});
+  if (!read.status) return {false, "cannot read " + path + ": " + read.status.error, read.status};
+  input_ = std::move(read.bytes);
   return {};
 }
 
@@ -111,7 +105,7 @@ void Converter::ApplyTrackStep() {
 ConvertResult Converter::Store(const std::optional<std::string>& output) {
   if (!output) return {};
   IoResult r = WriteWholeFile(*output, output_);
-  if (!r) return {false, "cannot write " + *output + ": " + r.error};
+  if (!r) return {false, "cannot write " + *output + ": " + r.error, r};
   return {};
 }
 

@@ -16,13 +16,19 @@
 #include "core/buffer.h"
 #include "core/conversion_state.h"
 #include "core/editor_part.h"
+#include "core/file_io.h"
 
 namespace tonbo {
 
 enum class Program { Editor, Player };
 
-// The clipboard's text, read as the pseudo file "clip.txt". The programs
-// give the system clipboard; tests give a fake.
+// The input that stands for the clipboard's text, read as a ".txt" file by
+// the program's setting. No path holds a NUL byte, so no file (not even one
+// named "clip.txt") is ever taken for it.
+inline const std::string kClipboardInput{"\0clip.txt", 9};
+
+// The clipboard's text, the input kClipboardInput. The programs give the
+// system clipboard; tests give a fake.
 class ClipboardTextSource {
  public:
   virtual ~ClipboardTextSource() = default;
@@ -33,6 +39,7 @@ class ClipboardTextSource {
 struct ConvertResult {
   bool ok = true;
   std::string error;  // why, for the user: "cannot read: ...", "cannot write: ..."
+  IoResult io;        // the failed read or write, with its kind, for the programs' own words
   explicit operator bool() const { return ok; }
 };
 
@@ -46,6 +53,9 @@ class Converter {
   // The player's "txtfileas": 1 chara-melody, 2 MML, 3 i-melody mail text,
   // other values none. The editor reads ".txt" as nothing (0).
   int TxtFileAs;
+  // Only regular files are read, never a FIFO or device, which could keep
+  // a window waiting (the programs); tonbo reads those too.
+  bool RegularFilesOnly = false;
 
   Program program() const { return program_; }
   void SetClipboard(ClipboardTextSource* clipboard) { clipboard_ = clipboard; }

@@ -485,6 +485,13 @@ TEST_F(TonboInputs, TxtFilesAreIMelodyMailTextUnlessTxtAsSays) {
               {{"info", mmlText}, 1, "tonbo: " + mmlText + ": not i-melody nor its mail text: \"melo\" is nowhere in it\n"}});
 }
 
+TEST_F(TonboInputs, AFileNamedClipTxtIsAFile) {
+  dir.WriteText("clip.txt", ReadText(Example("demo.mml")));
+  const ProgramRun r = RunTonbo({"info", "clip.txt", "--txt-as", "mml"}, {.cwd = dir / ""});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("format:    MML (.txt)"), std::string::npos) << r.out;
+}
+
 // A MIDI file of format 1 with one note a track.
 std::vector<uint8_t> ManyTracks(int tracks, uint32_t ticks) {
   std::vector<Track> list;
