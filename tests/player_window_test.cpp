@@ -57,7 +57,9 @@ QApplication& App() {
 // Runs the event loop until `done` or `ms` pass.
 template <class F>
 bool Until(F done, int ms = 2000) {
-  for (int i = 0; i < ms / 10 && !done(); ++i) {
+  // By the clock: a round of the loop may take more or less than its sleep.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!done() && std::chrono::steady_clock::now() < giveUp) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
