@@ -214,7 +214,14 @@ class Compiler {
   }
 
   void Run() {
-    Tempo(0, kDefaultTempo);
+    // The standard tempo, unless the file sets one at its start.
+    bool tempoAtStart = false;
+    for (std::size_t i = 0; i < events_.size() && events_[i].tick == 0; ++i)
+      tempoAtStart = tempoAtStart || (TimeMap::IsTimebase(events_[i].kind) && events_[i].status > 0);
+    if (tempoAtStart)
+      tempo_ = 0;  // so that the file's own is written whatever it says
+    else
+      Tempo(0, kDefaultTempo);
     for (const RawEvent& e : events_) Event(e);
     MergeRestruckNotes();
     DefaultLevels();
