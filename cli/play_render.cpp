@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "cli/messages.h"
+#include "cli/whole_reading.h"
 #include "core/text_encoding.h"
 #include "platform/audio_output.h"
 #include "platform/offline_render.h"
@@ -87,6 +88,12 @@ std::string Unusable(const std::string& path) {
   return {};
 }
 
+// What the whole reading of a melody left out.
+void WarnOfWholeReading(const Converter& player, const std::string& input) {
+  if (!player.WroteWholeReading()) return;
+  for (const std::string& line : cli::DescribeWholeReading(player.whole())) cli::Warn(cli::Shown(input) + ": " + line);
+}
+
 }  // namespace
 
 bool NamedSoundFontsReadable(const std::string& soundFont) {
@@ -138,6 +145,7 @@ int RunPlay(Converter& player, const cli::ReadOptions& read, const std::vector<s
       status = 1;
       continue;
     }
+    WarnOfWholeReading(player, input);
     IoResult opened = sequencer.OpenBytes(player.output());
     if (opened) opened = sequencer.Play();
     if (!opened) {
@@ -180,6 +188,7 @@ int RunRender(Converter& player, const cli::ReadOptions& read, const std::string
   if (!NamedSoundFontsReadable(sound.soundFont)) return 1;
   player.state.SilentTrack = 1;
   if (!cli::ReadMelody(player, read, input)) return 1;
+  WarnOfWholeReading(player, input);
   RenderOptions options;
   options.rate = rate;
   options.soundFont = sound.soundFont;

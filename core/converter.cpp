@@ -159,6 +159,7 @@ void Converter::FillEditorPart() {
 }
 
 ConvertResult Converter::WriteTarget(int targetKind, const std::optional<std::string>& output) {
+  wroteWhole_ = false;
   if (targetKind == kTargetEditorPart) {
     FillEditorPart();
     return Store(output);  // opening passes no output path
@@ -169,6 +170,7 @@ ConvertResult Converter::WriteTarget(int targetKind, const std::optional<std::st
 
 ConvertResult Converter::ReadInput(const std::string& input, int sourceType) {
   output_.clear();
+  wroteWhole_ = false;
   if (sourceType == kSourceEditorPart) {
     if (!part_) return {false, "no editor part to convert"};
     FixedBuffer serialised(kBufferCapacity);
@@ -206,6 +208,7 @@ ConvertResult Converter::ConvertMelody(const std::string& input, const std::opti
 ConvertResult Converter::ConvertForPlayer(const std::string& input, const std::optional<std::string>& output,
                                           int sourceType, int targetKind) {
   output_.clear();
+  wroteWhole_ = false;
   if (ReloadInput) {
     if (ConvertResult r = LoadInput(input); !r) return r;
     ReloadInput = false;
@@ -227,6 +230,7 @@ bool Converter::HasWholeReading(int sourceType) const {
 
 ConvertResult Converter::WriteWholeMidi(const std::optional<std::string>& output, int sourceType) {
   whole_ = WholeMidi{};
+  wroteWhole_ = true;
   const MidiPlaySettings play = PlaySettingsOf(state);
   if (sourceType == kSourceMidi) {
     ApplyPlaySettings(input_, play, output_);  // a MIDI file plays as it is

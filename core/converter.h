@@ -88,6 +88,8 @@ class Converter {
   ConvertResult WriteWholeMidi(const std::optional<std::string>& output, int sourceType);
   // What the last whole reading read and wrote.
   const WholeMidi& whole() const { return whole_; }
+  // Whether output() is a whole reading.
+  bool WroteWholeReading() const { return wroteWhole_; }
 
   const MelodyStream& stream() const { return *stream_; }
   MelodyStream& stream() { return *stream_; }
@@ -118,6 +120,7 @@ class Converter {
   std::unique_ptr<MelodyStream> merged_;
   std::vector<uint8_t> output_;
   WholeMidi whole_;
+  bool wroteWhole_ = false;
 };
 
 // The conversion of the stream into every format but the editor part, for
