@@ -42,14 +42,23 @@ void ApplyPlaySettings(std::span<const uint8_t> midi, const MidiPlaySettings& se
     }
   }
   if (tempoAtStart || settings.speed == 16 || smf.ticksPerQuarter == 0 || smf.trackChunks.empty()) return;
+  // Only where the header ends before the track, as it does in a sound
+  // file: a header length that reaches into the track would move with it.
+  uint64_t headerLength = 0;
+  for (int i = 4; i < 8; ++i) headerLength = headerLength << 8 | smf.bytes[std::size_t(i)];
+  if (8 + headerLength > smf.trackChunks[0]) return;
   // The standard tempo holds until the first tempo event: it is made one,
-  // at the start of the first track, whose chunk grows by its 7 bytes.
+  // at the start of the first track, whose chunk grows by its 7 bytes (a
+  // length that runs past the file already reaches to its end).
   const std::size_t chunk = base + smf.trackChunks[0];
   const uint32_t us = Scaled(kDefaultMicrosPerQuarter, settings.speed);
   const uint8_t tempo[] = {0x00, 0xFF, 0x51, 0x03, uint8_t(us >> 16), uint8_t(us >> 8), uint8_t(us)};
-  uint32_t length = 7;
-  for (int i = 0; i < 4; ++i) length += uint32_t(out[chunk + 4 + std::size_t(i)]) << (24 - 8 * i);
-  for (int i = 0; i < 4; ++i) out[chunk + 4 + std::size_t(i)] = uint8_t(length >> (24 - 8 * i));
+  uint64_t length = 0;
+  for (int i = 0; i < 4; ++i) length = length << 8 | out[chunk + 4 + std::size_t(i)];
+  if (chunk + 8 + length <= out.size()) {
+    length += 7;
+    for (int i = 0; i < 4; ++i) out[chunk + 4 + std::size_t(i)] = uint8_t(length >> (24 - 8 * i));
+  }
   out.insert(out.begin() + std::ptrdiff_t(chunk + 8), std::begin(tempo), std::end(tempo));
 }
 
