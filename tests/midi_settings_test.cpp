@@ -4,6 +4,7 @@
 #include "core/midi_settings.h"
 #include "core/smf_reader.h"
 #include "tests/platform_fixtures.h"
+#include "tests/smf_heard.h"
 
 namespace tonbo {
 namespace {
@@ -11,24 +12,13 @@ namespace {
 using testing::Smf;
 using testing::Track;
 
-struct Played {
-  std::vector<std::tuple<int, int, int>> noteOns;  // channel, key, velocity
-  std::vector<uint32_t> tempos;
-  double seconds;
-};
+using Played = test_support::SmfHeard;
 
 Played Play(const std::vector<uint8_t>& midi, const MidiPlaySettings& s, std::vector<uint8_t>* bytes = nullptr) {
   std::vector<uint8_t> out;
   ApplyPlaySettings(midi, s, out);
-  SmfFile smf;
-  EXPECT_EQ(ReadSmf(out, smf), "");
-  Played p;
-  for (const SmfEvent& e : smf.events)
-    if (e.IsNoteOn()) p.noteOns.push_back({e.channel(), e.data1, e.data2});
-  for (const SmfTempo& t : smf.tempos) p.tempos.push_back(t.microsPerQuarter);
-  p.seconds = smf.LengthSeconds();
   if (bytes) *bytes = out;
-  return p;
+  return test_support::HeardOf(out);
 }
 
 TEST(MidiPlaySettings, KeySpeedAndVolumeChangeOnlyTheirNumbers) {

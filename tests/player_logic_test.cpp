@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "core/file_io.h"
-#include "core/smf_reader.h"
 #include "platform/midi_song.h"
 #include "player/player_logic.h"
 #include "tests/imelody_fixtures.h"
 #include "tests/platform_fixtures.h"
 #include "tests/player_fakes.h"
+#include "tests/smf_heard.h"
 #include "tests/test_support.h"
 
 namespace tonbo {
@@ -190,21 +190,6 @@ TEST_F(PlayerLogicTest, AMidiFilePlaysAsItIs) {
   EXPECT_EQ(ReadFile(dir_ / "rinka.mid"), bytes);
 }
 
-// Note-ons (channel, key, velocity) and tempos of the temporary MIDI file.
-struct TempMidi {
-  std::vector<std::tuple<int, int, int>> noteOns;
-  std::vector<uint32_t> tempos;
-};
-TempMidi ReadTempMidi(const std::vector<uint8_t>& bytes) {
-  SmfFile smf;
-  EXPECT_EQ(ReadSmf(bytes, smf), "");
-  TempMidi t;
-  for (const SmfEvent& e : smf.events)
-    if (e.IsNoteOn()) t.noteOns.push_back({e.channel(), e.data1, e.data2});
-  for (const SmfTempo& x : smf.tempos) t.tempos.push_back(x.microsPerQuarter);
-  return t;
-}
-
 TEST_F(PlayerLogicTest, AnIMelodyFilePlaysWholeAndEveryMelodyTakesKeySpeedAndVolume) {
   using namespace mld_test;
   // A chord on channel 0 and a note on channel 1 at once: the line keeps one note.
@@ -218,21 +203,22 @@ TEST_F(PlayerLogicTest, AnIMelodyFilePlaysWholeAndEveryMelodyTakesKeySpeedAndVol
   struct Case {
     std::string path;
     int key, speed, volume;
-    TempMidi heard;
+    std::vector<std::tuple<int, int, int>> noteOns;
+    std::vector<uint32_t> tempos;
   };
   const Case cases[] = {
-      {mldPath, 0, 16, 100, {{{0, 57, 126}, {0, 61, 126}, {1, 69, 126}}, {500000}}},
-      {mldPath, 2, 32, 50, {{{0, 59, 63}, {0, 63, 63}, {1, 71, 63}}, {250000}}},
-      {midPath, 0, 16, 100, {{{0, 60, 100}, {9, 36, 80}}, {600000}}},
-      {midPath, -3, 8, 120, {{{0, 57, 120}, {9, 36, 96}}, {1200000}}},
+      {mldPath, 0, 16, 100, {{0, 57, 126}, {0, 61, 126}, {1, 69, 126}}, {500000}},
+      {mldPath, 2, 32, 50, {{0, 59, 63}, {0, 63, 63}, {1, 71, 63}}, {250000}},
+      {midPath, 0, 16, 100, {{0, 60, 100}, {9, 36, 80}}, {600000}},
+      {midPath, -3, 8, 120, {{0, 57, 120}, {9, 36, 96}}, {1200000}},
   };
   for (const Case& c : cases) {
     PlayerSettings s;
     s.Key = c.key, s.Speed = c.speed, s.Volume = c.volume, s.AutoPlay = false;
     Start(c.path, s);
-    const TempMidi t = ReadTempMidi(ReadFile(dir_ / "rinka.mid"));
-    EXPECT_EQ(t.noteOns, c.heard.noteOns) << c.path << " key " << c.key;
-    EXPECT_EQ(t.tempos, c.heard.tempos) << c.path << " speed " << c.speed;
+    const test_support::SmfHeard t = test_support::HeardOf(ReadFile(dir_ / "rinka.mid"));
+    EXPECT_EQ(t.noteOns, c.noteOns) << c.path << " key " << c.key;
+    EXPECT_EQ(t.tempos, c.tempos) << c.path << " speed " << c.speed;
   }
 }
 
