@@ -74,6 +74,7 @@ class Decoder {
   }
 
   std::span<const uint8_t> title, author;
+  uint64_t lastTick = 0;  // the file's ticks where the last track ends: its end event, or its last event
 
  private:
   // A text chunk's bytes, cut at a zero byte.
@@ -111,6 +112,7 @@ class Decoder {
       if (size > avail) break;
       tick += uint64_t(r_.Peek(0)) + high;
       high = 0;
+      lastTick = std::max(lastTick, tick);
       p += size;
       if (s == layout_.resourceStatus) {
         out_.voiceData = true;
@@ -462,13 +464,14 @@ class Writer {
   Writer(Compiler& c, WholeMidi& out, std::span<const uint8_t> title, std::span<const uint8_t> author)
       : c_(c), out_(out), title_(title), author_(author) {}
 
-  void Run() {
-    uint64_t end = 0;
+  // `end`: where the melody's tracks end, in MIDI ticks; its last note may sound on past it.
+  void Run(uint64_t end) {
     for (const Note& n : c_.notes) end = std::max(end, n.off);
     for (const Message& m : c_.messages) end = std::max(end, m.tick);
     out_.notesInMelody = int64_t(c_.notes.size());
     out_.secondsInMelody = SecondsAt(c_.tempos, end);
-    const uint64_t cut = CutTick();
+    uint64_t cut = CutTick();
+    if (cut == UINT64_MAX && end > kMaxMidiTick) cut = kMaxMidiTick;
     if (cut != UINT64_MAX) {
       out_.cut = true;
       end = cut;
@@ -594,7 +597,7 @@ void ReadMldWhole(std::span<const uint8_t> in, WholeMidi& out) {
   Compiler compiler(events, time);
   compiler.Run();
   for (const auto& [what, count] : compiler.dropped_) out.dropped.push_back({what, count});
-  Writer(compiler, out, decoder.title, decoder.author).Run();
+  Writer(compiler, out, decoder.title, decoder.author).Run(time.ToMidi(decoder.lastTick));
 }
 
 }  // namespace tonbo

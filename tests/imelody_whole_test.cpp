@@ -179,14 +179,15 @@ TEST(ReadMldWhole, CuePointsBecomeMarkersAndProgramsAndVolumesTheirMidiEvents) {
 TEST(ReadMldWhole, DropsAndCountsWhatMidiHasNoWordForAndPassesOverVoiceData) {
   const Bytes file = MldFile(1, {}, {Cat({Meta(0, 0xB3, 0x40), Meta(0, 0xB3, 0x41), Meta(0, 0xC7, 120),
                                           Bytes{0x00, 0xFF, 0xF0, 0x00, 0x02, 0xAA, 0xBB}, NoteEv(0, 0, 12, 12),
-                                          EndEv(12)})});
+                                          EndEv(36)})});
   const Heard h = Hear(file);
   EXPECT_EQ(h.notes.size(), 1u);
   EXPECT_TRUE(h.whole.voiceData);
   EXPECT_EQ(h.whole.dropped, (std::vector<std::pair<std::string, int>>{
                                  {"events 0xFF 0xB3", 2}, {"reserved timebases (0xFF 0xC7, 0xCF)", 1}}));
   EXPECT_FALSE(h.whole.cut);
-  EXPECT_DOUBLE_EQ(h.whole.seconds, 0.125);
+  // The melody lasts to its end event, past its last note: 36 ticks at 48 a half second.
+  EXPECT_DOUBLE_EQ(h.whole.seconds, 0.375);
 }
 
 TEST(ReadMldWhole, AMelodyPastTheLimitIsCutWhereItWouldPassIt) {
