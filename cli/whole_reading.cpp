@@ -79,10 +79,10 @@ std::vector<std::string> DescribeWholeReading(const WholeMidi& w) {
     std::string kinds;
     for (const auto& [what, count] : w.dropped) {
       total += count;
-      kinds += (kinds.empty() ? "" : ", ") + std::to_string(count) + " " + what;
+      kinds += (kinds.empty() ? "" : ", ") + what + " (" + std::to_string(count) + ")";
     }
     lines.push_back(std::to_string(total) + " event" + (total == 1 ? "" : "s") +
-                    " MIDI has no word for dropped: " + kinds);
+                    " dropped that MIDI has no place for: " + kinds);
   }
   if (w.voiceData) lines.push_back("the voice data in the melody is not played");
   return lines;

@@ -121,5 +121,22 @@ TEST(TonboWholeReading, InfoGivesTheWholeMelodyFirstAndTheLineBeside) {
       << text.out;
 }
 
+TEST(TonboWholeReading, AMelodyPastTheLimitIsCutWithAWarningOfWhatWasKept) {
+  TempDir dir;
+  Bytes events = Meta(0, 0xC6, 200);
+  for (int i = 0; i < 350000; ++i)
+    for (int k = 0; k < 4; ++k) {
+      const Bytes note = NoteEv(k == 0 ? 24 : 0, k, 10 + k, 20);
+      events.insert(events.end(), note.begin(), note.end());
+    }
+  const std::string mld = dir.Write("long.mld", MldFile(1, {}, {events}));
+  const ProgramRun r = RunTonbo({"convert", mld, dir / "long.mid"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("the melody is cut to fit 8 MiB of MIDI: kept "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(" of 1400000 notes, "), std::string::npos) << r.err;
+  EXPECT_LE(ReadFile(dir / "long.mid").size(), std::size_t(8) << 20);
+  EXPECT_EQ(RunTonbo({"convert", "--strict", mld, dir / "strict.mid"}).status, 1);
+}
+
 }  // namespace
 }  // namespace tonbo
