@@ -16,8 +16,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "cli/melody_summary.h"
 #include "cli/messages.h"
 #include "cli/whole_reading.h"
+#include "core/smf_reader.h"
 #include "core/text_encoding.h"
 #include "platform/audio_output.h"
 #include "platform/offline_render.h"
@@ -88,10 +90,21 @@ std::string Unusable(const std::string& path) {
   return {};
 }
 
-// What the whole reading of a melody left out.
+// What the MIDI file to be played left out of the melody: of its whole
+// reading, or of the melody stream the MIDI writer filled its 128 KiB from.
 void WarnOfWholeReading(const Converter& player, const std::string& input) {
-  if (!player.WroteWholeReading()) return;
-  for (const std::string& line : cli::DescribeWholeReading(player.whole())) cli::Warn(cli::Shown(input) + ": " + line);
+  if (player.WroteWholeReading()) {
+    for (const std::string& line : cli::DescribeWholeReading(player.whole())) cli::Warn(cli::Shown(input) + ": " + line);
+    return;
+  }
+  const cli::MelodySummary m = cli::Summarise(player.stream(), player.state);
+  int64_t notes = 0;
+  for (const cli::TrackSummary& t : m.tracks) notes += t.noteCount();
+  SmfFile smf;
+  if (!ReadSmf(player.output(), smf).empty() || smf.notes >= notes) return;
+  cli::Warn(cli::Shown(input) + ": only " + std::to_string(smf.notes) + " of the melody's " + std::to_string(notes) +
+            " notes fit the player's MIDI file (" + cli::Duration(smf.LengthSeconds()) + " of " +
+            cli::Duration(m.LengthSeconds()) + ")");
 }
 
 }  // namespace

@@ -116,6 +116,17 @@ TEST(TonboWholeReading, InfoGivesTheWholeMelodyFirstAndTheLineBeside) {
       EXPECT_DOUBLE_EQ(j["seconds"].get<double>(), c.lineSeconds) << c.path;
     }
   }
+  // A line longer than the player's MIDI file holds: info gives what is played.
+  std::string notes = "T120 O5 ";
+  for (int i = 0; i < 30000; ++i) notes += "CDEFGAB"[i % 7] + std::string("16 ");
+  const std::string mml = dir.WriteText("long.mml", notes + "\n");
+  const ProgramRun longInfo = RunTonbo({"info", "--json", mml});
+  ASSERT_EQ(longInfo.status, 0) << longInfo.err;
+  const auto j = nlohmann::json::parse(longInfo.out);
+  EXPECT_EQ(j["tracks"][0]["notes"], 30000);
+  EXPECT_GT(j["whole_notes"].get<int>(), 10000);
+  EXPECT_LT(j["whole_notes"].get<int>(), 30000);
+  EXPECT_LT(j["whole_seconds"].get<double>(), j["seconds"].get<double>());
   const ProgramRun text = RunTonbo({"info", mld});
   EXPECT_NE(text.out.find("length:    0:00.5, 3 notes (one line a track: 0:01.0, 2 notes)\n"), std::string::npos)
       << text.out;
