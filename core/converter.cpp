@@ -4,7 +4,9 @@
 
 #include "core/file_io.h"
 #include "core/format_table.h"
+#include "core/midi_settings.h"
 #include "core/octave_fit.h"
+#include "core/smf_reader.h"
 #include "core/track_merge.h"
 
 namespace tonbo {
@@ -151,6 +153,7 @@ void Converter::FillEditorPart() {
 }
 
 ConvertResult Converter::WriteTarget(int targetKind, const std::optional<std::string>& output) {
+  wroteWhole_ = false;
   if (targetKind == kTargetEditorPart) {
     FillEditorPart();
     return Store(output);  // opening passes no output path
@@ -161,6 +164,7 @@ ConvertResult Converter::WriteTarget(int targetKind, const std::optional<std::st
 
 ConvertResult Converter::ReadInput(const std::string& input, int sourceType) {
   output_.clear();
+  wroteWhole_ = false;
   if (sourceType == kSourceEditorPart) {
     if (!part_) return {false, "no editor part to convert"};
     FixedBuffer serialised(kBufferCapacity);
@@ -198,16 +202,51 @@ ConvertResult Converter::ConvertMelody(const std::string& input, const std::opti
 ConvertResult Converter::ConvertForPlayer(const std::string& input, const std::optional<std::string>& output,
                                           int sourceType, int targetKind) {
   output_.clear();
+  wroteWhole_ = false;
   if (ReloadInput) {
     if (ConvertResult r = LoadInput(input); !r) return r;
     ReloadInput = false;
     RunReader(sourceType, true);
   }
-  if (targetKind == kTargetMidi && sourceType == 5) {
-    output_ = input_;  // a MIDI file plays as it is
-    return Store(output);
-  }
+  if (targetKind == kTargetMidi && WholeReading && HasWholeReading(sourceType)) return WriteWholeMidi(output, sourceType);
   WriteStream(targetKind, state, settings, *stream_, Made(written_), output_);
+  return Store(output);
+}
+
+const FormatInfo* Converter::FormatOf(int sourceType) const {
+  return program_ == Program::Player ? FormatByPlayerSource(sourceType) : FormatByEditorSource(sourceType);
+}
+
+bool Converter::HasWholeReading(int sourceType) const {
+  const FormatInfo* f = FormatOf(sourceType);
+  return sourceType == kSourceMidi || (f && f->whole);
+}
+
+ConvertResult Converter::WriteWholeMidi(const std::optional<std::string>& output, int sourceType) {
+  whole_ = WholeMidi{};
+  wroteWhole_ = true;
+  const MidiPlaySettings play = PlaySettingsOf(state);
+  if (sourceType == kSourceMidi) {
+    ApplyPlaySettings(input_, play, output_);  // a MIDI file plays as it is
+  } else {
+    const FormatInfo* f = FormatOf(sourceType);
+    std::vector<uint8_t> plain;
+    std::span<const uint8_t> in = input_;
+    if (f->mailDecode && f->mailDecode(input_, plain)) in = plain;
+    f->whole(in, whole_);
+    ApplyPlaySettings(whole_.midi, play, output_);
+    whole_.midi.clear();
+  }
+  // What is played: the notes and length of the file written.
+  SmfFile smf;
+  if (ReadSmf(output_, smf).empty()) {
+    whole_.notes = smf.notes;
+    whole_.seconds = smf.LengthSeconds();
+  }
+  if (sourceType == kSourceMidi) {
+    whole_.notesInMelody = whole_.notes;
+    whole_.secondsInMelody = whole_.seconds;
+  }
   return Store(output);
 }
 

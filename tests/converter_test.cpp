@@ -21,7 +21,10 @@
 
 #include "core/editor_part.h"
 #include "core/format_table.h"
+#include "core/smf_reader.h"
 #include "core/stream_items.h"
+#include "formats/mail_base64.h"
+#include "tests/imelody_fixtures.h"
 #include "tests/test_support.h"
 
 namespace tonbo {
@@ -372,6 +375,22 @@ TEST(Converter, ThePlayerWritesTheLastStreamAgainWithoutReading) {
   // other type do not matter.
   ASSERT_TRUE(player.ConvertForPlayer(dir / "missing.wam", std::nullopt, 7, 5));
   EXPECT_EQ(BytesOf(player.stream().view()), stream);
+}
+
+TEST(Converter, IMelodyMailTextOnTheClipboardPlaysWhole) {
+  using namespace mld_test;
+  const Bytes file = MldFile(1, {}, {Cat({Meta(0, 0xC3, 120), NoteEv(0, 0, 12, 48), NoteEv(0, 0, 16, 48),
+                                          NoteEv(0, 1, 24, 24), EndEv(48)})});
+  FixedBuffer mail(2 * file.size() + 10);
+  EncodeMailBase64(file, mail);
+  FakeClipboard clip(Bytes(mail.view().begin(), mail.view().end()));
+  Converter player(Program::Player);
+  player.SetClipboard(&clip);
+  ASSERT_TRUE(player.ConvertForPlayer(kClipboardInput, std::nullopt, 8, 5));
+  EXPECT_TRUE(player.WroteWholeReading());
+  SmfFile smf;
+  ASSERT_EQ(ReadSmf(player.output(), smf), "");
+  EXPECT_EQ(smf.notes, 3);  // the chord's two notes and the other channel's
 }
 
 }  // namespace

@@ -19,8 +19,11 @@
 #include "platform/midi_song.h"
 #include "platform/temp_file.h"
 #include "player/player_logic.h"
+#include "tests/imelody_fixtures.h"
 #include "tests/path_fixtures.h"
+#include "tests/platform_fixtures.h"
 #include "tests/player_fakes.h"
+#include "tests/smf_heard.h"
 #include "tests/test_support.h"
 
 namespace tonbo {
@@ -192,6 +195,38 @@ TEST_F(PlayerLogicTest, AMidiFilePlaysAsItIs) {
   s.AutoPlay = false;
   Start(mid, s);
   EXPECT_EQ(ReadFile(temp_.path()), bytes);
+}
+
+TEST_F(PlayerLogicTest, AnIMelodyFilePlaysWholeAndEveryMelodyTakesKeySpeedAndVolume) {
+  using namespace mld_test;
+  // A chord on channel 0 and a note on channel 1 at once: the line keeps one note.
+  const Bytes mld = MldFile(1, {}, {Cat({Meta(0, 0xC3, 120), NoteEv(0, 0, 12, 48), NoteEv(0, 0, 16, 48),
+                                         NoteEv(0, 1, 24, 24), EndEv(48)})});
+  const std::string mldPath = dir_ / "chords.mld";
+  dir_.Write("chords.mld", mld);
+  const std::string midPath = dir_ / "drums.mid";
+  dir_.Write("drums.mid", testing::Smf(0, 480, {testing::Track().Tempo(0, 600000).Note(0, 60, 480, 100)
+                                                    .Event(0, {0x99, 36, 80}).Event(240, {0x89, 36, 0}).End(0)}));
+  struct Case {
+    std::string path;
+    int key, speed, volume;
+    std::vector<std::tuple<int, int, int>> noteOns;
+    std::vector<uint32_t> tempos;
+  };
+  const Case cases[] = {
+      {mldPath, 0, 16, 100, {{0, 57, 126}, {0, 61, 126}, {1, 69, 126}}, {500000}},
+      {mldPath, 2, 32, 50, {{0, 59, 63}, {0, 63, 63}, {1, 71, 63}}, {250000}},
+      {midPath, 0, 16, 100, {{0, 60, 100}, {9, 36, 80}}, {600000}},
+      {midPath, -3, 8, 120, {{0, 57, 120}, {9, 36, 96}}, {1200000}},
+  };
+  for (const Case& c : cases) {
+    PlayerSettings s;
+    s.Key = c.key, s.Speed = c.speed, s.Volume = c.volume, s.AutoPlay = false;
+    Start(c.path, s);
+    const test_support::SmfHeard t = test_support::HeardOf(ReadFile(temp_.path()));
+    EXPECT_EQ(t.noteOns, c.noteOns) << c.path << " key " << c.key;
+    EXPECT_EQ(t.tempos, c.tempos) << c.path << " speed " << c.speed;
+  }
 }
 
 TEST_F(PlayerLogicTest, ThreeEntriesEndOfMelodyTable) {

@@ -17,6 +17,9 @@
 #include <thread>
 #include <vector>
 
+#include "core/smf_reader.h"
+#include "formats/imelody_whole.h"
+#include "tests/imelody_fixtures.h"
 #include "tests/path_fixtures.h"
 #include "tests/test_support.h"
 #include "tests/xvfb_support.h"
@@ -462,6 +465,37 @@ TEST(RinkaProgram, HelpAndVersionAnswerWithoutAWindow) {
     EXPECT_EQ(version.status, 0) << name;
     EXPECT_EQ(version.text, name + " " + TONBO_VERSION + "\n");
   }
+}
+
+TEST_F(RinkaProgramTest, AnIMelodyFilePlaysWholeEveryChannelAndChord) {
+  using namespace mld_test;
+  // Two tracks: a chord on channel 0 and a note on channel 2 in the first,
+  // a note on channel 1 of the second.
+  const Bytes song = MldFile(2, {}, {Cat({Meta(0, 0xC3, 120), NoteEv(0, 0, 12, 96), NoteEv(0, 0, 16, 96),
+                                          NoteEv(0, 2, 19, 48), EndEv(96)}),
+                                     Cat({NoteEv(48, 1, 24, 48), EndEv(48)})});
+  dir_.Write("multi.mld", song);
+  Settings("autooff=0\n");
+  auto p = Start({"multi.mld"});
+  const std::string w = Window();
+  ASSERT_FALSE(w.empty());
+  EXPECT_TRUE(WaitFor([&] { return display_.Title(w) == "[multi.mld] RINKA"; }, 10)) << display_.Title(w);
+  // The temporary file holds the whole reading at the written settings.
+  std::vector<std::filesystem::path> temp;
+  for (const auto& e : std::filesystem::directory_iterator(dir_ / "tmp")) temp.push_back(e.path());
+  ASSERT_EQ(temp.size(), 1u);
+  const Bytes midi = test_support::ReadFile(temp[0].string());
+  WholeMidi whole;
+  ReadMldWhole(song, whole);
+  EXPECT_EQ(midi, whole.midi);
+  SmfFile smf;
+  ASSERT_EQ(ReadSmf(midi, smf), "");
+  std::vector<std::pair<int, int>> notes;  // channel, key
+  for (const SmfEvent& e : smf.events)
+    if (e.IsNoteOn()) notes.push_back({e.channel(), e.data1});
+  EXPECT_EQ(notes, (std::vector<std::pair<int, int>>{{0, 57}, {0, 61}, {2, 64}, {5, 69}}));
+  p->Signal(SIGTERM);
+  EXPECT_TRUE(p->WaitForExit(10));
 }
 
 }  // namespace

@@ -513,7 +513,7 @@ TEST(TonboInfo, ManyFilesAndFoldersWithNamesAndLengthsAPersonReads) {
   WriteBytes(dir / "long.mid", Smf(0, 500, {Track().Note(0, 60, 599960).End(0)}));
   const ProgramRun r = RunTonbo({"info", dir / "long.mid", dir / "box"});
   ASSERT_EQ(r.status, 0) << r.err;
-  for (const char* line : {"format:    MIDI (.mid)\n", "length:    10:00.0\n", "format:    i-melody (.mld)\n",
+  for (const char* line : {"format:    MIDI (.mid)\n", "length:    10:00.0, 1 note (one line a track: 10:00.0, 1 note)\n", "format:    i-melody (.mld)\n",
                            "format:    J-SKY (.smd)\n", "format:    MOZIO (.mel)\n", "\n\nfile:      "})
     EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
   EXPECT_EQ(r.out.find("9:60.0"), std::string::npos);
