@@ -1,6 +1,7 @@
 #include "core/file_io.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,8 +10,10 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <random>
 #include <thread>
 
 namespace tonbo {
@@ -18,32 +21,52 @@ namespace {
 
 std::string Reason() { return std::strerror(errno); }
 
+IoResult SystemFailure(int err) { return IoResult::Failure(std::strerror(err), err); }
+
 // Files are never read larger than this: no melody format holds more than a
 // few hundred kilobytes.
 constexpr std::size_t kMaxFileSize = 64u << 20;
 
+IoResult NotARegularFile() { return IoResult::Failure("not a regular file", 0, IoProblem::NotRegularFile); }
+IoResult AFolder() { return IoResult::Failure("is a folder", EISDIR, IoProblem::IsFolder); }
+IoResult TooLarge() { return IoResult::Failure("file too large", EFBIG, IoProblem::TooLarge); }
+
 }  // namespace
 
-std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, std::string* error) {
-  auto fail = [&](std::string why) -> std::optional<std::vector<uint8_t>> {
-    if (error) *error = std::move(why);
-    return std::nullopt;
+ReadResult ReadFile(const std::string& path, ReadOptions options) {
+  ReadResult result;
+  auto fail = [&](IoResult why) {
+    result.bytes.clear();
+    result.status = std::move(why);
+    return std::move(result);
   };
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return fail(Reason());
+  int flags = O_RDONLY | O_CLOEXEC;
+  if (options.regularFilesOnly) {
+    // A look first, so that no FIFO or device is even opened; the open
+    // cannot wait either, should the name change in between.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return fail(SystemFailure(errno));
+    if (S_ISDIR(st.st_mode)) return fail(AFolder());
+    if (!S_ISREG(st.st_mode)) return fail(NotARegularFile());
+    flags |= O_NONBLOCK;
+  }
+  const int fd = ::open(path.c_str(), flags);
+  if (fd < 0) return fail(SystemFailure(errno));
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  const bool statted = ::fstat(fd, &st) == 0;
+  const int statError = errno;
+  if (!statted || S_ISDIR(st.st_mode) || (options.regularFilesOnly && !S_ISREG(st.st_mode))) {
     ::close(fd);
-    return fail(S_ISDIR(st.st_mode) ? "is a folder" : Reason());
+    return fail(!statted ? SystemFailure(statError) : S_ISDIR(st.st_mode) ? AFolder() : NotARegularFile());
   }
   // A regular file is read into one buffer of its size; a pipe or device,
   // or what a file grew by while it was read, in pieces.
-  std::vector<uint8_t> bytes;
+  std::vector<uint8_t>& bytes = result.bytes;
   std::size_t done = 0;
   if (S_ISREG(st.st_mode)) {
     if (std::size_t(st.st_size) > kMaxFileSize) {
       ::close(fd);
-      return fail("file too large");
+      return fail(TooLarge());
     }
     bytes.resize(std::size_t(st.st_size));
   }
@@ -54,22 +77,31 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, std::
     const ssize_t got = ::read(fd, to, into ? bytes.size() - done : sizeof chunk);
     if (got < 0) {
       if (errno == EINTR) continue;
-      const std::string why = Reason();
+      const int readError = errno;
       ::close(fd);
-      return fail(why);
+      return fail(SystemFailure(readError));
     }
     if (got == 0) break;
     if (done + std::size_t(got) > kMaxFileSize) {
       ::close(fd);
-      return fail("file too large");
+      return fail(TooLarge());
     }
     if (!into) bytes.insert(bytes.end(), chunk, chunk + got);
     done += std::size_t(got);
   }
   ::close(fd);
   bytes.resize(done);  // a file that shrank while it was read
-  if (bytes.empty()) return fail("file is empty");
-  return bytes;
+  if (bytes.empty()) return fail(IoResult::Failure("file is empty", 0, IoProblem::Empty));
+  return result;
+}
+
+std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, std::string* error) {
+  ReadResult r = ReadFile(path);
+  if (!r.status) {
+    if (error) *error = r.status.error;
+    return std::nullopt;
+  }
+  return std::move(r.bytes);
 }
 
 namespace {
@@ -125,23 +157,105 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// The file a path names once its symbolic links are followed; the last
-// target need not exist yet.
-std::optional<std::string> FollowLinks(std::string path, int& err) {
+std::string UserName(uid_t uid) {
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  char text[1024];
+  if (::getpwuid_r(uid, &entry, text, sizeof text, &found) == 0 && found) return found->pw_name;
+  return std::to_string(uid);
+}
+
+// A link in a folder anybody may write to but only owners may delete from
+// (sticky, world-writable, as /tmp is) is followed only when it belongs to
+// us or to the folder's owner: anyone else's link could point our write at
+// a file of ours.
+IoResult CheckLinkMayBeFollowed(const std::string& link, const struct stat& linkStat) {
+  const std::string folder = FolderOf(link);
+  struct stat fs {};
+  if (::stat(folder.empty() ? "." : folder.c_str(), &fs) != 0) return {};
+  const bool shared = (fs.st_mode & S_ISVTX) && (fs.st_mode & S_IWOTH);
+  if (!shared || linkStat.st_uid == ::geteuid() || linkStat.st_uid == fs.st_uid) return {};
+  IoResult r = IoResult::Failure("refusing to follow the link " + link + ", which belongs to " +
+                                     UserName(linkStat.st_uid) + " in a shared folder",
+                                 EACCES, IoProblem::UnsafeLink);
+  r.path = link;
+  r.owner = UserName(linkStat.st_uid);
+  return r;
+}
+
+// Follows the links of `path` one at a time under the rule above. `st` is
+// what the end of the path is, when `exists`; the last target need not exist.
+IoResult FollowLinks(std::string& path, struct stat& st, bool& exists) {
   for (int hops = 0; hops < 40; ++hops) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    if (::lstat(path.c_str(), &st) != 0) {
+      if (errno != ENOENT) return SystemFailure(errno);
+      exists = false;
+      return {};
+    }
+    if (!S_ISLNK(st.st_mode)) {
+      exists = true;
+      return {};
+    }
+    if (IoResult r = CheckLinkMayBeFollowed(path, st); !r) return r;
     std::string link(PATH_MAX, '\0');
     const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
-    if (n < 0) {
-      err = errno;
-      return std::nullopt;
-    }
+    if (n < 0) return SystemFailure(errno);
     link.resize(std::size_t(n));
     path = link.front() == '/' ? link : FolderOf(path) + link;
   }
-  err = ELOOP;
-  return std::nullopt;
+  return SystemFailure(ELOOP);
+}
+
+bool IsWriteProtected(const std::string& path, const struct stat& st) {
+  // Root may write anything the file system allows; a file without any
+  // write bit is still one its owner meant to keep.
+  if (::geteuid() == 0 && (st.st_mode & 0222) == 0) return true;
+  if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0) return false;
+  return errno == EACCES || errno == EROFS || errno == EPERM;
+}
+
+OutputTarget Inspect(const std::string& path, struct stat& st) {
+  OutputTarget t;
+  t.path = path;
+  bool exists = false;
+  t.refusal = FollowLinks(t.path, st, exists);
+  if (!t.refusal || !exists) return t;
+  if (S_ISDIR(st.st_mode)) {
+    t.kind = OutputTarget::Kind::Folder;
+  } else if (!S_ISREG(st.st_mode)) {
+    t.kind = OutputTarget::Kind::Device;
+  } else {
+    t.kind = OutputTarget::Kind::File;
+    t.writeProtected = IsWriteProtected(t.path, st);
+  }
+  return t;
+}
+
+// Links an unnamed (O_TMPFILE) file in under `name`, failing with EEXIST
+// when the name is taken. Through /proc, as any user may; without /proc
+// the empty path needs a privilege.
+int LinkUnnamed(int fd, const std::string& name) {
+  char proc[40];
+  std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
+  if (::linkat(AT_FDCWD, proc, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+  if (errno != ENOENT) return -1;
+  return ::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
+}
+
+// Six letters for a temporary name, different in every call of every thread.
+std::string TemporarySuffix() {
+  static std::atomic<uint64_t> counter{0};
+  thread_local uint64_t x = uint64_t(std::random_device{}()) << 32 ^ uint64_t(::getpid()) ^
+                            counter.fetch_add(0x9E3779B97F4A7C15ull);
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::string s(6, 'a');
+  for (char& c : s) {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    c = kLetters[x % (sizeof kLetters - 1)];
+  }
+  return s;
 }
 
 bool WriteAll(int fd, std::span<const uint8_t> bytes, int64_t at = -1) {
@@ -160,70 +274,105 @@ bool WriteAll(int fd, std::span<const uint8_t> bytes, int64_t at = -1) {
 
 }  // namespace
 
+OutputTarget InspectOutput(const std::string& path) {
+  struct stat st {};
+  return Inspect(path, st);
+}
+
 IoResult OutputFile::Fail(const std::string& why) { return IoResult::Failure(why, errno); }
 
 IoResult OutputFile::Open(const std::string& path, WriteOptions options) {
   Abort();
-  // Most outputs of a batch are new files: made at once, without a look
-  // first, as a look for a name a folder does not hold searches the folder
-  // and waits for every file being made in it. Anything else (a file, a
-  // link, an error) takes the way below.
-  if (Create(path)) return {};
-  int err = 0;
-  const std::optional<std::string> target = FollowLinks(path, err);
-  if (!target) return IoResult::Failure(std::strerror(err), err);
-  target_ = *target;
-  // Twice at most: a file made by someone else between the look and the
-  // creation is then written as an existing file.
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    struct stat st {};
-    if (::stat(target_.c_str(), &st) != 0) {
-      if (errno != ENOENT) return Fail(Reason());
-      if (Create(target_)) return {};
-      if (errno == EEXIST) continue;
-      return Fail(Reason());
+  keepExisting_ = options.keepExisting;
+  struct stat st {};
+  const OutputTarget t = Inspect(path, st);
+  if (!t.refusal) return t.refusal;
+  target_ = t.path;
+  switch (t.kind) {
+    case OutputTarget::Kind::Folder:
+      return AFolder();
+    case OutputTarget::Kind::New: {
+      IoResult r = Start(false);
+      // A file made by someone else between the look and the creation is
+      // then written as an existing file.
+      if (!r && r.code == EEXIST && !options.keepExisting) {
+        const OutputTarget again = Inspect(path, st);
+        if (again.kind == OutputTarget::Kind::File && again.refusal) return OpenTarget(again, st, options);
+      }
+      return r;
     }
-    if (options.keepExisting) return IoResult::Failure(std::strerror(EEXIST), EEXIST);
-    if (S_ISDIR(st.st_mode)) return IoResult::Failure("is a folder", EISDIR);
-    if (!S_ISREG(st.st_mode)) {
-      // A device or FIFO cannot be replaced by a file: it is written to.
-      fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-      if (fd_ < 0) return Fail(Reason());
-      kind_ = Kind::Direct;
-      seekable_ = false;
-      return {};
-    }
-    // A short name of fixed length: any name the folder holds has a temporary one.
-    temp_ = FolderOf(target_) + ".tonbo-XXXXXX";
-    fd_ = CreateRegistered(temp_, [&] { return ::mkostemp(temp_.data(), O_CLOEXEC); });
-    if (fd_ < 0) return Fail(Reason());
-    // The owner first: changing it clears set-user-ID bits that the mode
-    // then gives back. Where the user may not give the file away, the
-    // group may still be set.
-    if (::fchown(fd_, st.st_uid, st.st_gid) != 0 && ::fchown(fd_, uid_t(-1), st.st_gid) != 0) {
-      // The temporary file keeps the user's own owner and group.
-    }
-    ::fchmod(fd_, st.st_mode & 07777);
-    // Held until the rename is done, so that the old file's blocks are
-    // freed when Commit lets go of it, not inside the rename while the
-    // folder is locked against every other file being written into it.
-    replaced_ = ::open(target_.c_str(), O_PATH | O_CLOEXEC);
-    kind_ = Kind::Replace;
-    seekable_ = true;
-    start_ = 0;
-    return {};
+    default:
+      return OpenTarget(t, st, options);
   }
-  return IoResult::Failure(std::strerror(EEXIST), EEXIST);
 }
 
-bool OutputFile::Create(const std::string& path) {
-  fd_ = CreateRegistered(path, [&] { return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); });
-  if (fd_ < 0) return false;
-  target_ = path;
-  kind_ = Kind::Create;
+IoResult OutputFile::OpenTarget(const OutputTarget& t, const struct ::stat& st, WriteOptions options) {
+  target_ = t.path;
+  if (options.keepExisting) return SystemFailure(EEXIST);
+  if (t.kind == OutputTarget::Kind::Device) {
+    // A device or FIFO cannot be replaced by a file: it is written to.
+    fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd_ < 0) return Fail(Reason());
+    kind_ = Kind::Direct;
+    seekable_ = false;
+    return {};
+  }
+  if (t.writeProtected && !options.replaceProtected) {
+    IoResult r = IoResult::Failure("the file is write-protected", EACCES, IoProblem::WriteProtected);
+    r.path = target_;
+    return r;
+  }
+  if (IoResult r = Start(true); !r) return r;
+  TakeOwnership(st.st_uid, st.st_gid, st.st_mode);
+  // Held until the rename is done, so that the old file's blocks are
+  // freed when Commit lets go of it, not inside the rename while the
+  // folder is locked against every other file being written into it.
+  replaced_ = ::open(target_.c_str(), O_PATH | O_CLOEXEC);
+  return {};
+}
+
+IoResult OutputFile::Start(bool replacing) {
+  const std::string folder = FolderOf(target_);
   seekable_ = true;
   start_ = 0;
-  return true;
+  replaces_ = replacing;
+  fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd_ >= 0) {
+    kind_ = Kind::Unnamed;
+    return {};
+  }
+  // File systems without unnamed files say so in one of these ways.
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return Fail(Reason());
+  if (!replacing) {
+    fd_ = CreateRegistered(target_, [&] {
+      return ::open(target_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    });
+    if (fd_ < 0) return Fail(Reason());
+    kind_ = Kind::Create;
+    return {};
+  }
+  // A short name of fixed length: any name the folder holds has a temporary one.
+  temp_ = folder + ".tonbo-XXXXXX";
+  fd_ = CreateRegistered(temp_, [&] { return ::mkostemp(temp_.data(), O_CLOEXEC); });
+  if (fd_ < 0) return Fail(Reason());
+  kind_ = Kind::Replace;
+  return {};
+}
+
+void OutputFile::TakeOwnership(unsigned uid, unsigned gid, unsigned mode) {
+  // Only what differs is changed. The owner first: changing it clears
+  // set-user-ID bits that the mode then gives back. Where the user may not
+  // give the file away, the group may still be set.
+  struct stat mine {};
+  const bool known = ::fstat(fd_, &mine) == 0;
+  bool chowned = false;
+  if (!known || mine.st_uid != uid || mine.st_gid != gid) {
+    if (::fchown(fd_, uid, gid) != 0 && ::fchown(fd_, uid_t(-1), gid) != 0) {
+      // The new file keeps the user's own owner and group.
+    }
+    chowned = true;
+  }
+  if (chowned || (mine.st_mode & 07777) != (mode & 07777)) ::fchmod(fd_, mode & 07777);
 }
 
 void OutputFile::OpenStandardOutput() {
@@ -248,6 +397,38 @@ IoResult OutputFile::WriteAt(uint64_t offset, std::span<const uint8_t> bytes) {
   return {};
 }
 
+IoResult OutputFile::LinkIn() {
+  if (LinkUnnamed(fd_, target_) == 0) return {};
+  if (errno != EEXIST || keepExisting_) return Fail(Reason());
+  // The name was taken while the file was written: it is replaced as an
+  // existing file would have been, if it may be.
+  struct stat st {};
+  const OutputTarget t = Inspect(target_, st);
+  if (!t.refusal) return t.refusal;
+  if (t.kind != OutputTarget::Kind::File || t.path != target_) return SystemFailure(EEXIST);
+  if (t.writeProtected) return SystemFailure(EACCES);
+  TakeOwnership(st.st_uid, st.st_gid, st.st_mode);
+  return LinkOver();
+}
+
+IoResult OutputFile::LinkOver() {
+  // The temporary name exists only from here to the rename.
+  const std::string folder = FolderOf(target_);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp_ = folder + ".tonbo-" + TemporarySuffix();
+    if (CreateRegistered(temp_, [&] { return LinkUnnamed(fd_, temp_); }) == 0) break;
+    if (errno != EEXIST) return Fail(Reason());
+    temp_.clear();
+  }
+  if (temp_.empty()) return SystemFailure(EEXIST);
+  const bool renamed = ::rename(temp_.c_str(), target_.c_str()) == 0;
+  const int err = errno;
+  if (!renamed) ::unlink(temp_.c_str());
+  Unregister(temp_);
+  temp_.clear();
+  return renamed ? IoResult{} : SystemFailure(err);
+}
+
 IoResult OutputFile::Commit() {
   if (kind_ == Kind::Closed) return IoResult::Failure("not open");
   if (kind_ == Kind::StandardOutput) {
@@ -255,17 +436,31 @@ IoResult OutputFile::Commit() {
     fd_ = -1;
     return {};
   }
+  const bool replacing = kind_ == Kind::Replace || (kind_ == Kind::Unnamed && replaces_);
   // ext4 writes out a file renamed over another inside the rename, with
   // the folder locked; started here, that happens before the lock is taken.
-  if (kind_ == Kind::Replace) ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
-  const bool closed = ::close(fd_) == 0;
-  fd_ = -1;
-  if (!closed || (kind_ == Kind::Replace && ::rename(temp_.c_str(), target_.c_str()) != 0)) {
-    const IoResult failed = Fail(Reason());
-    Abort();
-    return failed;
+  if (replacing) ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+  IoResult result;
+  if (kind_ == Kind::Unnamed) {
+    // An unnamed file is linked in while it is still open; a late write
+    // error that only the close reports then takes the new name away again.
+    result = replaces_ ? LinkOver() : LinkIn();
+    const bool linkedNew = result && !replaces_;
+    if (::close(fd_) != 0 && result) {
+      result = Fail(Reason());
+      if (linkedNew) ::unlink(target_.c_str());
+    }
+    fd_ = -1;
+  } else {
+    const bool closed = ::close(fd_) == 0;
+    fd_ = -1;
+    if (!closed || (kind_ == Kind::Replace && ::rename(temp_.c_str(), target_.c_str()) != 0)) result = Fail(Reason());
   }
-  if (kind_ != Kind::Direct) Unregister(Unfinished());
+  if (!result) {
+    Abort();
+    return result;
+  }
+  if (kind_ == Kind::Create || kind_ == Kind::Replace) Unregister(Unfinished());
   LetGoOfReplaced();
   kind_ = Kind::Closed;
   return {};
@@ -274,6 +469,7 @@ IoResult OutputFile::Commit() {
 void OutputFile::Abort() {
   if (kind_ != Kind::StandardOutput && fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  // An unnamed file goes with its descriptor; the named ways remove theirs.
   if (kind_ == Kind::Create || kind_ == Kind::Replace) {
     ::unlink(Unfinished().c_str());
     Unregister(Unfinished());

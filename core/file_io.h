@@ -1,16 +1,29 @@
 #pragma once
 // Whole-file reads, and every write under one contract:
-//  - an existing regular file is replaced atomically: written whole to a
-//    temporary file beside it, which takes its permission bits, owner and
-//    group (as far as the user may set them) and is then renamed over it, so
-//    a failed write never destroys the file that was there;
-//  - a new file is written directly (created with mode 0666, which the
-//    umask narrows) and removed on any failure;
+//  - an existing regular file is replaced atomically: written whole to an
+//    unnamed file in its folder, which takes its permission bits, owner and
+//    group (as far as the user may set them), is linked in under a
+//    temporary name and at once renamed over it, so a failed write never
+//    destroys the file that was there;
+//  - a new file is written unnamed (O_TMPFILE, created with mode 0666,
+//    which the umask narrows) and linked in under its name only when whole,
+//    so not even SIGKILL leaves part of one under a final name; where the
+//    file system refuses unnamed files, it is made under its name and
+//    removed on any failure, and a replacement goes through a named
+//    temporary file;
 //  - an existing device or FIFO is written to directly;
-//  - a symbolic link's target is what gets replaced or created.
-// Temporary files and new files not yet complete are registered while they
-// are written, so that a program's signal handling can remove them
-// (RemoveUnfinishedFiles).
+//  - a symbolic link's target is what gets replaced or created, but a link
+//    in a sticky world-writable folder (as /tmp is) is followed only when it
+//    belongs to the writer or to the folder's owner, the rule the kernel's
+//    protected-symlinks setting applies to the links it follows itself;
+//  - a file the person may not write by its mode (for root: a file with no
+//    write bit at all), or one on a read-only file system, is not replaced
+//    unless the options say so.
+// Temporary files and new files not yet complete that carry a name are
+// registered while they do, so that a program's signal handling can remove
+// them (RemoveUnfinishedFiles).
+
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <optional>
@@ -20,21 +33,70 @@
 
 namespace tonbo {
 
-struct IoResult {
-  bool ok = true;
-  std::string error;  // what went wrong, for the user
-  int code = 0;       // the errno behind it, where there is one
-  explicit operator bool() const { return ok; }
-  static IoResult Failure(std::string why, int code = 0) { return {false, std::move(why), code}; }
+// What kind of failure an IoResult reports, so that each program can word
+// it in its own language.
+enum class IoProblem {
+  None,
+  System,          // the system refused: `code` holds the errno
+  Empty,           // the file holds no byte
+  TooLarge,        // larger than any melody: not read
+  IsFolder,        // a folder where a file was meant
+  NotRegularFile,  // a FIFO, socket or device where only a regular file is read
+  WriteProtected,  // the person may not write the file, or its file system is read-only
+  UnsafeLink,      // a link in a shared sticky folder that belongs to someone else
 };
 
-// The whole file, or nothing when it cannot be read or is empty.
+struct IoResult {
+  bool ok = true;
+  std::string error;  // what went wrong, in English, for tonbo and logs
+  int code = 0;       // the errno behind it, where there is one
+  IoProblem problem = IoProblem::None;
+  std::string path;   // the file it is about where that is not the name given (a link's target, the link refused)
+  std::string owner;  // UnsafeLink: the login name (or number) of the link's owner
+  explicit operator bool() const { return ok; }
+  static IoResult Failure(std::string why, int code = 0, IoProblem problem = IoProblem::System) {
+    IoResult r;
+    r.ok = false;
+    r.error = std::move(why);
+    r.code = code;
+    r.problem = problem;
+    return r;
+  }
+};
+
+struct ReadOptions {
+  // Only a regular file is read: a FIFO, socket or device is refused at
+  // once (NotRegularFile) and never opened in a way that could wait, as a
+  // window must never block on a path it was given.
+  bool regularFilesOnly = false;
+};
+
+struct ReadResult {
+  std::vector<uint8_t> bytes;  // the whole file when status is ok (never empty then)
+  IoResult status;
+};
+
+ReadResult ReadFile(const std::string& path, ReadOptions options = {});
+// The whole file, or nothing when it cannot be read or is empty (with the
+// English reason in `error`).
 std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, std::string* error = nullptr);
 
 struct WriteOptions {
   // An existing file (or device) is left alone: Open fails with EEXIST.
   bool keepExisting = false;
+  // A write-protected file is replaced all the same (tonbo's --force).
+  bool replaceProtected = false;
 };
+
+// What writing to a path would meet, for a question asked before it is done.
+struct OutputTarget {
+  enum class Kind { New, File, Device, Folder };
+  Kind kind = Kind::New;
+  std::string path;             // the file written: the path with its links followed
+  bool writeProtected = false;  // File: the person may not write it (see WriteOptions)
+  IoResult refusal;             // not ok when the path cannot be followed (an unsafe link, a loop, ...)
+};
+OutputTarget InspectOutput(const std::string& path);
 
 // One output being written under the contract above. Dropped before
 // Commit, it removes what it wrote and leaves the old file as it was.
@@ -62,19 +124,29 @@ class OutputFile {
   void Abort();
 
  private:
-  enum class Kind { Closed, Replace, Create, Direct, StandardOutput };
+  // Unnamed: an O_TMPFILE file, linked in at Commit (replacing `target_`
+  // when `replaces_`); Create and Replace: the named ways where the file
+  // system has no unnamed files.
+  enum class Kind { Closed, Unnamed, Create, Replace, Direct, StandardOutput };
   IoResult Fail(const std::string& why);
-  // A new file at `path`, unless something is there; errno says why not.
-  bool Create(const std::string& path);
+  IoResult OpenTarget(const OutputTarget& target, const struct ::stat& st, WriteOptions options);
+  // The new file's descriptor, unnamed where the file system allows it.
+  IoResult Start(bool replacing);
+  // Gives the file being written the mode, owner and group of the one it replaces.
+  void TakeOwnership(unsigned uid, unsigned gid, unsigned mode);
+  IoResult LinkIn();
+  IoResult LinkOver();
   void LetGoOfReplaced();
-  // The file that goes again if the write does not end well.
+  // The named file that goes again if the write does not end well.
   const std::string& Unfinished() const { return kind_ == Kind::Replace ? temp_ : target_; }
 
   Kind kind_ = Kind::Closed;
   int fd_ = -1;
   std::string target_;  // the file that ends up written (a link resolved)
   std::string temp_;    // Replace: the temporary file beside the target
-  int replaced_ = -1;   // Replace: the file there before, held (O_PATH) until the rename
+  bool replaces_ = false;   // Unnamed: an existing file is renamed over
+  bool keepExisting_ = false;
+  int replaced_ = -1;   // the file there before, held (O_PATH) until the rename
   bool seekable_ = false;
   int64_t start_ = 0;   // where this output began in the file
 };
@@ -82,8 +154,8 @@ class OutputFile {
 IoResult WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes, WriteOptions options = {});
 
 // For a signal that ends the program: removes every temporary or new file
-// still being written, and lets no other be started. It does not return
-// the files' registry, so call it only on the way out.
+// still being written under a name, and lets no other be started. It does
+// not return the files' registry, so call it only on the way out.
 void RemoveUnfinishedFiles();
 
 bool IsFolderOrMissing(const std::string& path);

@@ -31,4 +31,17 @@ std::string Cp932ToUtf8(std::string_view sjis);
 // Characters without a CP932 form become "?".
 std::string Utf8ToCp932(std::string_view utf8);
 
+// The CP932 text as UTF-8; false when any byte of it is not CP932.
+bool StrictCp932ToUtf8(std::string_view in, std::string& out);
+
+// Whether the bytes are well-formed UTF-8.
+bool IsValidUtf8(std::string_view bytes);
+
+// A file name (the platform's bytes) as UTF-8 a person can read: as it is
+// when it is UTF-8, else from CP932 when the whole name is CP932 (files
+// that came from the handsets' own computers), else with each byte that is
+// neither written as \xNN. Control characters are written as \xNN too, so
+// that no name can move a terminal's cursor or break a window's title.
+std::string DisplayFileName(std::string_view bytes);
+
 }  // namespace tonbo

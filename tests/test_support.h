@@ -3,6 +3,7 @@
 // stream, and a temporary folder that is removed again.
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <sys/inotify.h>
 #include <gtest/gtest.h>
@@ -169,6 +170,39 @@ inline Bytes ReadFile(const std::string& path) {
 inline std::string ReadText(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+// Waits (a minute at most) until process `pid` holds an unnamed file (one
+// made with O_TMPFILE) in folder `dir`: a new output being written.
+inline bool WaitForUnnamedFile(pid_t pid, const std::string& dir) {
+  std::string folder = std::filesystem::weakly_canonical(dir).string();
+  if (!folder.empty() && folder.back() == '/') folder.pop_back();
+  const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (std::chrono::steady_clock::now() < giveUp) {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(fds, ec)) {
+      const std::string target = std::filesystem::read_symlink(e.path(), ec).string();
+      if (target.rfind(folder + "/#", 0) == 0 && target.find(" (deleted)") != std::string::npos) return true;
+    }
+    ::usleep(2000);
+  }
+  return false;
+}
+
+// Runs `body` in a child process as the user and group `id` (root only,
+// to see what an ordinary user meets) and returns what it returned, or -1
+// when the child could not become that user or did not end by itself.
+template <typename Body>
+int RunAs(uid_t id, Body body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(id) != 0 || ::setuid(id) != 0) ::_exit(255);
+    ::_exit(body());
+  }
+  int status = 0;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) == 255) return -1;
+  return WEXITSTATUS(status);
 }
 
 // A fresh folder under the system's temporary folder, removed with all it

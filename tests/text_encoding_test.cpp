@@ -40,5 +40,30 @@ TEST(TextEncoding, WhatCannotBeConvertedIsReplaced) {
   EXPECT_EQ(Utf8ToCp932("a\xE2\x82\xAC" "b"), "a?b");   // the euro sign has no CP932 form
 }
 
+// File names are bytes: shown as UTF-8 when they are, from CP932 when the
+// whole name is CP932, else with the bytes that are neither escaped.
+TEST(TextEncoding, FileNamesAreShownInTheEncodingTheyAreIn) {
+  struct Case {
+    std::string bytes, shown;
+  };
+  const Case cases[] = {
+      {"song.mld", "song.mld"},
+      {"とんぼ.mml", "とんぼ.mml"},
+      {"\x82\xC6\x82\xF1\x82\xDA.mld", "とんぼ.mld"},   // CP932 from a handset's computer
+      {"\xB1\xB2.mml", "ｱｲ.mml"},                          // half-width katakana, not UTF-8
+      {"a\xFF" "b.mml", "a\\xFF" "b.mml"},                 // neither: the stray byte escaped
+      {"song\xE3.mml", "song\\xE3.mml"},                   // a cut UTF-8 sequence, not CP932 either
+      {"\xC0\xAF.mml", "ﾀｯ.mml"},                           // overlong UTF-8 is not UTF-8; it is CP932 kana
+      {"bell\x07\x1B[2J.mml", "bell\\x07\\x1B[2J.mml"}, // control characters never reach a terminal
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DisplayFileName(c.bytes), c.shown) << c.shown;
+    EXPECT_TRUE(IsValidUtf8(DisplayFileName(c.bytes))) << c.shown;
+  }
+  EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));  // a surrogate
+  EXPECT_FALSE(IsValidUtf8("\xF4\x90\x80\x80"));  // past U+10FFFF
+  EXPECT_TRUE(IsValidUtf8("\xF0\x9F\x8E\xB5"));   // U+1F3B5
+}
+
 }  // namespace
 }  // namespace tonbo
