@@ -348,8 +348,7 @@ JskyWriter::Tokens JskyWriter::WriteTokens(long n, int p) {
   // The usual slot: a unit in a slot of its group, in the register the
   // note needs: one byte (after the triplet command at the first slot),
   // nothing left.
-  if (g_ >= 1 && g_ <= 10 && g_ != 6 && IsUnit(n) &&
-      (p == 0 || RegisterFor(p) == reg_)) {
+  if (g_ >= 1 && g_ <= 10 && g_ != 6 && IsUnit(n) && (p == 0 || RegisterFor(p) == reg_)) {
     if (g_ % 4 == 3) Command(kTriplet);
     const int L = UnitCode(n);
     out_.Put(p == 0 ? uint8_t(kRest + L) : NoteByte(p, L));
