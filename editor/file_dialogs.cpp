@@ -3,12 +3,11 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
-#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTranslator>
 
 #include "editor/settings_dialog_view.h"
+#include "widgets/translations.h"
 
 namespace tonbo {
 namespace {
@@ -39,18 +38,7 @@ QStringList QtFileFilters(const std::vector<FileFilter>& filters) {
   return list;
 }
 
-void InstallJapaneseQtTexts() {
-  static bool installed = false;
-  if (installed || !qApp) return;
-  installed = true;
-  auto* translator = new QTranslator(qApp);
-  if (translator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-    qApp->installTranslator(translator);
-  else
-    delete translator;
-}
-
-EditorFilePrompts::EditorFilePrompts(QWidget* owner) : owner_(owner) { InstallJapaneseQtTexts(); }
+EditorFilePrompts::EditorFilePrompts(QWidget* owner) : owner_(owner) { InstallQtTexts(); }
 
 std::optional<std::string> EditorFilePrompts::AskFileToOpen(const OpenRequest& request) {
   QFileDialog dialog(owner_, FromUtf8(request.title), FromPath(request.folder));

@@ -1,7 +1,7 @@
 #pragma once
 // The file commands' prompts as the editor's windows: Qt's own file
-// dialogs (the same on every desktop, in Japanese), the settings dialogs
-// and a message box.
+// dialogs (the same on every desktop, in the windows' language), the
+// settings dialogs and a message box.
 
 #include <QString>
 #include <QStringList>
@@ -41,9 +41,5 @@ QStringList QtFileFilters(const std::vector<FileFilter>& filters);
 // The box that tells what went wrong, captioned "ERROR"; it deletes itself
 // when closed. The caller shows it.
 QMessageBox* ErrorBox(QWidget* owner, const QString& text);
-
-// Qt's own texts (file dialogs, message box buttons) in Japanese, when the
-// translations are installed. Safe to call more than once.
-void InstallJapaneseQtTexts();
 
 }  // namespace tonbo

@@ -8,9 +8,9 @@
 #include <QTimer>
 
 #include "editor/editor_sound.h"
-#include "editor/file_dialogs.h"
 #include "editor/main_window.h"
 #include "widgets/fonts.h"
+#include "widgets/translations.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
   // The desktop entry whose icon and name a Wayland desktop shows.
   QGuiApplication::setDesktopFileName("pikola");
   tonbo::InstallFontSubstitutes();
-  tonbo::InstallJapaneseQtTexts();
+  tonbo::InstallInterfaceLanguageFromEnvironment("pikola");
   tonbo::EditorSound sound;
   tonbo::TOKIWA window([&sound](int pitch) { sound.NoteSound(pitch); });
   QuitAfterFirstPaint quitAfterFirstPaint;

@@ -23,6 +23,7 @@
 #include "player/tokiwa.h"
 #include "widgets/bitmaps.h"
 #include "widgets/fonts.h"
+#include "widgets/translations.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ int Run(int argc, char** argv) {
   // The desktop entry whose icon and name a Wayland desktop shows.
   QGuiApplication::setDesktopFileName("rinka");
   tonbo::InstallFontSubstitutes();
+  tonbo::InstallInterfaceLanguageFromEnvironment("rinka");
   app.setWindowIcon(tonbo::RinkaIcon());
 
   const tonbo::PlayerSettings settings = tonbo::ReadPlayerSettings(tonbo::SettingsFilePath(

@@ -214,7 +214,8 @@ class Display {
 };
 
 // A program started on a display, stopped (SIGTERM, then SIGKILL) when the
-// object goes unless it has ended by itself.
+// object goes unless it has ended by itself. Its windows speak Japanese,
+// as under a C locale, unless `env` names a locale of its own (LANG=en_US.UTF-8).
 class Program {
  public:
   Program(const Display& display, const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
@@ -224,6 +225,8 @@ class Program {
       setenv("DISPLAY", display.name().c_str(), 1);
       setenv("QT_QPA_PLATFORM", "xcb", 1);
       setenv("SDL_AUDIODRIVER", "dummy", 0);
+      setenv("LANG", "C.UTF-8", 1);
+      for (const char* locale : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) unsetenv(locale);
       for (const std::string& e : env) putenv(strdup(e.c_str()));
       if (!workingFolder.empty() && chdir(workingFolder.c_str()) != 0) _exit(126);
       std::vector<char*> args;
