@@ -1,5 +1,6 @@
 #include "editor/file_commands.h"
 
+#include "core/ui_text.h"
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,7 +20,9 @@ constexpr std::array<std::string_view, 7> kOpenDialogFormats{"als", "cmd", "pmd"
 
 // The save dialog's names for the three kinds of MOZIO file, one for each
 // of the format's extensions.
-constexpr std::array<std::string_view, 3> kMozioSaveKinds{"AN-X31Severﾌｧｲﾙ", "ﾄﾞｯﾄiﾌｧｲﾙ", "ﾄﾞｯﾄi試聴用ﾌｧｲﾙ"};
+constexpr std::array<const char*, 3> kMozioSaveKinds{UI_TEXT_NOOP("FileDialog", "AN-X31Severﾌｧｲﾙ"),
+                                                     UI_TEXT_NOOP("FileDialog", "ﾄﾞｯﾄiﾌｧｲﾙ"),
+                                                     UI_TEXT_NOOP("FileDialog", "ﾄﾞｯﾄi試聴用ﾌｧｲﾙ")};
 
 const FormatInfo* FormatByKey(std::string_view key) {
   for (const FormatInfo& f : Formats())
@@ -110,18 +113,19 @@ FileCommands::FileCommands(Converter& converter, EditorPart& part, EditorState& 
 
 OpenRequest FileCommands::OpenDialogRequest() const {
   OpenRequest r;
-  r.title = std::string(kProgramName) + " [ファイルを開く]";
+  r.title = Filled(UiText("FileDialog", "%1 [ファイルを開く]"), {kProgramName});
   r.folder = FolderOf(state_.DocumentPath);
+  if (r.folder.empty()) r.folder = rememberedOpenFolder_;
   if (r.folder.empty()) r.folder = WorkingFolder();
   r.fileName = NameOf(state_.DocumentPath);
   std::string all;
   for (std::string_view key : kOpenDialogFormats) {
     const FormatInfo* f = FormatByKey(key);
     if (!f) continue;
-    r.filters.push_back({std::string(f->displayName), PatternsOf(*f)});
+    r.filters.push_back({UiText("Format", f->displayName.data()), PatternsOf(*f)});
     all += (all.empty() ? "" : ";") + r.filters.back().patterns;
   }
-  r.filters.insert(r.filters.begin(), {"全てのﾒﾛﾃﾞｨｰﾌｧｲﾙ", all});
+  r.filters.insert(r.filters.begin(), {UiText("FileDialog", "全てのﾒﾛﾃﾞｨｰﾌｧｲﾙ"), all});
   return r;
 }
 
@@ -153,9 +157,10 @@ std::string FileCommands::DefaultName(int kind) const {
 SaveRequest FileCommands::SaveDialogRequest(int kind, const std::string& defaultName) const {
   const std::string ext = ExportExtension(kind, converter_.settings);
   SaveRequest r;
-  r.title = std::string(kProgramName) + " [" + ext + "ファイルを作成]";
+  r.title = Filled(UiText("FileDialog", "%1 [%2ファイルを作成]"), {kProgramName, ext});
   // The last save's folder; before any save, the document's.
   r.folder = !lastSaveFolder_.empty() ? lastSaveFolder_ : FolderOf(state_.DocumentPath);
+  if (r.folder.empty()) r.folder = rememberedSaveFolder_;
   if (r.folder.empty()) r.folder = WorkingFolder();
   // For MOZIO and J-SKY the file kind chosen in the dialog gives the extension.
   r.fileName = kind == 6 || kind == 9 ? StemOf(defaultName) : NameOf(defaultName);
@@ -163,12 +168,12 @@ SaveRequest FileCommands::SaveDialogRequest(int kind, const std::string& default
   if (kind == 6) {
     const FormatInfo* f = FormatByTarget(6);
     for (std::size_t i = 0; f && i < kMozioSaveKinds.size(); ++i)
-      r.filters.push_back({std::string(kMozioSaveKinds[i]), "*" + std::string(f->extensions[i])});
+      r.filters.push_back({UiText("FileDialog", kMozioSaveKinds[i]), "*" + std::string(f->extensions[i])});
   } else if (kind == 9) {
     for (const FormatInfo& f : Formats())
-      if (f.targetKind == 9) r.filters.push_back({std::string(f.displayName), PatternsOf(f)});
+      if (f.targetKind == 9) r.filters.push_back({UiText("Format", f.displayName.data()), PatternsOf(f)});
   } else {
-    r.filters.push_back({"すべてのﾌｧｲﾙ", "*.*"});
+    r.filters.push_back({UiText("FileDialog", "すべてのﾌｧｲﾙ"), "*.*"});
   }
   return r;
 }

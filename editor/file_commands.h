@@ -115,6 +115,14 @@ class FileCommands {
   // is never written: the box says why.
   ExportResult Export(int kind);
 
+  // Where the open dialog starts without a document, and the save dialog
+  // without a last save or a document: the folders remembered from earlier
+  // runs ("" for the working folder).
+  void SetRememberedFolders(std::string openFolder, std::string saveFolder) {
+    rememberedOpenFolder_ = std::move(openFolder);
+    rememberedSaveFolder_ = std::move(saveFolder);
+  }
+
   // The drive and folder of the last save dialog's name; empty at start and
   // after a cancel.
   const std::string& lastSaveFolder() const { return lastSaveFolder_; }
@@ -145,6 +153,8 @@ class FileCommands {
   EditorState& state_;
   FileCommandPrompts& prompts_;
   std::string lastSaveFolder_;
+  std::string rememberedOpenFolder_;
+  std::string rememberedSaveFolder_;
   // What each dialog remembers between openings, by TargetKind.
   std::array<unsigned, 10> rememberedNoteLimit_{};
 };

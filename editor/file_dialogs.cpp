@@ -1,6 +1,7 @@
 #include "editor/file_dialogs.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -14,6 +15,8 @@ namespace tonbo {
 namespace {
 
 QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
+// A caption or a button of editor/editor_messages.h in the windows' language.
+QString Tr(const char* text) { return QCoreApplication::translate("Messages", text); }
 QString FromPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 std::string ToPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
@@ -86,11 +89,12 @@ QMessageBox* ErrorBox(QWidget* owner, const QString& text) {
 }
 
 UnsavedChangesAnswer EditorFilePrompts::AskSaveChanges() {
-  QMessageBox box(QMessageBox::Warning, QStringLiteral("PIKOLA"), QStringLiteral("変更を保存しますか?"),
+  QMessageBox box(QMessageBox::Warning, QStringLiteral("PIKOLA"),
+                  QCoreApplication::translate("Messages", "変更を保存しますか?"),
                   QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, owner_);
-  box.button(QMessageBox::Save)->setText(QStringLiteral("保存"));
-  box.button(QMessageBox::Discard)->setText(QStringLiteral("破棄"));
-  box.button(QMessageBox::Cancel)->setText(QStringLiteral("キャンセル"));
+  box.button(QMessageBox::Save)->setText(QCoreApplication::translate("Messages", "保存"));
+  box.button(QMessageBox::Discard)->setText(QCoreApplication::translate("Messages", "破棄"));
+  box.button(QMessageBox::Cancel)->setText(QCoreApplication::translate("Messages", "キャンセル"));
   box.setDefaultButton(QMessageBox::Save);
   switch (box.exec()) {
     case QMessageBox::Save: return UnsavedChangesAnswer::Save;
@@ -100,28 +104,28 @@ UnsavedChangesAnswer EditorFilePrompts::AskSaveChanges() {
 }
 
 bool EditorFilePrompts::AskReplace(const std::string& text, bool canReplace) {
-  QMessageBox box(QMessageBox::Warning, FromUtf8(messages::kReplaceCaption), FromUtf8(text), QMessageBox::NoButton,
+  QMessageBox box(QMessageBox::Warning, Tr(messages::kReplaceCaption), FromUtf8(text), QMessageBox::NoButton,
                   owner_);
   if (!canReplace) {
     box.setStandardButtons(QMessageBox::Ok);
-    box.button(QMessageBox::Ok)->setText(FromUtf8(messages::kOkButton));
+    box.button(QMessageBox::Ok)->setText(Tr(messages::kOkButton));
     box.exec();
     return false;
   }
   box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-  box.button(QMessageBox::Yes)->setText(FromUtf8(messages::kYesButton));
-  box.button(QMessageBox::No)->setText(FromUtf8(messages::kNoButton));
+  box.button(QMessageBox::Yes)->setText(Tr(messages::kYesButton));
+  box.button(QMessageBox::No)->setText(Tr(messages::kNoButton));
   box.setDefaultButton(QMessageBox::No);
   box.setEscapeButton(QMessageBox::No);
   return box.exec() == QMessageBox::Yes;
 }
 
 SaveOverAnswer EditorFilePrompts::AskSaveOver(const std::string& text) {
-  QMessageBox box(QMessageBox::Warning, FromUtf8(messages::kSaveOverCaption), FromUtf8(text), QMessageBox::NoButton,
+  QMessageBox box(QMessageBox::Warning, Tr(messages::kSaveOverCaption), FromUtf8(text), QMessageBox::NoButton,
                   owner_);
-  QPushButton* save = box.addButton(FromUtf8(messages::kSaveButton), QMessageBox::AcceptRole);
-  QPushButton* saveAs = box.addButton(FromUtf8(messages::kSaveAsButton), QMessageBox::ActionRole);
-  QPushButton* cancel = box.addButton(FromUtf8(messages::kCancelButton), QMessageBox::RejectRole);
+  QPushButton* save = box.addButton(Tr(messages::kSaveButton), QMessageBox::AcceptRole);
+  QPushButton* saveAs = box.addButton(Tr(messages::kSaveAsButton), QMessageBox::ActionRole);
+  QPushButton* cancel = box.addButton(Tr(messages::kCancelButton), QMessageBox::RejectRole);
   box.setDefaultButton(saveAs);
   box.setEscapeButton(cancel);
   box.exec();

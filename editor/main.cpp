@@ -6,8 +6,10 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <cstdlib>
 
 #include "core/command_line.h"
+#include "core/remembered_state.h"
 #include "editor/editor_sound.h"
 #include "editor/main_window.h"
 #include "widgets/fonts.h"
@@ -53,6 +55,7 @@ int main(int argc, char** argv) {
   tonbo::TOKIWA window([&sound](int pitch) { sound.NoteSound(pitch); });
   QuitAfterFirstPaint quitAfterFirstPaint;
   if (qEnvironmentVariableIsSet("PIKOLA_QUIT_AFTER_FIRST_PAINT")) window.client()->installEventFilter(&quitAfterFirstPaint);
+  window.RememberIn(tonbo::EditorStatePath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));
   window.OpenCommandLine(argc, argv);
   window.show();
   window.activateWindow();

@@ -1,6 +1,7 @@
 #include "editor/main_window.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -97,11 +98,13 @@ TOKIWA::TOKIWA(NoteSoundFn noteSound, QWidget* parent) : QMainWindow(parent), no
   converter_.AttachEditorPart(&score_->editor().part());
   score_->editor().SetClipboard(&clipboard_);
   score_->editor().WatchPlayState(&state_.PlayState);
-  connect(menu_->Menu(2), &QMenu::aboutToShow, this, &TOKIWA::UpdateEditMenu);
+  connect(menu_->Menu(kEditMenu), &QMenu::aboutToShow, this, &TOKIWA::UpdateEditMenu);
   connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &TOKIWA::CommitSessionData, Qt::DirectConnection);
   filePrompts_ = std::make_unique<EditorFilePrompts>(this);
   fileCommands_ = std::make_unique<FileCommands>(converter_, score_->editor().part(), state_, *filePrompts_);
   resize(kDefaultClientWidth, kDefaultClientHeight + menuBar()->sizeHint().height());
+  connect(menu_->Menu(kFileMenu), &QMenu::aboutToShow, this, &TOKIWA::RefreshRecentFiles);
+  RefreshRecentFiles();
 }
 
 TOKIWA::~TOKIWA() = default;
@@ -120,8 +123,8 @@ void TOKIWA::CreateChildren() {
     connect(button, &QPushButton::clicked, this, [this, id] { Command(id); });
     return button;
   };
-  restButton_ = makeTextButton("休", 150, command::kRest);
-  tieButton_ = makeTextButton("～", 180, command::kTie);
+  restButton_ = makeTextButton(QCoreApplication::translate("MainWindow", "休"), 150, command::kRest);
+  tieButton_ = makeTextButton(QCoreApplication::translate("MainWindow", "～"), 180, command::kTie);
 
   piano_ = new PIANOWIN(noteSound_, client_);
   piano_->move(0, 0);
@@ -195,7 +198,7 @@ void TOKIWA::ShowError(const QString& text) {
 
 void TOKIWA::ShowNotice(const char* caption, const std::string& text) {
   lastNotice_ = QString::fromStdString(text);
-  ShowMessage(QMessageBox::Information, QString::fromUtf8(caption), lastNotice_);
+  ShowMessage(QMessageBox::Information, QCoreApplication::translate("Messages", caption), lastNotice_);
 }
 
 void TOKIWA::SayNoSound() {
@@ -238,6 +241,7 @@ void TOKIWA::OpenIntoEditor(const std::string& path) {
   score_->ScoreRefresh(true);
   SetTitle(r.title);
   ShowTempo();
+  if (r.error.empty()) RememberOpened(path);
   if (!r.error.empty()) ShowError(QString::fromStdString(r.error));
   if (!r.notice.empty()) ShowNotice(messages::kOpenNoticeCaption, r.notice);
 }
@@ -339,7 +343,7 @@ void TOKIWA::UpdateEditMenu() {
 void TOKIWA::CommandFileProperties() {
   QString text = FromSjis(FilePropertiesText(converter_.state, score_->editor()));
   text.replace("\r\n", "\n");
-  ShowMessage(QMessageBox::NoIcon, "ファイルプロパティ", text);
+  ShowMessage(QMessageBox::NoIcon, QCoreApplication::translate("MainWindow", "ファイルプロパティ"), text);
 }
 
 // ---- Tempo -------------------------------------------------------------
@@ -368,9 +372,15 @@ void TOKIWA::PianoKeyPlayed(int pitch) {
 
 void TOKIWA::KeyDown(int scanCode, bool firstPress) {
   if (score_->isEnabled()) score_->KeyDown(scanCode);
-  if (piano_->isEnabled()) piano_->KeyDown(scanCode, firstPress);
-  if (state_.KeyDown(scanCode))
-    QMetaObject::invokeMethod(this, [this] { Command(command::kFileProperties); }, Qt::QueuedConnection);
+  if (piano_->isEnabled()) {
+    // The piano saw no Ctrl that went down or up while it was disabled
+    // (playback, the pad): it learns it first, so that Ctrl+N or Ctrl+S is
+    // never a note.
+    if (scanCode != scan::kCtrl) state_.CtrlDown ? piano_->KeyDown(scan::kCtrl, true) : piano_->KeyUp(scan::kCtrl);
+    piano_->KeyDown(scanCode, firstPress);
+  }
+  if (const int shortcut = state_.KeyDown(scanCode))
+    QMetaObject::invokeMethod(this, [this, shortcut] { Command(shortcut); }, Qt::QueuedConnection);
 }
 
 void TOKIWA::KeyUp(int scanCode) {
@@ -448,7 +458,7 @@ void TOKIWA::PaintClient() {
   // The play pad.
   p.fillRect(500, 85, 100, 50, Qt::black);
   p.fillRect(501, 86, 98, 48, Qt::white);
-  p.drawText(QRect(505, 90, 90, 16), flags, "再生パッド");
+  p.drawText(QRect(505, 90, 90, 16), flags, QCoreApplication::translate("MainWindow", "再生パッド"));
   // The note counter, on the window's face colour.
   const QRect counter(350, 122, 128, 16);
   p.fillRect(counter, client_->palette().color(QPalette::Window));

@@ -20,17 +20,21 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/converter.h"
+#include "core/remembered_state.h"
 #include "editor/editor_state.h"
 #include "editor/piano_window.h"
 #include "editor/score_editor.h"
 #include "editor/system_note_clipboard.h"
 
+class QAction;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -100,6 +104,13 @@ class TOKIWA : public QMainWindow {
   // Says once, in a box, that there is no sound device to play on.
   void SayNoSound();
 
+  // Keeps what the window remembers between runs in the file at `path`
+  // (core/remembered_state.h): its place and size are restored now; from
+  // now on the files opened and saved as MML are its recent files, the
+  // folders of its open and save dialogs are kept, and its place and size
+  // as it closes. Without it the window remembers nothing (as in tests).
+  void RememberIn(const std::string& path);
+
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
@@ -130,6 +141,14 @@ class TOKIWA : public QMainWindow {
   void LimitsReached(const EditLimits& limits);
   void SetTitle(const std::string& title);
   void UpdateEditMenu();
+
+  // What is remembered between runs (main_window_remembered.cpp).
+  void Remember(const std::function<void(RememberedState&)>& change);
+  void RefreshRecentFiles();
+  void OpenRecentFile(const std::string& path);
+  void RememberOpened(const std::string& path);
+  void RememberSaved(const std::string& path, bool document);
+  void RememberPlace();
 
   // The file commands (main_window_file_commands.cpp).
   void CommandNew();                      // 1
@@ -181,6 +200,9 @@ class TOKIWA : public QMainWindow {
   QString lastNotice_;
   int beeps_ = 0;
   bool saidNoSound_ = false;
+  std::string statePath_;  // "" remembers nothing
+  bool saidNoState_ = false;
+  std::vector<QAction*> recentActions_;
   // The part as it was when the session's end was answered: the windows'
   // closing that follows asks no more about that part.
   std::optional<PartVersion> settledForSession_;

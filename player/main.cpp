@@ -79,8 +79,8 @@ int Run(int argc, char** argv) {
   tonbo::TempFile midi("rinka", ".mid");
   if (!midi) {
     QMessageBox::critical(nullptr, "ERROR",
-                          QString("一時ファイルを作れません: %1")
-                              .arg(QString::fromStdString(tonbo::JapaneseSystemReason(midi.errorCode()))));
+                          QCoreApplication::translate("Player", "一時ファイルを作れません: %1")
+                              .arg(QString::fromStdString(tonbo::SystemReasonText(midi.errorCode()))));
     return 1;
   }
   std::strncpy(tempPath, midi.path().c_str(), sizeof tempPath - 1);
@@ -109,7 +109,7 @@ int Run(int argc, char** argv) {
     if (output.HasDevice()) return;
     // Not modal: the melodies go on (silently) while it is shown.
     auto* box = new QMessageBox(QMessageBox::Information, "RINKA",
-                                QString("音を出す装置がないため、音は出ません。\n%1")
+                                QCoreApplication::translate("Player", "音を出す装置がないため、音は出ません。\n%1")
                                     .arg(QString::fromLocal8Bit(output.DeviceError().c_str())),
                                 QMessageBox::Ok, &window);
     box->setWindowModality(Qt::NonModal);

@@ -18,6 +18,7 @@
 #include <QWindow>
 #include <cstdio>
 
+#include "core/ui_text.h"
 #include "player/open_filters.h"
 #include "player/system_clipboard.h"
 #include "widgets/bitmaps.h"
@@ -29,25 +30,26 @@
 namespace tonbo {
 namespace {
 
+// The texts are translated where the bar is built (context "Menu").
 constexpr MenuRecord kMenu[] = {
-    {0, kMenuPopup, 0, "メニュー(&M)"},
-    {1, kMenuString, kCmdOpen, "ファイルを開く(&O)"},
+    {0, kMenuPopup, 0, UI_TEXT_NOOP("Menu", "メニュー(&M)")},
+    {1, kMenuString, kCmdOpen, UI_TEXT_NOOP("Menu", "ファイルを開く(&O)\tCtrl+O")},
     {1, kMenuSeparator, 0, ""},
-    {1, kMenuString, kCmdPlay, "再生(&P)\tSpace"},
-    {1, kMenuString, kCmdStop, "停止(&S)\tPeriod"},
+    {1, kMenuString, kCmdPlay, UI_TEXT_NOOP("Menu", "再生(&P)\tSpace")},
+    {1, kMenuString, kCmdStop, UI_TEXT_NOOP("Menu", "停止(&S)\tPeriod")},
     {1, kMenuSeparator, 0, ""},
-    {1, kMenuString, kCmdRepeat, "繰り返し演奏(&L)"},
-    {1, kMenuString, kCmdAlwaysOnTop, "常に手前に表示(&W)"},
+    {1, kMenuString, kCmdRepeat, UI_TEXT_NOOP("Menu", "繰り返し演奏(&L)")},
+    {1, kMenuString, kCmdAlwaysOnTop, UI_TEXT_NOOP("Menu", "常に手前に表示(&W)")},
     {1, kMenuSeparator, 0, ""},
-    {1, kMenuString, kCmdPrevious, "前曲移動(&B)\tCtrl+B"},
-    {1, kMenuString, kCmdNext, "次曲移動(&N)\tCtrl+N"},
-    {1, kMenuString, kCmdFirst, "先頭曲移動(&T)\tCtrl+T"},
+    {1, kMenuString, kCmdPrevious, UI_TEXT_NOOP("Menu", "前曲移動(&B)\tCtrl+B")},
+    {1, kMenuString, kCmdNext, UI_TEXT_NOOP("Menu", "次曲移動(&N)\tCtrl+N")},
+    {1, kMenuString, kCmdFirst, UI_TEXT_NOOP("Menu", "先頭曲移動(&T)\tCtrl+T")},
     {1, kMenuSeparator, 0, ""},
-    {1, kMenuString, kCmdShuffle, "曲順シャッフル"},
+    {1, kMenuString, kCmdShuffle, UI_TEXT_NOOP("Menu", "曲順シャッフル")},
     {1, kMenuSeparator, 0, ""},
-    {1, kMenuString, kCmdClipboard, "ｸﾘｯﾌﾟﾎﾞｰﾄﾞ再生(&V)\tCtrl+V"},
+    {1, kMenuString, kCmdClipboard, UI_TEXT_NOOP("Menu", "ｸﾘｯﾌﾟﾎﾞｰﾄﾞ再生(&V)\tCtrl+V")},
     {1, kMenuSeparator, 0, ""},
-    {1, kMenuString, kCmdAbout, "このプログラムについて(&A)"},
+    {1, kMenuString, kCmdAbout, UI_TEXT_NOOP("Menu", "このプログラムについて(&A)\tF1")},
     {0, 0, 0, ""},
 };
 
@@ -87,7 +89,7 @@ QStringList QtFilters() {
   for (const OpenFilter& f : PlayerOpenFilters()) {
     QString patterns = QString::fromUtf8(f.patterns.data(), qsizetype(f.patterns.size()));
     patterns.replace(';', ' ');
-    filters << QString::fromUtf8(f.description.data(), qsizetype(f.description.size())) + " (" + patterns + ")";
+    filters << QCoreApplication::translate("Format", f.description.data()) + " (" + patterns + ")";
   }
   return filters;
 }
@@ -358,9 +360,10 @@ void TOKIWA::ShowError(const std::string& text) { QMessageBox::warning(this, "ER
 
 void TOKIWA::ShowAbout() {
   QMessageBox::about(this, "RINKA",
-                     QStringLiteral("rinka %1\n着信メロディー プレーヤー\n\n"
-                                    "携帯電話の着信メロディーを、どの形式でも続けて再生します。\n"
-                                    "tonbo プロジェクト")
+                     QCoreApplication::translate("AboutBox",
+                                                 "rinka %1\n着信メロディー プレーヤー\n\n"
+                                                 "携帯電話の着信メロディーを、どの形式でも続けて再生します。\n"
+                                                 "tonbo プロジェクト")
                          .arg(TONBO_VERSION));
 }
 
@@ -373,7 +376,7 @@ void TOKIWA::CloseWindow() { QMetaObject::invokeMethod(this, &QWidget::close, Qt
 std::optional<std::string> TOKIWA::AskForFile(const std::string& start) {
   const QStringList filters = QtFilters();
   QString selected = filters.first();
-  const QString chosen = QFileDialog::getOpenFileName(this, Utf8(std::string(kOpenDialogTitle)),
+  const QString chosen = QFileDialog::getOpenFileName(this, QCoreApplication::translate("FileDialog", kOpenDialogTitle),
                                                       QFile::decodeName(start.c_str()), filters.join(";;"),
                                                       &selected, QFileDialog::HideNameFilterDetails);
   if (chosen.isEmpty()) return std::nullopt;

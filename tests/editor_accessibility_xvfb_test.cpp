@@ -12,23 +12,34 @@
 namespace tonbo {
 namespace {
 
-// The items of each menu of the bar as their accessible names: the texts
-// of the menu table without the "&" of their mnemonics, a separator with
-// no name.
-std::vector<std::vector<atspi::Node>> MenusOfTheTable() {
-  std::vector<std::vector<atspi::Node>> menus(1);  // [0]: the bar's titles
-  for (const MenuRecord& row : EditorMenuTable()) {
+// The menus of the bar as their accessible names: each title and its
+// items, the texts of the menu table without the "&" of their mnemonics, a
+// separator with no name, a submenu an item of the menu it is in.
+struct Menu {
+  std::string title;
+  std::vector<atspi::Node> items;
+};
+
+std::vector<Menu> MenusOfTheTable() {
+  std::vector<Menu> menus;
+  std::vector<int> topLevel(MenuTable::kMaxMenus, -1);  // a menu's number -> its place in `menus`
+  const std::span<const MenuRecord> table = EditorMenuTable();
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const MenuRecord& row = table[i];
     if (row.flags == 0 && row.id == 0) break;
     std::string name;
     for (const char* c = row.text; *c; ++c)
       if (*c != '&') name += *c;
-    if (row.flags & kMenuPopup) {
-      menus.front().push_back({0, "menu item", name, ""});
-      menus.emplace_back();
-    } else if (row.parent >= 1 && std::size_t(row.parent) < menus.size()) {
-      const bool separator = row.flags & kMenuSeparator;
-      menus[std::size_t(row.parent)].push_back({0, separator ? "separator" : "menu item", separator ? "" : name, ""});
+    const int number = row.flags & kMenuPopup && i + 1 < table.size() ? table[i + 1].parent : 0;
+    if (row.flags & kMenuPopup && row.parent == 0) {
+      topLevel[std::size_t(number)] = int(menus.size());
+      menus.push_back({name, {}});
+      continue;
     }
+    const int into = row.parent >= 0 && row.parent < MenuTable::kMaxMenus ? topLevel[std::size_t(row.parent)] : -1;
+    if (into < 0) continue;  // an item of a submenu, filled as the program runs
+    const bool separator = row.flags & kMenuSeparator;
+    menus[std::size_t(into)].items.push_back({0, separator ? "separator" : "menu item", separator ? "" : name, ""});
   }
   return menus;
 }
@@ -57,16 +68,18 @@ TEST(PikolaAccessibility, TheMenuBarReadsAsTheMenuTable) {
   const std::size_t bar = atspi::Find(tree, "menu bar", nullptr, frame);
   ASSERT_LT(bar, tree.size());
 
-  const std::vector<std::vector<atspi::Node>> expected = MenusOfTheTable();
-  EXPECT_EQ(RolesAndNames(atspi::ChildrenOf(tree, bar)), RolesAndNames(expected[0]));
+  const std::vector<Menu> expected = MenusOfTheTable();
+  std::vector<std::string> titles;
+  for (const Menu& m : expected) titles.push_back("menu item: " + m.title);
+  EXPECT_EQ(RolesAndNames(atspi::ChildrenOf(tree, bar)), titles);
   // Each title holds its menu, whose items read as the table's rows.
   std::size_t title = bar;
-  for (std::size_t m = 1; m < expected.size(); ++m) {
-    title = atspi::Find(tree, "menu item", expected[0][m - 1].name.c_str(), title + 1);
-    ASSERT_LT(title, tree.size()) << expected[0][m - 1].name;
+  for (const Menu& m : expected) {
+    title = atspi::Find(tree, "menu item", m.title.c_str(), title + 1);
+    ASSERT_LT(title, tree.size()) << m.title;
     const std::size_t menu = atspi::Find(tree, "popup menu", nullptr, title);
     ASSERT_LT(menu, tree.size());
-    EXPECT_EQ(RolesAndNames(atspi::ChildrenOf(tree, menu)), RolesAndNames(expected[m])) << expected[0][m - 1].name;
+    EXPECT_EQ(RolesAndNames(atspi::ChildrenOf(tree, menu)), RolesAndNames(m.items)) << m.title;
   }
 }
 

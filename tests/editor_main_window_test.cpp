@@ -150,17 +150,18 @@ TEST(MainWindow, MenuHoldsTheWholeTable) {
     return t;
   };
   EXPECT_EQ(texts(titles[0]->menu()),
-            (QStringList{"新規作成(&N)", "開く(&O)", "MMLで上書き保存(&S)", "MMLで新規保存(&A)", "-",
-                         "MIDIファイル作成", "PDXﾒﾛﾃﾞｨｰﾌｧｲﾙ作成", "きゃらﾒﾛﾃﾞｨｰﾌｧｲﾙ作成",
-                         "623P用ﾊﾟﾅﾒﾛﾃﾞｨｰﾌｧｲﾙ作成", "iﾒﾛﾃﾞｨｰﾌｧｲﾙ作成", "MOZIOﾒﾛﾃﾞｨｰﾌｧｲﾙ作成",
-                         "J-SKYﾒﾛﾃﾞｨｰﾌｧｲﾙ作成", "-", "ファイル変換詳細設定(&S)", "擬似和音化して読込む", "-",
-                         "ファイルプロパティ(&R)\tCtrl+P", "-", "繰り返し演奏(&L)", "-", "終了(&X)"}));
+            (QStringList{"新規作成(&N)\tCtrl+N", "開く(&O)\tCtrl+O", "MMLで上書き保存(&S)\tCtrl+S", "MMLで新規保存(&A)\tCtrl+Shift+S", "-", "MIDIファイル作成",
+                         "PDXﾒﾛﾃﾞｨｰﾌｧｲﾙ作成", "きゃらﾒﾛﾃﾞｨｰﾌｧｲﾙ作成", "623P用ﾊﾟﾅﾒﾛﾃﾞｨｰﾌｧｲﾙ作成",
+                         "iﾒﾛﾃﾞｨｰﾌｧｲﾙ作成", "MOZIOﾒﾛﾃﾞｨｰﾌｧｲﾙ作成", "J-SKYﾒﾛﾃﾞｨｰﾌｧｲﾙ作成", "WAVで書き出し(&W)…",
+                         "-", "ファイル変換詳細設定(&S)", "擬似和音化して読込む", "-",
+                         "ファイルプロパティ(&R)\tCtrl+P", "-", "繰り返し演奏(&L)", "-", "最近使ったファイル(&F)", "-",
+                         "終了(&X)\tCtrl+Q"}));
   EXPECT_EQ(texts(titles[1]->menu()), (QStringList{"元に戻す(&U)\tCtrl+Z", "やり直し(&R)\tCtrl+Y", "-",
                                                    "切り取り(&T)\tCtrl+X", "コピー(&C)\tCtrl+C",
                                                    "貼り付け(&P)\tCtrl+V", "すべてを選択(&S)\tCtrl+A"}));
-  EXPECT_EQ(texts(titles[2]->menu()), (QStringList{"目次(&C)", "-", "このプログラムについて(&A)"}));
+  EXPECT_EQ(texts(titles[2]->menu()), (QStringList{"目次(&C)\tF1", "-", "このプログラムについて(&A)"}));
   for (int id : {1, 2, 3, 4, 5, 101, 105, 106, 107, 108, 109, 111, 116, 117, 121, 122, 123, 124, 125, 126, 130, 131,
-                 132, 165})
+                 132, 165, 170})
     EXPECT_NE(m.w.menu()->Item(id), nullptr) << id;
 }
 

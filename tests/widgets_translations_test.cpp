@@ -114,16 +114,21 @@ Messages ReadTs(const QString& path) {
 
 TEST(Translations, EveryMarkedTextOfEachProgramHasItsEnglish) {
   const QString top = QStringLiteral(TONBO_SOURCE_DIR);
-  for (const auto& [program, folder] : {std::pair{"pikola", "editor"}, std::pair{"rinka", "player"}}) {
+  const std::pair<const char*, QStringList> translations[] = {
+      {"tonbo", {"core", "formats", "widgets"}}, {"pikola", {"editor"}}, {"rinka", {"player"}}};
+  for (const auto& [program, folders] : translations) {
     const QString committed = top + "/resources/translations/" + program + "_en.ts";
     // lupdate into a scratch copy: the texts the sources mark now.
     test_support::TempDir scratch;
     const std::string fresh = scratch / "fresh.ts";
     ASSERT_TRUE(QFile::copy(committed, QString::fromStdString(fresh)));
-    std::vector<std::string> args{LUPDATE_EXE, "-silent", "-locations", "none", "-no-obsolete"};
-    const QDir sources(top + '/' + folder);
-    for (const QString& name : sources.entryList({"*.cpp", "*.h"}, QDir::Files))
-      args.push_back(sources.filePath(name).toStdString());
+    std::vector<std::string> args{LUPDATE_EXE, "-silent", "-locations", "none", "-no-obsolete",
+                                  "-tr-function-alias", LUPDATE_ALIASES};
+    for (const QString& folder : folders) {
+      const QDir sources(top + '/' + folder);
+      for (const QString& name : sources.entryList({"*.cpp", "*.h"}, QDir::Files))
+        args.push_back(sources.filePath(name).toStdString());
+    }
     args.insert(args.end(), {"-ts", fresh});
     const test_support::ProgramRun run = RunProgram(args);
     ASSERT_EQ(run.status, 0) << run.err;

@@ -216,10 +216,14 @@ class Display {
 // A program started on a display, stopped (SIGTERM, then SIGKILL) when the
 // object goes unless it has ended by itself. Its windows speak Japanese,
 // as under a C locale, unless `env` names a locale of its own (LANG=en_US.UTF-8).
+// What it remembers between runs goes to folders of its own, removed with
+// it, unless `env` names XDG_CONFIG_HOME and XDG_STATE_HOME.
 class Program {
  public:
   Program(const Display& display, const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
           const std::string& workingFolder = {}) {
+    std::string own = "/tmp/tonbo-xdg-XXXXXX";
+    if (mkdtemp(own.data())) ownFolders_ = own;
     pid_ = fork();
     if (pid_ == 0) {
       setenv("DISPLAY", display.name().c_str(), 1);
@@ -227,6 +231,10 @@ class Program {
       setenv("SDL_AUDIODRIVER", "dummy", 0);
       setenv("LANG", "C.UTF-8", 1);
       for (const char* locale : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) unsetenv(locale);
+      if (!ownFolders_.empty()) {
+        setenv("XDG_CONFIG_HOME", (ownFolders_ + "/config").c_str(), 1);
+        setenv("XDG_STATE_HOME", (ownFolders_ + "/state").c_str(), 1);
+      }
       for (const std::string& e : env) putenv(strdup(e.c_str()));
       if (!workingFolder.empty() && chdir(workingFolder.c_str()) != 0) _exit(126);
       std::vector<char*> args;
@@ -244,6 +252,7 @@ class Program {
         WaitForExit(5);
       }
     }
+    if (!ownFolders_.empty()) Shell("rm -rf '" + ownFolders_ + "'");
   }
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
@@ -270,6 +279,7 @@ class Program {
   pid_t pid_ = -1;
   bool exited_ = false;
   int exitStatus_ = -1;
+  std::string ownFolders_;  // XDG_CONFIG_HOME and XDG_STATE_HOME unless env names them
 };
 
 }  // namespace tonbo::xvfb

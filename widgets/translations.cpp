@@ -4,11 +4,14 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include "core/ui_text.h"
+
 namespace tonbo {
 namespace {
 
 // The translators installed, owned by the application.
 QTranslator* programTexts = nullptr;
+QTranslator* sharedTexts = nullptr;
 QTranslator* qtTexts = nullptr;
 InterfaceLanguage current = InterfaceLanguage::Japanese;
 
@@ -30,6 +33,11 @@ void Replace(QTranslator*& installed, const QString& file, const QString& folder
     delete translator;
 }
 
+// The logic's texts through Qt's translators (core/ui_text.h).
+std::string Translated(const char* context, const char* text) {
+  return QCoreApplication::translate(context, text).toStdString();
+}
+
 void InstallQtTranslation(InterfaceLanguage language) {
   Replace(qtTexts, QStringLiteral("qtbase_") + Code(language), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 }
@@ -41,10 +49,12 @@ void InstallInterfaceLanguage(InterfaceLanguage language, std::string_view progr
   current = language;
   InstallQtTranslation(language);
   // The source texts are the Japanese ones.
-  const QString own = language == InterfaceLanguage::Japanese
-                          ? QString()
-                          : QString::fromUtf8(program.data(), qsizetype(program.size())) + u'_' + Code(language);
-  Replace(programTexts, own, QStringLiteral(":/i18n"));
+  const bool translated = language != InterfaceLanguage::Japanese;
+  const QString suffix = u'_' + Code(language);
+  Replace(sharedTexts, translated ? QStringLiteral("tonbo") + suffix : QString(), QStringLiteral(":/i18n"));
+  Replace(programTexts, translated ? QString::fromUtf8(program.data(), qsizetype(program.size())) + suffix : QString(),
+          QStringLiteral(":/i18n"));
+  SetUiTranslator(&Translated);
 }
 
 InterfaceLanguage InstallInterfaceLanguageFromEnvironment(std::string_view program) {

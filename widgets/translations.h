@@ -3,8 +3,10 @@
 // The programs' own texts are Japanese, the source texts of their
 // translations, so under Japanese only Qt's own texts (its file dialogs,
 // the buttons of its message boxes) need a translation, Qt's "qtbase_ja";
-// under English the program's translation ":/i18n/<program>_en.qm" and Qt's
-// "qtbase_en". The choice is core/interface_language.h's.
+// under English the translation of what both programs share
+// (":/i18n/tonbo_en.qm"), the program's own (":/i18n/<program>_en.qm") and
+// Qt's "qtbase_en". The logic's texts (core/ui_text.h) go through the same
+// translators. The choice is core/interface_language.h's.
 
 #include <string_view>
 
