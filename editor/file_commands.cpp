@@ -158,10 +158,7 @@ SaveRequest FileCommands::SaveDialogRequest(int kind, const std::string& default
   const std::string ext = ExportExtension(kind, converter_.settings);
   SaveRequest r;
   r.title = Filled(UiText("FileDialog", "%1 [%2ファイルを作成]"), {kProgramName, ext});
-  // The last save's folder; before any save, the document's.
-  r.folder = !lastSaveFolder_.empty() ? lastSaveFolder_ : FolderOf(state_.DocumentPath);
-  if (r.folder.empty()) r.folder = rememberedSaveFolder_;
-  if (r.folder.empty()) r.folder = WorkingFolder();
+  r.folder = SaveFolder();
   // For MOZIO and J-SKY the file kind chosen in the dialog gives the extension.
   r.fileName = kind == 6 || kind == 9 ? StemOf(defaultName) : NameOf(defaultName);
   r.defaultSuffix = ext.empty() ? ext : ext.substr(1);
@@ -179,24 +176,31 @@ SaveRequest FileCommands::SaveDialogRequest(int kind, const std::string& default
 }
 
 FileCommands::Output FileCommands::ChooseOutput(int kind, const std::string& defaultName) {
-  if (kind != kSaveOverMml) return AskForName(kind, defaultName);
+  if (kind != kSaveOverMml) return AskForName(SaveDialogRequest(kind, defaultName));
   const std::string own = MmlDocumentFor(state_.DocumentPath);
-  if (own.empty()) return AskForName(kind, defaultName);
+  if (own.empty()) return AskForName(SaveDialogRequest(kind, defaultName));
   // An ".mmlc" document is saved as the ".mml" file of its name: another
   // file, which is replaced only when the person says so.
   if (!IsSameFile(own, state_.DocumentPath)) return {CheckOutput(own, true), own};
   if (state_.DocumentLeftOut.Any()) {
     switch (prompts_.AskSaveOver(messages::SaveOverQuestion(own, state_.DocumentLeftOut))) {
       case SaveOverAnswer::Save: break;
-      case SaveOverAnswer::SaveAs: return AskForName(kind, defaultName);
+      case SaveOverAnswer::SaveAs: return AskForName(SaveDialogRequest(kind, defaultName));
       case SaveOverAnswer::Cancel: return {};
     }
   }
   return {CheckOutput(own, false), own};
 }
 
-FileCommands::Output FileCommands::AskForName(int kind, const std::string& defaultName) {
-  SaveRequest request = SaveDialogRequest(kind, defaultName);
+std::string FileCommands::SaveFolder() const {
+  // The last save's folder; before any save, the document's.
+  std::string folder = !lastSaveFolder_.empty() ? lastSaveFolder_ : FolderOf(state_.DocumentPath);
+  if (folder.empty()) folder = rememberedSaveFolder_;
+  if (folder.empty()) folder = WorkingFolder();
+  return folder;
+}
+
+FileCommands::Output FileCommands::AskForName(SaveRequest request) {
   for (;;) {
     const SaveAnswer answer = prompts_.AskSaveName(request);
     lastSaveFolder_ = answer.confirmed ? FolderOf(answer.path) : std::string();
@@ -256,6 +260,31 @@ ExportResult FileCommands::Export(int kind) {
     result.title = WindowTitle(path);
   }
   return result;
+}
+
+ExportResult FileCommands::ExportSound() {
+  AudioExportOptions options;
+  if (!prompts_.AskSoundExport(options)) return {};
+  const std::string ext = options.type == AudioFileType::Flac ? ".flac" : ".wav";
+  std::string stem = StemOf(state_.DocumentPath);
+  if (stem.empty()) stem = "noname";
+  SaveRequest request;
+  request.title = Filled(UiText("FileDialog", "%1 [%2ファイルを作成]"), {kProgramName, ext});
+  request.folder = SaveFolder();
+  request.fileName = stem + ext;
+  request.defaultSuffix = ext.substr(1);
+  request.filters.push_back({options.type == AudioFileType::Flac ? UiText("FileDialog", "FLACファイル(*.flac)")
+                                                                 : UiText("FileDialog", "WAVファイル(*.wav)"),
+                             "*" + ext});
+  const Output output = AskForName(request);
+  if (output.choice == Choice::Declined) return {};
+  if (output.choice == Choice::Refused) return {ExportOutcome::Failed, output.path, std::nullopt};
+  const IoResult written = ExportAudio(converter_, part_, output.path, options);
+  if (!written) {
+    prompts_.ShowError(messages::WriteFailure(output.path, written, SomethingIsThere(output.path)));
+    return {ExportOutcome::Failed, output.path, std::nullopt};
+  }
+  return {ExportOutcome::Written, output.path, std::nullopt};
 }
 
 }  // namespace tonbo

@@ -2,10 +2,15 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QVBoxLayout>
+#include <QRadioButton>
+#include <QGroupBox>
+#include <QDialogButtonBox>
 
 #include "editor/editor_messages.h"
 #include "editor/settings_dialog_view.h"
@@ -135,5 +140,38 @@ SaveOverAnswer EditorFilePrompts::AskSaveOver(const std::string& text) {
 }
 
 void EditorFilePrompts::ShowError(const std::string& text) { ErrorBox(owner_, FromUtf8(text))->exec(); }
+
+// "WAVで書き出し…": the sound (the editor's own tones, as Play plays them, or
+// the melody through the SoundFont) and the kind of file.
+bool EditorFilePrompts::AskSoundExport(AudioExportOptions& options) {
+  QDialog dialog(owner_);
+  dialog.setWindowTitle(QCoreApplication::translate("SoundExport", "WAVで書き出し"));
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* sound = new QGroupBox(QCoreApplication::translate("SoundExport", "音"), &dialog);
+  auto* soundLayout = new QVBoxLayout(sound);
+  auto* tones = new QRadioButton(QCoreApplication::translate("SoundExport", "エディターの音（再生ボタンで鳴る音）"), sound);
+  auto* soundFont = new QRadioButton(QCoreApplication::translate("SoundExport", "SoundFont の音（プレーヤーと同じ楽器の音）"), sound);
+  soundLayout->addWidget(tones);
+  soundLayout->addWidget(soundFont);
+  (options.sound == ExportedSound::SoundFont ? soundFont : tones)->setChecked(true);
+  auto* file = new QGroupBox(QCoreApplication::translate("SoundExport", "ファイル"), &dialog);
+  auto* fileLayout = new QVBoxLayout(file);
+  auto* wav = new QRadioButton(QCoreApplication::translate("SoundExport", "WAV"), file);
+  auto* flac = new QRadioButton(QCoreApplication::translate("SoundExport", "FLAC（音を変えずに小さくします）"), file);
+  fileLayout->addWidget(wav);
+  fileLayout->addWidget(flac);
+  (options.type == AudioFileType::Flac ? flac : wav)->setChecked(true);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  buttons->button(QDialogButtonBox::Cancel)->setText(Tr(messages::kCancelButton));
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  layout->addWidget(sound);
+  layout->addWidget(file);
+  layout->addWidget(buttons);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  options.sound = soundFont->isChecked() ? ExportedSound::SoundFont : ExportedSound::Tones;
+  options.type = flac->isChecked() ? AudioFileType::Flac : AudioFileType::Wav;
+  return true;
+}
 
 }  // namespace tonbo

@@ -30,6 +30,7 @@ class EditorFilePrompts final : public FileCommandPrompts {
   bool AskReplace(const std::string& text, bool canReplace) override;
   SaveOverAnswer AskSaveOver(const std::string& text) override;
   void ShowError(const std::string& text) override;
+  bool AskSoundExport(AudioExportOptions& options) override;
 
  private:
   QWidget* owner_;

@@ -40,7 +40,9 @@ constexpr const char* kHelp =
     "  --help      show this help and exit\n"
     "  --version   show the version and exit\n"
     "\n"
-    "The window speaks Japanese; see man pikola.\n";
+    "The window speaks Japanese under a Japanese or C locale and English under any\n"
+    "other. Recent files and the window's place are kept in ~/.config/tonbo/pikola.conf;\n"
+    "see man pikola.\n";
 
 }  // namespace
 

@@ -29,6 +29,7 @@
 #include "widgets/bitmaps.h"
 #include "widgets/cgbutton.h"
 #include "widgets/fonts.h"
+#include "widgets/accessible_names.h"
 #include "widgets/menu_builder.h"
 #include "widgets/scan_code.h"
 #include "widgets/scroll_code_bar.h"
@@ -93,6 +94,7 @@ TOKIWA::TOKIWA(NoteSoundFn noteSound, QWidget* parent) : QMainWindow(parent), no
   client_->installEventFilter(this);
   setCentralWidget(client_);
   CreateChildren();
+  NameControls();
   CreatePlayback();
 
   converter_.AttachEditorPart(&score_->editor().part());
@@ -229,6 +231,38 @@ void TOKIWA::LayOutScore() {
   score_->setGeometry(0, kScoreTop, client_->width(), height);
 }
 
+// What a screen reader says of each control, and its tooltip.
+void TOKIWA::NameControls() {
+  InstallGraphicButtonAccessibility();
+  NameControl(button(command::kPlay), QT_TRANSLATE_NOOP("Controls", "再生"),
+              QT_TRANSLATE_NOOP("Controls", "再生（キャレットの位置から）"));
+  NameControl(button(command::kStop), QT_TRANSLATE_NOOP("Controls", "停止"));
+  NameControl(button(command::kFlat), QT_TRANSLATE_NOOP("Controls", "半音下げる"),
+              QT_TRANSLATE_NOOP("Controls", "半音下げる（Ctrl キーで 1 オクターブ）"));
+  NameControl(button(command::kSharp), QT_TRANSLATE_NOOP("Controls", "半音上げる"),
+              QT_TRANSLATE_NOOP("Controls", "半音上げる（Ctrl キーで 1 オクターブ）"));
+  NameControl(restButton_, QT_TRANSLATE_NOOP("Controls", "休符"),
+              QT_TRANSLATE_NOOP("Controls", "休符を入れる（スペース）"));
+  NameControl(tieButton_, QT_TRANSLATE_NOOP("Controls", "タイ"),
+              QT_TRANSLATE_NOOP("Controls", "タイを入れる（ろ キー）"));
+  NameControl(piano_, QT_TRANSLATE_NOOP("Controls", "ピアノ鍵盤"),
+              QT_TRANSLATE_NOOP("Controls", "ピアノ鍵盤（Z X C V B N M と S D G H J で弾けます）"));
+  NameControl(score_, QT_TRANSLATE_NOOP("Controls", "楽譜"));
+  NameControl(tempoField_, QT_TRANSLATE_NOOP("Controls", "テンポ"));
+  NameControl(tempoSpinner_, QT_TRANSLATE_NOOP("Controls", "テンポの矢印"),
+              QT_TRANSLATE_NOOP("Controls", "テンポを変える（Ctrl キーで 10 ずつ）"));
+  // The radios stand for LengthCode 1..13.
+  static constexpr const char* kLengths[] = {
+      QT_TRANSLATE_NOOP("Controls", "全音符"),      QT_TRANSLATE_NOOP("Controls", "付点2分音符"),
+      QT_TRANSLATE_NOOP("Controls", "2分音符"),     QT_TRANSLATE_NOOP("Controls", "付点4分音符"),
+      QT_TRANSLATE_NOOP("Controls", "4分音符"),     QT_TRANSLATE_NOOP("Controls", "付点8分音符"),
+      QT_TRANSLATE_NOOP("Controls", "8分音符"),     QT_TRANSLATE_NOOP("Controls", "16分音符"),
+      QT_TRANSLATE_NOOP("Controls", "32分音符"),    QT_TRANSLATE_NOOP("Controls", "64分音符"),
+      QT_TRANSLATE_NOOP("Controls", "3連2分音符"),  QT_TRANSLATE_NOOP("Controls", "3連4分音符"),
+      QT_TRANSLATE_NOOP("Controls", "3連8分音符")};
+  for (std::size_t i = 0; i < lengthRadios_.size(); ++i) NameControl(lengthRadios_[i], kLengths[i]);
+}
+
 // ---- Opening -----------------------------------------------------------
 
 void TOKIWA::OpenCommandLine(int argc, char** argv) {
@@ -316,6 +350,7 @@ void TOKIWA::Command(int id) {
     case kPseudoChord: CommandPseudoChord(); break;
     case kDetailSettings: CommandDetailSettings(); break;
     case kHelpContents: CommandHelpContents(); break;
+    case kExportAudio: CommandExportSound(); break;
   }
 }
 

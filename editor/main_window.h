@@ -123,6 +123,7 @@ class TOKIWA : public QMainWindow {
 
  private:
   void CreateChildren();
+  void NameControls();
   void LayOutScore();
   void PaintClient();
   void ClientMousePress(QMouseEvent* event);
@@ -158,6 +159,7 @@ class TOKIWA : public QMainWindow {
   void CommandSaveOverAsMml();            // 5
   void CommandSaveAsNewMml();             // 111
   bool CommandExport(int kind);           // every save and export: settings dialog, save dialog, write
+  void CommandExportSound();              // 170: what Play plays, as WAVE or FLAC
   // Asks before a modified part is dropped; true when the command may go on.
   bool SettleUnsavedChanges();
   void OpenDropped(const std::string& path);

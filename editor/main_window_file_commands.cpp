@@ -100,6 +100,12 @@ bool TOKIWA::CommandExport(int kind) {
   return result.outcome == ExportOutcome::Written;
 }
 
+void TOKIWA::CommandExportSound() {
+  CommandStop();
+  const ExportResult result = fileCommands_->ExportSound();
+  if (result.outcome == ExportOutcome::Written) RememberSaved(result.path, false);
+}
+
 void TOKIWA::CommandPseudoChord() {
   menu_->CheckItem(command::kPseudoChord, TogglePseudoChord(converter_.state));
 }

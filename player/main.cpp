@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "core/command_line.h"
+#include "core/remembered_state.h"
 #include "core/system_reasons.h"
 #include "platform/audio_output.h"
 #include "platform/sequencer.h"
@@ -62,7 +63,9 @@ constexpr const char* kHelp =
     "  --version   show the version and exit\n"
     "\n"
     "The settings are read from tonbo.ini beside the program, else from\n"
-    "~/.config/tonbo/tonbo.ini. The window speaks Japanese; see man rinka.\n";
+    "~/.config/tonbo/tonbo.ini; the window's position is kept in\n"
+    "~/.local/state/tonbo/rinka.state. The window speaks Japanese under a Japanese\n"
+    "or C locale and English under any other; see man rinka.\n";
 
 int Run(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -100,6 +103,7 @@ int Run(int argc, char** argv) {
   // The desktop session is ending: the file goes now, whatever follows.
   QObject::connect(&app, &QGuiApplication::commitDataRequest, [&midi] { ::unlink(midi.path().c_str()); });
 
+  window.RememberIn(tonbo::PlayerStatePath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")));
   window.show();
   window.Start(tonbo::CommandLineFromArguments(argc, argv, window.logic().converter()));
   // The SoundFont loads once the window is up (the first Play loads it

@@ -1,6 +1,7 @@
 #include "player/tokiwa.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -13,14 +14,17 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
+#include <QScreen>
 #include <QUrl>
 #include <QWheelEvent>
 #include <QWindow>
 #include <cstdio>
 
+#include "core/remembered_state.h"
 #include "core/ui_text.h"
 #include "player/open_filters.h"
 #include "player/system_clipboard.h"
+#include "widgets/accessible_names.h"
 #include "widgets/bitmaps.h"
 #include "widgets/cgbutton.h"
 #include "widgets/menu_builder.h"
@@ -173,6 +177,19 @@ void TOKIWA::CreateChildren() {
   next_ = button("BITMAP_NPLAYNEXT", kCmdNext, 402);
   previous_->setEnabled(false);
   next_->setEnabled(false);
+  // What a screen reader says of each control, and its tooltip.
+  InstallGraphicButtonAccessibility();
+  NameControl(play_, QT_TRANSLATE_NOOP("Controls", "再生"), QT_TRANSLATE_NOOP("Controls", "再生（スペース）"));
+  NameControl(stop_, QT_TRANSLATE_NOOP("Controls", "停止"), QT_TRANSLATE_NOOP("Controls", "停止（ピリオド）"));
+  NameControl(pause_, QT_TRANSLATE_NOOP("Controls", "一時停止"), QT_TRANSLATE_NOOP("Controls", "一時停止（スペース）"));
+  NameControl(positionBar_, QT_TRANSLATE_NOOP("Controls", "再生位置"),
+              QT_TRANSLATE_NOOP("Controls", "再生位置（← → で 5 秒ずつ）"));
+  NameControl(timeDisplay_, QT_TRANSLATE_NOOP("Controls", "時間"),
+              QT_TRANSLATE_NOOP("Controls", "再生した時間 / 曲の長さ"));
+  NameControl(open_, QT_TRANSLATE_NOOP("Controls", "ファイルを開く"),
+              QT_TRANSLATE_NOOP("Controls", "ファイルを開く（Ctrl+O）"));
+  NameControl(previous_, QT_TRANSLATE_NOOP("Controls", "前の曲"), QT_TRANSLATE_NOOP("Controls", "前の曲（Ctrl+B）"));
+  NameControl(next_, QT_TRANSLATE_NOOP("Controls", "次の曲"), QT_TRANSLATE_NOOP("Controls", "次の曲（Ctrl+N）"));
 }
 
 CGBUTTON* TOKIWA::Button(int id) const {
@@ -376,12 +393,34 @@ void TOKIWA::CloseWindow() { QMetaObject::invokeMethod(this, &QWidget::close, Qt
 std::optional<std::string> TOKIWA::AskForFile(const std::string& start) {
   const QStringList filters = QtFilters();
   QString selected = filters.first();
+  // Without a current entry, where the dialog was last.
+  const std::string folder = start.empty() && !statePath_.empty() ? ReadRememberedState(statePath_).openFolder : start;
   const QString chosen = QFileDialog::getOpenFileName(this, QCoreApplication::translate("FileDialog", kOpenDialogTitle),
-                                                      QFile::decodeName(start.c_str()), filters.join(";;"),
+                                                      QFile::decodeName(folder.c_str()), filters.join(";;"),
                                                       &selected, QFileDialog::HideNameFilterDetails);
   if (chosen.isEmpty()) return std::nullopt;
   const QByteArray path = QFile::encodeName(chosen);
+  if (!statePath_.empty()) {
+    const std::string chosenFolder = QFile::encodeName(QFileInfo(chosen).absolutePath()).toStdString();
+    UpdateRememberedState(statePath_, [&](RememberedState& s) { s.openFolder = chosenFolder; });
+  }
   return std::string(path.constData(), std::size_t(path.size()));
+}
+
+void TOKIWA::RememberIn(const std::string& path) {
+  statePath_ = path;
+  const RememberedState s = ReadRememberedState(path);
+  // A place on no screen any more (a monitor gone) is not taken.
+  if (s.position && QGuiApplication::screenAt(QPoint(s.position->x + width() / 2, s.position->y + 10)))
+    move(s.position->x, s.position->y);
+}
+
+void TOKIWA::closeEvent(QCloseEvent* event) {
+  if (!statePath_.empty()) {
+    const QPoint at = pos();
+    UpdateRememberedState(statePath_, [&](RememberedState& s) { s.position = WindowPosition{at.x(), at.y()}; });
+  }
+  QMainWindow::closeEvent(event);
 }
 
 bool TOKIWA::ControlKeyHeld() const {
