@@ -35,7 +35,7 @@ using namespace editor_test;
 
 // Evdev codes of the keys the tests press.
 constexpr int kEvZ = 44, kEvX = 45, kEvC = 46, kEvV = 47, kEvA = 30, kEvP = 25, kEvCtrl = 29, kEvRightCtrl = 97,
-              kEvLeft = 105, kEvHome = 102, kEvBackspace = 14, kEvRo = 89;
+              kEvLeft = 105, kEvHome = 102, kEvBackspace = 14, kEvRo = 89, kEvN = 49, kEvS = 31, kEvF1 = 59;
 
 struct Main : WithApp {
   Main() : w([this](int p) { sounds.push_back(p); }) {
@@ -248,6 +248,43 @@ TEST(MainWindow, CtrlPShowsTheFileProperties) {
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->windowTitle(), "ファイルプロパティ");
   EXPECT_EQ(box->text(), "\n[ｷｰ 84(2-ド)～84(2-ド)][音長 4音符×1]");
+}
+
+// Ctrl+N and Ctrl+S are New and the save, never the notes of N and S, also
+// when Ctrl went down while playback had the piano disabled; F1 is help.
+TEST(MainWindow, TheDesktopsKeysAreCommandsNeverNotes) {
+  Main m;
+  TapNativeKey(&m.w, kEvZ, Qt::Key_Z);
+  m.w.Command(command::kPlay);
+  ASSERT_FALSE(m.w.piano()->isEnabled());
+  SendNativeKey(&m.w, QEvent::KeyPress, kEvCtrl, Qt::Key_Control);
+  m.w.Command(command::kStop);
+  ASSERT_TRUE(m.w.piano()->isEnabled());
+  // The part is modified: New asks first.
+  test_support::MessageBoxSeen question;
+  test_support::WhenMessageBoxOpens(question, "キャンセル");
+  TapNativeKey(&m.w, kEvN, Qt::Key_N, "n");
+  QApplication::processEvents();
+  EXPECT_EQ(question.text, "変更を保存しますか?");
+  // There is no document: the save asks for a name.
+  QString saveTitle;
+  test_support::WhenModalOpens([&saveTitle](QWidget* dialog) {
+    saveTitle = dialog->windowTitle();
+    dialog->close();
+  });
+  TapNativeKey(&m.w, kEvS, Qt::Key_S, "s");
+  QApplication::processEvents();
+  EXPECT_EQ(saveTitle, "PIKOLA [.mmlファイルを作成]");
+  EXPECT_EQ(m.Pitches(), std::vector<int>{84});
+  SendNativeKey(&m.w, QEvent::KeyRelease, kEvCtrl, Qt::Key_Control);
+  TapNativeKey(&m.w, kEvN, Qt::Key_N, "n");  // without Ctrl a note again, where Play left the caret
+  EXPECT_EQ(m.Pitches(), (std::vector<int>{93, 84}));
+  TapNativeKey(&m.w, kEvF1, Qt::Key_F1);
+  QApplication::processEvents();
+  bool helpShown = false;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    helpShown = helpShown || (w->isVisible() && w->windowTitle() == "PIKOLA ヘルプ");
+  EXPECT_TRUE(helpShown);
 }
 
 TEST(MainWindow, LengthStripAndRadiosChooseTheEntryLength) {
