@@ -233,7 +233,6 @@ void TOKIWA::LayOutScore() {
 
 // What a screen reader says of each control, and its tooltip.
 void TOKIWA::NameControls() {
-  InstallGraphicButtonAccessibility();
   NameControl(button(command::kPlay), QT_TRANSLATE_NOOP("Controls", "再生"),
               QT_TRANSLATE_NOOP("Controls", "再生（キャレットの位置から）"));
   NameControl(button(command::kStop), QT_TRANSLATE_NOOP("Controls", "停止"));

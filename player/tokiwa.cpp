@@ -178,7 +178,6 @@ void TOKIWA::CreateChildren() {
   previous_->setEnabled(false);
   next_->setEnabled(false);
   // What a screen reader says of each control, and its tooltip.
-  InstallGraphicButtonAccessibility();
   NameControl(play_, QT_TRANSLATE_NOOP("Controls", "再生"), QT_TRANSLATE_NOOP("Controls", "再生（スペース）"));
   NameControl(stop_, QT_TRANSLATE_NOOP("Controls", "停止"), QT_TRANSLATE_NOOP("Controls", "停止（ピリオド）"));
   NameControl(pause_, QT_TRANSLATE_NOOP("Controls", "一時停止"), QT_TRANSLATE_NOOP("Controls", "一時停止（スペース）"));

@@ -13,7 +13,7 @@ namespace tonbo {
 void NameControl(QWidget* widget, const char* name, const char* tip = nullptr);
 
 // Makes screen readers present the graphic buttons (CGBUTTON) as push
-// buttons. Once, after the application object is made; again does nothing.
+// buttons: the first button made calls it; again does nothing.
 void InstallGraphicButtonAccessibility();
 
 }  // namespace tonbo
