@@ -49,26 +49,15 @@ class Session {
     std::string folder = (std::filesystem::temp_directory_path() / "tonbo-atspi-XXXXXX").string();
     if (!mkdtemp(folder.data())) return;
     runtime_ = folder;
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(fds[0]);
-      const int devnull = open("/dev/null", O_RDWR);
-      dup2(devnull, 1);
-      dup2(devnull, 2);
+    const auto [pid, address] = xvfb::StartServer([&](int fd) {
       // What the accessibility bus, started by this daemon, takes over.
       setenv("DISPLAY", display.name().c_str(), 1);
       setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
-      const std::string fd = "--print-address=" + std::to_string(fds[1]);
-      execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", fd.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    pollfd pfd{fds[0], POLLIN, 0};
-    char c;
-    while (poll(&pfd, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') address_ += c;
-    close(fds[0]);
+      const std::string printAddress = "--print-address=" + std::to_string(fd);
+      execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", printAddress.c_str(), static_cast<char*>(nullptr));
+    });
+    pid_ = pid;
+    address_ = address;
   }
   ~Session() {
     if (pid_ > 0) {
