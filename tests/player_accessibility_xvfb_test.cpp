@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "atspi_support.h"
 #include "test_support.h"
 #include "xvfb_support.h"
@@ -18,6 +20,23 @@ Names NamesOf(const std::vector<atspi::Node>& nodes) {
   for (const atspi::Node& n : nodes) names.push_back(n.role == "separator" ? "-" : n.name);
   return names;
 }
+
+// rinka on a private X server and D-Bus session, under a locale.
+struct RinkaOnTheBus {
+  explicit RinkaOnTheBus(const char* locale) : session(display) {
+    EXPECT_TRUE(display.ok()) << "Xvfb did not start";
+    EXPECT_TRUE(session.ok()) << "no D-Bus session";
+    std::vector<std::string> env = session.Environment();
+    env.push_back(locale);
+    rinka = std::make_unique<xvfb::Program>(display, std::vector<std::string>{RINKA_EXE}, env, dir / "");
+    window = display.WaitForWindow("RINKA$");
+  }
+  xvfb::Display display;
+  atspi::Session session;
+  test_support::TempDir dir;
+  std::unique_ptr<xvfb::Program> rinka;
+  std::string window;
+};
 
 struct Expected {
   const char* lang;
@@ -46,17 +65,9 @@ TEST(RinkaAccessibility, TheMenuAndEveryControlInTheInterfacesLanguage) {
   };
   for (const Expected& c : cases) {
     SCOPED_TRACE(c.lang);
-    xvfb::Display display;
-    ASSERT_TRUE(display.ok()) << "Xvfb did not start";
-    atspi::Session session(display);
-    ASSERT_TRUE(session.ok()) << "no D-Bus session";
-    test_support::TempDir dir;
-    std::vector<std::string> env = session.Environment();
-    env.push_back(c.lang);
-    xvfb::Program rinka(display, {RINKA_EXE}, env, dir / "");
-    const std::string window = display.WaitForWindow("RINKA$");
-    ASSERT_FALSE(window.empty()) << "no window";
-    const std::vector<atspi::Node> tree = session.Tree("rinka", [](const std::vector<atspi::Node>& t) {
+    RinkaOnTheBus bus(c.lang);
+    ASSERT_FALSE(bus.window.empty()) << "no window";
+    const std::vector<atspi::Node> tree = bus.session.Tree("rinka", [](const std::vector<atspi::Node>& t) {
       return atspi::Find(t, "menu bar") < t.size() && atspi::Find(t, "push button") < t.size();
     });
     ASSERT_FALSE(tree.empty()) << "rinka did not show itself on the accessibility bus";
@@ -79,19 +90,11 @@ TEST(RinkaAccessibility, TheMenuAndEveryControlInTheInterfacesLanguage) {
 }
 
 TEST(RinkaAccessibility, TheAboutBoxInEnglish) {
-  xvfb::Display display;
-  ASSERT_TRUE(display.ok()) << "Xvfb did not start";
-  atspi::Session session(display);
-  ASSERT_TRUE(session.ok()) << "no D-Bus session";
-  test_support::TempDir dir;
-  std::vector<std::string> env = session.Environment();
-  env.push_back("LANG=fr_FR.UTF-8");
-  xvfb::Program rinka(display, {RINKA_EXE}, env, dir / "");
-  const std::string window = display.WaitForWindow("RINKA$");
-  ASSERT_FALSE(window.empty()) << "no window";
-  ASSERT_TRUE(display.Focus(window));
-  display.Xdo("key F1");
-  const std::vector<atspi::Node> tree = session.Tree("rinka", [](const std::vector<atspi::Node>& t) {
+  RinkaOnTheBus bus("LANG=fr_FR.UTF-8");
+  ASSERT_FALSE(bus.window.empty()) << "no window";
+  ASSERT_TRUE(bus.display.Focus(bus.window));
+  bus.display.Xdo("key F1");
+  const std::vector<atspi::Node> tree = bus.session.Tree("rinka", [](const std::vector<atspi::Node>& t) {
     for (const atspi::Node& n : t)
       if (n.name.find("Ring melody player") != std::string::npos) return true;
     return false;
