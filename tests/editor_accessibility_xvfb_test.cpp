@@ -93,6 +93,16 @@ void ExpectTheMenus(const std::vector<atspi::Node>& tree, InterfaceLanguage lang
 // controls' creation as far as the tree keeps it.
 void ExpectTheControls(const std::vector<atspi::Node>& tree, const std::vector<std::pair<std::string, std::string>>& named) {
   for (const auto& [role, name] : named) EXPECT_LT(atspi::Find(tree, role, name.c_str()), tree.size()) << role << ": " << name;
+  // The piano's keys, by note and octave digit, lowest first.
+  const bool japanese = named.front().second == "再生";
+  const std::size_t piano = atspi::Find(tree, "panel", japanese ? "ピアノ鍵盤" : "Piano keyboard");
+  ASSERT_LT(piano, tree.size());
+  const std::vector<atspi::Node> keys = atspi::ChildrenOf(tree, piano);
+  ASSERT_EQ(keys.size(), 36u);
+  EXPECT_EQ(keys.front().name, japanese ? "ド1" : "C1");
+  EXPECT_EQ(keys[1].name, japanese ? "ド#1" : "C#1");
+  EXPECT_EQ(keys.back().name, japanese ? "シ3" : "B3");
+  for (const atspi::Node& key : keys) EXPECT_EQ(key.role, "push button") << key.name;
   // No push button and no radio without a name.
   for (const atspi::Node& n : tree)
     if (n.role == "push button" || n.role == "radio button" || n.role == "check box")

@@ -753,6 +753,57 @@ Entering, editing and saving work as always.</translation>
         </message>
     </context>
     <context>
+        <name>Piano</name>
+        <message>
+            <source>ド</source>
+            <translation>C</translation>
+        </message>
+        <message>
+            <source>ド#</source>
+            <translation>C#</translation>
+        </message>
+        <message>
+            <source>レ</source>
+            <translation>D</translation>
+        </message>
+        <message>
+            <source>レ#</source>
+            <translation>D#</translation>
+        </message>
+        <message>
+            <source>ミ</source>
+            <translation>E</translation>
+        </message>
+        <message>
+            <source>ﾌｧ</source>
+            <translation>F</translation>
+        </message>
+        <message>
+            <source>ﾌｧ#</source>
+            <translation>F#</translation>
+        </message>
+        <message>
+            <source>ソ</source>
+            <translation>G</translation>
+        </message>
+        <message>
+            <source>ソ#</source>
+            <translation>G#</translation>
+        </message>
+        <message>
+            <source>ラ</source>
+            <translation>A</translation>
+        </message>
+        <message>
+            <source>ラ#</source>
+            <translation>A#</translation>
+        </message>
+        <message>
+            <source>シ</source>
+            <translation>B</translation>
+        </message>
+    </context>
+    <context>
         <name>SoundExport</name>
         <message>
             <source>WAVで書き出し</source>
