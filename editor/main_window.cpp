@@ -247,6 +247,14 @@ void TOKIWA::NameControls() {
   NameControl(piano_, QT_TRANSLATE_NOOP("Controls", "ピアノ鍵盤"),
               QT_TRANSLATE_NOOP("Controls", "ピアノ鍵盤（Z X C V B N M と S D G H J で弾けます）"));
   NameControl(score_, QT_TRANSLATE_NOOP("Controls", "楽譜"));
+  // The pad is drawn on the client area, which takes its presses: a widget
+  // that only holds its name stands over it and lets the pointer through.
+  auto* pad = new QWidget(client_);
+  pad->setGeometry(500, 85, 100, 50);
+  pad->setAttribute(Qt::WA_TransparentForMouseEvents);
+  pad->setFocusPolicy(Qt::NoFocus);
+  NameControl(pad, QT_TRANSLATE_NOOP("Controls", "再生パッド"),
+              QT_TRANSLATE_NOOP("Controls", "再生パッド（押している時間が音符の長さになります）"));
   NameControl(tempoField_, QT_TRANSLATE_NOOP("Controls", "テンポ"));
   NameControl(tempoSpinner_, QT_TRANSLATE_NOOP("Controls", "テンポの矢印"),
               QT_TRANSLATE_NOOP("Controls", "テンポを変える（Ctrl キーで 10 ずつ）"));

@@ -112,11 +112,11 @@ void ExpectTheControls(const std::vector<atspi::Node>& tree, const std::vector<s
 const std::vector<std::pair<std::string, std::string>> kJapaneseControls = {
     {"push button", "再生"}, {"push button", "停止"}, {"push button", "半音下げる"}, {"push button", "半音上げる"},
     {"push button", "休符"}, {"push button", "タイ"}, {"check box", "4分音符"}, {"check box", "3連8分音符"},
-    {"check box", "全音符"}};
+    {"check box", "全音符"}, {"filler", "再生パッド"}, {"filler", "楽譜"}};
 const std::vector<std::pair<std::string, std::string>> kEnglishControls = {
     {"push button", "Play"}, {"push button", "Stop"}, {"push button", "Semitone down"}, {"push button", "Semitone up"},
     {"push button", "Rest"}, {"push button", "Tie"}, {"check box", "Quarter note"}, {"check box", "Eighth-note triplet"},
-    {"check box", "Whole note"}};
+    {"check box", "Whole note"}, {"filler", "Play pad"}, {"filler", "Score"}};
 
 struct OnTheBus {
   explicit OnTheBus(const std::vector<std::string>& locale) : session(display) {

@@ -136,6 +136,14 @@ Made by the tonbo project</translation>
             <source>3連8分音符</source>
             <translation>Eighth-note triplet</translation>
         </message>
+        <message>
+            <source>再生パッド</source>
+            <translation>Play pad</translation>
+        </message>
+        <message>
+            <source>再生パッド（押している時間が音符の長さになります）</source>
+            <translation>Play pad (the time it is held is the note's length)</translation>
+        </message>
     </context>
     <context>
         <name>Dialog</name>
