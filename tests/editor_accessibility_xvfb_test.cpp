@@ -173,7 +173,7 @@ TEST(PikolaAccessibility, EnglishUnderAnotherLanguage) {
   });
   for (const char* label : {"Title", "Tempo", "Key", "Key range", "(valid keys 56–107)"})
     EXPECT_LT(atspi::Find(dialog, "label", label), dialog.size()) << label;
-  EXPECT_LT(atspi::Find(dialog, "check box", "Copy protection (no transfer from the handset)"), dialog.size());
+  EXPECT_LT(atspi::Find(dialog, "check box", "Copy-protected (no transfer)"), dialog.size());
   d.Focus(settings);
   d.Xdo("key Escape");
   xvfb::WaitFor([&] { return !d.IsVisible(settings); }, 10);

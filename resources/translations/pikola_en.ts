@@ -177,15 +177,15 @@ Made by the tonbo project</translation>
         </message>
         <message>
             <source>タイを休符に置換(J80,S200用)</source>
-            <translation>Ties as rests (J80, S200)</translation>
+            <translation>Ties as rests (J80,S200)</translation>
         </message>
         <message>
             <source>同音階連続は休符挿入(T25用)</source>
-            <translation>Rest between same pitches (T25)</translation>
+            <translation>Rest between repeats (T25)</translation>
         </message>
         <message>
             <source>3連符を近似値に置換(T25用)</source>
-            <translation>Triplets as near lengths (T25)</translation>
+            <translation>Approx. triplets (T25)</translation>
         </message>
         <message>
             <source>ALSファイル設定</source>
@@ -205,19 +205,19 @@ Made by the tonbo project</translation>
         </message>
         <message>
             <source>短音カットレベル(強度0を推奨)</source>
-            <translation>Short note cut level (0 advised)</translation>
+            <translation>Short-note cut (0 advised)</translation>
         </message>
         <message>
             <source>(和音から単音変換による音ぶれを抑えます)</source>
-            <translation>(calms the jitter of chords made single notes)</translation>
+            <translation>(less jitter when chords become notes)</translation>
         </message>
         <message>
             <source>低音カットレベル(指定なしは0)</source>
-            <translation>Low note cut level (0 for none)</translation>
+            <translation>Low-note cut (0: none)</translation>
         </message>
         <message>
             <source>(指定音階以下の低音を削除します)</source>
-            <translation>(removes the notes at or below this pitch)</translation>
+            <translation>(removes notes at or below it)</translation>
         </message>
         <message>
             <source>音符長を補正(ALS/MLD/MML)</source>
@@ -225,19 +225,19 @@ Made by the tonbo project</translation>
         </message>
         <message>
             <source>短休符を直前の音符と結合</source>
-            <translation>Join short rests to the previous note</translation>
+            <translation>Join short rests to notes</translation>
         </message>
         <message>
             <source>16分音符未満は使用しないで変換</source>
-            <translation>Convert without notes shorter than a 16th</translation>
+            <translation>No notes shorter than a 16th</translation>
         </message>
         <message>
             <source>和音解析/擬似和音化の高音優先</source>
-            <translation>High notes first in chords and pseudo-chords</translation>
+            <translation>High notes first in chords</translation>
         </message>
         <message>
             <source>(通常は最後の発音や低トラックを優先します)</source>
-            <translation>(else the last note or the lower track comes first)</translation>
+            <translation>(else the last or lower track's note)</translation>
         </message>
         <message>
             <source>ファイル変換詳細設定</source>
@@ -257,15 +257,15 @@ Made by the tonbo project</translation>
         </message>
         <message>
             <source>楽器No.</source>
-            <translation>Instrument No.</translation>
+            <translation>Instr.</translation>
         </message>
         <message>
             <source>コピー禁止(端末から転送不可)</source>
-            <translation>Copy protection (no transfer from the handset)</translation>
+            <translation>Copy-protected (no transfer)</translation>
         </message>
         <message>
             <source>ﾒｰﾙ貼付用にBASE64化する</source>
-            <translation>Encode as Base64 for mail</translation>
+            <translation>Base64 text for mail</translation>
         </message>
         <message>
             <source>MLDファイル設定</source>
@@ -277,7 +277,7 @@ Made by the tonbo project</translation>
         </message>
         <message>
             <source>16分3連符を使用許可(AT-33用)</source>
-            <translation>Allow 16th-note triplets (AT-33)</translation>
+            <translation>16th triplets (AT-33)</translation>
         </message>
         <message>
             <source>MOZIO/ドットiファイル設定</source>
@@ -289,7 +289,7 @@ Made by the tonbo project</translation>
         </message>
         <message>
             <source>ﾌｧｲﾙ名の初期値をmelody.pmd</source>
-            <translation>Default file name melody.pmd</translation>
+            <translation>Name it melody.pmd</translation>
         </message>
         <message>
             <source>ﾊﾟﾅﾒﾛﾃﾞｨｰﾌｧｲﾙ設定</source>
