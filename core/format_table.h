@@ -68,7 +68,7 @@ inline constexpr int kTargetEditorPart = 20;
 struct FormatInfo {
   std::string_view key;                        // tonbo's name for it ("mid", "mozio", ...)
   std::string_view name;                       // what a person calls it ("i-melody", "J-SKY")
-  std::string_view displayName;                // the file dialogs' description (UTF-8)
+  std::string_view displayName;                // the file dialogs' description (UTF-8; translated as "Format")
   std::array<std::string_view, 3> extensions;  // lower case, with the dot
   std::string_view mimeType;                   // MIME type of its files (resources/desktop/); "" when
                                                // nothing in them or their name could tell them apart

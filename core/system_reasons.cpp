@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "core/ui_text.h"
+
 namespace tonbo {
 namespace {
 
@@ -13,65 +15,66 @@ struct Reason {
 
 // The errno values that reading and saving meet on a desktop.
 constexpr Reason kReasons[] = {
-    {ENOENT, "ファイルまたはフォルダが見つかりません"},
-    {EACCES, "アクセスが拒否されました（権限がありません）"},
-    {EPERM, "この操作は許可されていません"},
-    {ENOSPC, "ディスクの空き容量が足りません"},
-    {EDQUOT, "ディスクの使用量の上限を超えました"},
-    {EROFS, "読み取り専用のファイルシステムです"},
-    {EISDIR, "フォルダです"},
-    {ENOTDIR, "パスの途中にフォルダでないものがあります"},
-    {ENAMETOOLONG, "ファイル名またはパスが長すぎます"},
-    {ELOOP, "シンボリックリンクが多すぎるか、循環しています"},
-    {EIO, "入出力エラーが起きました"},
-    {EFBIG, "ファイルが大きすぎます"},
-    {EMFILE, "開いているファイルが多すぎます"},
-    {ENFILE, "システム全体で開いているファイルが多すぎます"},
-    {EBUSY, "ファイルまたはデバイスが使用中です"},
-    {ETXTBSY, "ファイルが使用中です"},
-    {EEXIST, "同じ名前のファイルがすでにあります"},
-    {ENOMEM, "メモリが足りません"},
-    {EXDEV, "別のファイルシステムをまたいで置き換えることはできません"},
-    {ENXIO, "デバイスがありません"},
-    {ENODEV, "デバイスがありません"},
-    {ESTALE, "ネットワーク上のファイルが無効になりました"},
-    {ETIMEDOUT, "時間切れになりました"},
-    {EAGAIN, "いまは使えません。もう一度試してください"},
-    {EINTR, "中断されました"},
+    {ENOENT, UI_TEXT_NOOP("Reason", "ファイルまたはフォルダが見つかりません")},
+    {EACCES, UI_TEXT_NOOP("Reason", "アクセスが拒否されました（権限がありません）")},
+    {EPERM, UI_TEXT_NOOP("Reason", "この操作は許可されていません")},
+    {ENOSPC, UI_TEXT_NOOP("Reason", "ディスクの空き容量が足りません")},
+    {EDQUOT, UI_TEXT_NOOP("Reason", "ディスクの使用量の上限を超えました")},
+    {EROFS, UI_TEXT_NOOP("Reason", "読み取り専用のファイルシステムです")},
+    {EISDIR, UI_TEXT_NOOP("Reason", "フォルダです")},
+    {ENOTDIR, UI_TEXT_NOOP("Reason", "パスの途中にフォルダでないものがあります")},
+    {ENAMETOOLONG, UI_TEXT_NOOP("Reason", "ファイル名またはパスが長すぎます")},
+    {ELOOP, UI_TEXT_NOOP("Reason", "シンボリックリンクが多すぎるか、循環しています")},
+    {EIO, UI_TEXT_NOOP("Reason", "入出力エラーが起きました")},
+    {EFBIG, UI_TEXT_NOOP("Reason", "ファイルが大きすぎます")},
+    {EMFILE, UI_TEXT_NOOP("Reason", "開いているファイルが多すぎます")},
+    {ENFILE, UI_TEXT_NOOP("Reason", "システム全体で開いているファイルが多すぎます")},
+    {EBUSY, UI_TEXT_NOOP("Reason", "ファイルまたはデバイスが使用中です")},
+    {ETXTBSY, UI_TEXT_NOOP("Reason", "ファイルが使用中です")},
+    {EEXIST, UI_TEXT_NOOP("Reason", "同じ名前のファイルがすでにあります")},
+    {ENOMEM, UI_TEXT_NOOP("Reason", "メモリが足りません")},
+    {EXDEV, UI_TEXT_NOOP("Reason", "別のファイルシステムをまたいで置き換えることはできません")},
+    {ENXIO, UI_TEXT_NOOP("Reason", "デバイスがありません")},
+    {ENODEV, UI_TEXT_NOOP("Reason", "デバイスがありません")},
+    {ESTALE, UI_TEXT_NOOP("Reason", "ネットワーク上のファイルが無効になりました")},
+    {ETIMEDOUT, UI_TEXT_NOOP("Reason", "時間切れになりました")},
+    {EAGAIN, UI_TEXT_NOOP("Reason", "いまは使えません。もう一度試してください")},
+    {EINTR, UI_TEXT_NOOP("Reason", "中断されました")},
     // A name the file system does not take (":" or "?" on a memory card's FAT).
-    {EINVAL, "このファイルシステムでは使えない名前か、できない操作です"},
-    {EOPNOTSUPP, "このファイルシステムではできない操作です"},
-    {EMLINK, "リンクの数が多すぎます"},
+    {EINVAL, UI_TEXT_NOOP("Reason", "このファイルシステムでは使えない名前か、できない操作です")},
+    {EOPNOTSUPP, UI_TEXT_NOOP("Reason", "このファイルシステムではできない操作です")},
+    {EMLINK, UI_TEXT_NOOP("Reason", "リンクの数が多すぎます")},
 };
 
 }  // namespace
 
-std::string JapaneseSystemReason(int err) {
+std::string SystemReasonText(int err) {
   for (const Reason& r : kReasons)
-    if (r.err == err) return r.text;
+    if (r.err == err) return UiText("Reason", r.text);
   return std::strerror(err);
 }
 
-std::string JapaneseReason(const IoResult& result) {
+std::string ReasonText(const IoResult& result) {
   switch (result.problem) {
     case IoProblem::None:
       return "";
     case IoProblem::Empty:
-      return "ファイルが空です";
+      return UiText("Reason", "ファイルが空です");
     case IoProblem::TooLarge:
-      return "メロディのファイルとしては大きすぎます";
+      return UiText("Reason", "メロディのファイルとしては大きすぎます");
     case IoProblem::IsFolder:
-      return "フォルダです";
+      return UiText("Reason", "フォルダです");
     case IoProblem::NotRegularFile:
-      return "通常のファイルではありません（FIFO やデバイス）";
+      return UiText("Reason", "通常のファイルではありません（FIFO やデバイス）");
     case IoProblem::WriteProtected:
-      return "書き込み禁止のファイルです";
+      return UiText("Reason", "書き込み禁止のファイルです");
     case IoProblem::UnsafeLink:
-      return "共有フォルダにある他のユーザー（" + result.owner + "）のシンボリックリンクなので、たどりません";
+      return Filled(UiText("Reason", "共有フォルダにある他のユーザー（%1）のシンボリックリンクなので、たどりません"),
+                    {result.owner});
     case IoProblem::System:
       break;
   }
-  if (result.code != 0) return JapaneseSystemReason(result.code);
+  if (result.code != 0) return SystemReasonText(result.code);
   return result.error;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // Why a file could not be read or written, in the words of the programs'
-// windows: one table of the system's reasons in Japanese, shared by the
-// editor and the player, so that a message box never mixes an English
-// system text into a Japanese sentence. tonbo keeps the English texts of
+// windows: one table of the system's reasons, shared by the editor and the
+// player, in Japanese and translated with the windows' other texts
+// (core/ui_text.h), so that a message box never mixes the system's English
+// into a Japanese sentence. tonbo keeps the English texts of
 // IoResult::error.
 
 #include <string>
@@ -11,13 +12,13 @@
 
 namespace tonbo {
 
-// The reason for an errno value, in Japanese (UTF-8); the system's own
-// text for a value the table does not hold.
-std::string JapaneseSystemReason(int err);
+// The reason for an errno value, in the windows' language (UTF-8); the
+// system's own text for a value the table does not hold.
+std::string SystemReasonText(int err);
 
-// The reason for a failed read or write, in Japanese (UTF-8): the failures
-// of the project's own kinds (an empty file, a FIFO, a write-protected file,
-// an unsafe link, ...) and the system's.
-std::string JapaneseReason(const IoResult& result);
+// The reason for a failed read or write, in the windows' language (UTF-8):
+// the failures of the project's own kinds (an empty file, a FIFO, a
+// write-protected file, an unsafe link, ...) and the system's.
+std::string ReasonText(const IoResult& result);
 
 }  // namespace tonbo

@@ -3,28 +3,30 @@
 // here and nowhere else: what opening left out of the part, the questions
 // before a save replaces a file, why a file could not be read or written,
 // the limits of the part, a missing sound device. File names and paths in
-// them are shown as DisplayFileName shows them.
+// them are shown as DisplayFileName shows them. Each is worded in the
+// windows' language (core/ui_text.h).
 
 #include <string>
 #include <vector>
 
 #include "core/file_io.h"
+#include "core/ui_text.h"
 #include "editor/left_out.h"
 
 namespace tonbo::messages {
 
-// Captions and buttons.
-inline constexpr const char* kOpenNoticeCaption = "読み込みのお知らせ";
-inline constexpr const char* kSaveOverCaption = "上書き保存";
-inline constexpr const char* kReplaceCaption = "上書きの確認";
-inline constexpr const char* kEditNoticeCaption = "編集のお知らせ";
-inline constexpr const char* kSoundNoticeCaption = "音のお知らせ";
-inline constexpr const char* kSaveButton = "保存";
-inline constexpr const char* kSaveAsButton = "別名で保存";
-inline constexpr const char* kCancelButton = "キャンセル";
-inline constexpr const char* kYesButton = "はい";
-inline constexpr const char* kNoButton = "いいえ";
-inline constexpr const char* kOkButton = "OK";
+// Captions and buttons, translated where they are shown (context "Messages").
+inline constexpr const char* kOpenNoticeCaption = UI_TEXT_NOOP("Messages", "読み込みのお知らせ");
+inline constexpr const char* kSaveOverCaption = UI_TEXT_NOOP("Messages", "上書き保存");
+inline constexpr const char* kReplaceCaption = UI_TEXT_NOOP("Messages", "上書きの確認");
+inline constexpr const char* kEditNoticeCaption = UI_TEXT_NOOP("Messages", "編集のお知らせ");
+inline constexpr const char* kSoundNoticeCaption = UI_TEXT_NOOP("Messages", "音のお知らせ");
+inline constexpr const char* kSaveButton = UI_TEXT_NOOP("Messages", "保存");
+inline constexpr const char* kSaveAsButton = UI_TEXT_NOOP("Messages", "別名で保存");
+inline constexpr const char* kCancelButton = UI_TEXT_NOOP("Messages", "キャンセル");
+inline constexpr const char* kYesButton = UI_TEXT_NOOP("Messages", "はい");
+inline constexpr const char* kNoButton = UI_TEXT_NOOP("Messages", "いいえ");
+inline constexpr const char* kOkButton = UI_TEXT_NOOP("Messages", "OK");
 
 // One line for each kind of thing the part left out.
 std::vector<std::string> LeftOutLines(const LeftOut& leftOut);

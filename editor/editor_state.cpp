@@ -4,21 +4,35 @@
 #include <cstdio>
 
 #include "core/text_encoding.h"
+#include "core/ui_text.h"
 
+#include "editor/commands.h"
 #include "editor/scan_codes.h"
 
 namespace tonbo {
 
-bool EditorState::KeyDown(int scanCode) {
-  if (scanCode == scan::kCtrl) {
-    CtrlDown = true;
-    return false;
+int EditorState::KeyDown(int scanCode) {
+  switch (scanCode) {
+    case scan::kCtrl: CtrlDown = true; return 0;
+    case scan::kLeftShift:
+    case scan::kRightShift: ShiftDown = true; return 0;
+    case scan::kF1: return command::kHelpContents;
+    default: break;
   }
-  return CtrlDown && scanCode == scan::kP;
+  if (!CtrlDown) return 0;
+  switch (scanCode) {
+    case scan::kP: return command::kFileProperties;
+    case scan::kN: return command::kNew;
+    case scan::kO: return command::kOpen;
+    case scan::kS: return ShiftDown ? command::kSaveAsNewMml : command::kSaveOverAsMml;
+    case scan::kQ: return command::kExit;
+    default: return 0;
+  }
 }
 
 void EditorState::KeyUp(int scanCode) {
   if (scanCode == scan::kCtrl) CtrlDown = false;
+  if (scanCode == scan::kLeftShift || scanCode == scan::kRightShift) ShiftDown = false;
 }
 
 int StepTempo(int tempo, SpinCode code, bool ctrl) {
@@ -38,7 +52,7 @@ bool IsOnPlayPad(int x, int y) { return x > 500 && x < 600 && y > 85 && y < 135;
 std::string NoteCounterText(int movingEnd, int count) {
   char numbers[32];
   std::snprintf(numbers, sizeof numbers, "%3d/%2d", movingEnd & 0xFFFF, count & 0xFFFF);
-  std::string text = Utf8ToCp932("音符数 ") + numbers;
+  std::string text = Utf8ToCp932(UiText("MainWindow", "音符数")) + " " + numbers;
   text.resize(16, ' ');
   return text;
 }

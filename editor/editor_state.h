@@ -31,10 +31,13 @@ struct EditorState {
   int PlayState = kIdle;
   int LoopPlay = 0;
   bool CtrlDown = false;  // the main window's Ctrl flag
+  bool ShiftDown = false;
 
-  // The main window's part of a key-down: the Ctrl flag, and true when the
-  // key asks for the file properties (Ctrl+P).
-  bool KeyDown(int scanCode);
+  // The main window's part of a key-down: the Ctrl and Shift flags, and the
+  // command a shortcut asks for, 0 for none: Ctrl+P the file properties,
+  // and the desktop's usual keys: Ctrl+N new, Ctrl+O open, Ctrl+S save over
+  // as MML, Ctrl+Shift+S save as a new MML document, Ctrl+Q exit, F1 help.
+  int KeyDown(int scanCode);
   void KeyUp(int scanCode);
 };
 

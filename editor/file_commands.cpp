@@ -1,5 +1,6 @@
 #include "editor/file_commands.h"
 
+#include "core/ui_text.h"
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,7 +20,9 @@ constexpr std::array<std::string_view, 7> kOpenDialogFormats{"als", "cmd", "pmd"
 
 // The save dialog's names for the three kinds of MOZIO file, one for each
 // of the format's extensions.
-constexpr std::array<std::string_view, 3> kMozioSaveKinds{"AN-X31Severﾌｧｲﾙ", "ﾄﾞｯﾄiﾌｧｲﾙ", "ﾄﾞｯﾄi試聴用ﾌｧｲﾙ"};
+constexpr std::array<const char*, 3> kMozioSaveKinds{UI_TEXT_NOOP("FileDialog", "AN-X31Severﾌｧｲﾙ"),
+                                                     UI_TEXT_NOOP("FileDialog", "ﾄﾞｯﾄiﾌｧｲﾙ"),
+                                                     UI_TEXT_NOOP("FileDialog", "ﾄﾞｯﾄi試聴用ﾌｧｲﾙ")};
 
 const FormatInfo* FormatByKey(std::string_view key) {
   for (const FormatInfo& f : Formats())
@@ -110,18 +113,19 @@ FileCommands::FileCommands(Converter& converter, EditorPart& part, EditorState& 
 
 OpenRequest FileCommands::OpenDialogRequest() const {
   OpenRequest r;
-  r.title = std::string(kProgramName) + " [ファイルを開く]";
+  r.title = Filled(UiText("FileDialog", "%1 [ファイルを開く]"), {kProgramName});
   r.folder = FolderOf(state_.DocumentPath);
+  if (r.folder.empty()) r.folder = rememberedOpenFolder_;
   if (r.folder.empty()) r.folder = WorkingFolder();
   r.fileName = NameOf(state_.DocumentPath);
   std::string all;
   for (std::string_view key : kOpenDialogFormats) {
     const FormatInfo* f = FormatByKey(key);
     if (!f) continue;
-    r.filters.push_back({std::string(f->displayName), PatternsOf(*f)});
+    r.filters.push_back({UiText("Format", f->displayName.data()), PatternsOf(*f)});
     all += (all.empty() ? "" : ";") + r.filters.back().patterns;
   }
-  r.filters.insert(r.filters.begin(), {"全てのﾒﾛﾃﾞｨｰﾌｧｲﾙ", all});
+  r.filters.insert(r.filters.begin(), {UiText("FileDialog", "全てのﾒﾛﾃﾞｨｰﾌｧｲﾙ"), all});
   return r;
 }
 
@@ -153,45 +157,50 @@ std::string FileCommands::DefaultName(int kind) const {
 SaveRequest FileCommands::SaveDialogRequest(int kind, const std::string& defaultName) const {
   const std::string ext = ExportExtension(kind, converter_.settings);
   SaveRequest r;
-  r.title = std::string(kProgramName) + " [" + ext + "ファイルを作成]";
-  // The last save's folder; before any save, the document's.
-  r.folder = !lastSaveFolder_.empty() ? lastSaveFolder_ : FolderOf(state_.DocumentPath);
-  if (r.folder.empty()) r.folder = WorkingFolder();
+  r.title = Filled(UiText("FileDialog", "%1 [%2ファイルを作成]"), {kProgramName, ext});
+  r.folder = SaveFolder();
   // For MOZIO and J-SKY the file kind chosen in the dialog gives the extension.
   r.fileName = kind == 6 || kind == 9 ? StemOf(defaultName) : NameOf(defaultName);
   r.defaultSuffix = ext.empty() ? ext : ext.substr(1);
   if (kind == 6) {
     const FormatInfo* f = FormatByTarget(6);
     for (std::size_t i = 0; f && i < kMozioSaveKinds.size(); ++i)
-      r.filters.push_back({std::string(kMozioSaveKinds[i]), "*" + std::string(f->extensions[i])});
+      r.filters.push_back({UiText("FileDialog", kMozioSaveKinds[i]), "*" + std::string(f->extensions[i])});
   } else if (kind == 9) {
     for (const FormatInfo& f : Formats())
-      if (f.targetKind == 9) r.filters.push_back({std::string(f.displayName), PatternsOf(f)});
+      if (f.targetKind == 9) r.filters.push_back({UiText("Format", f.displayName.data()), PatternsOf(f)});
   } else {
-    r.filters.push_back({"すべてのﾌｧｲﾙ", "*.*"});
+    r.filters.push_back({UiText("FileDialog", "すべてのﾌｧｲﾙ"), "*.*"});
   }
   return r;
 }
 
 FileCommands::Output FileCommands::ChooseOutput(int kind, const std::string& defaultName) {
-  if (kind != kSaveOverMml) return AskForName(kind, defaultName);
+  if (kind != kSaveOverMml) return AskForName(SaveDialogRequest(kind, defaultName));
   const std::string own = MmlDocumentFor(state_.DocumentPath);
-  if (own.empty()) return AskForName(kind, defaultName);
+  if (own.empty()) return AskForName(SaveDialogRequest(kind, defaultName));
   // An ".mmlc" document is saved as the ".mml" file of its name: another
   // file, which is replaced only when the person says so.
   if (!IsSameFile(own, state_.DocumentPath)) return {CheckOutput(own, true), own};
   if (state_.DocumentLeftOut.Any()) {
     switch (prompts_.AskSaveOver(messages::SaveOverQuestion(own, state_.DocumentLeftOut))) {
       case SaveOverAnswer::Save: break;
-      case SaveOverAnswer::SaveAs: return AskForName(kind, defaultName);
+      case SaveOverAnswer::SaveAs: return AskForName(SaveDialogRequest(kind, defaultName));
       case SaveOverAnswer::Cancel: return {};
     }
   }
   return {CheckOutput(own, false), own};
 }
 
-FileCommands::Output FileCommands::AskForName(int kind, const std::string& defaultName) {
-  SaveRequest request = SaveDialogRequest(kind, defaultName);
+std::string FileCommands::SaveFolder() const {
+  // The last save's folder; before any save, the document's.
+  std::string folder = !lastSaveFolder_.empty() ? lastSaveFolder_ : FolderOf(state_.DocumentPath);
+  if (folder.empty()) folder = rememberedSaveFolder_;
+  if (folder.empty()) folder = WorkingFolder();
+  return folder;
+}
+
+FileCommands::Output FileCommands::AskForName(SaveRequest request) {
   for (;;) {
     const SaveAnswer answer = prompts_.AskSaveName(request);
     lastSaveFolder_ = answer.confirmed ? FolderOf(answer.path) : std::string();
@@ -251,6 +260,31 @@ ExportResult FileCommands::Export(int kind) {
     result.title = WindowTitle(path);
   }
   return result;
+}
+
+ExportResult FileCommands::ExportSound() {
+  AudioExportOptions options;
+  if (!prompts_.AskSoundExport(options)) return {};
+  const std::string ext = options.type == AudioFileType::Flac ? ".flac" : ".wav";
+  std::string stem = StemOf(state_.DocumentPath);
+  if (stem.empty()) stem = "noname";
+  SaveRequest request;
+  request.title = Filled(UiText("FileDialog", "%1 [%2ファイルを作成]"), {kProgramName, ext});
+  request.folder = SaveFolder();
+  request.fileName = stem + ext;
+  request.defaultSuffix = ext.substr(1);
+  request.filters.push_back({options.type == AudioFileType::Flac ? UiText("FileDialog", "FLACファイル(*.flac)")
+                                                                 : UiText("FileDialog", "WAVファイル(*.wav)"),
+                             "*" + ext});
+  const Output output = AskForName(request);
+  if (output.choice == Choice::Declined) return {};
+  if (output.choice == Choice::Refused) return {ExportOutcome::Failed, output.path, std::nullopt};
+  const IoResult written = ExportAudio(converter_, part_, output.path, options);
+  if (!written) {
+    prompts_.ShowError(messages::WriteFailure(output.path, written, SomethingIsThere(output.path)));
+    return {ExportOutcome::Failed, output.path, std::nullopt};
+  }
+  return {ExportOutcome::Written, output.path, std::nullopt};
 }
 
 }  // namespace tonbo

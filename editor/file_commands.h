@@ -14,6 +14,7 @@
 #include "core/converter.h"
 #include "core/editor_part.h"
 #include "core/export_dialog.h"
+#include "editor/audio_export.h"
 #include "editor/editor_state.h"
 
 namespace tonbo {
@@ -67,6 +68,9 @@ class FileCommandPrompts {
   virtual SaveOverAnswer AskSaveOver(const std::string& text) = 0;
   // A message box telling what went wrong.
   virtual void ShowError(const std::string& text) = 0;
+  // The small dialog of "WAVで書き出し…": which sound (the editor's tones or
+  // the SoundFont) and which file (WAVE or FLAC); true when it ended with OK.
+  virtual bool AskSoundExport(AudioExportOptions& /*options*/) { return false; }
 };
 
 // Export kinds beyond the TargetKinds: saving over the document as MML.
@@ -114,6 +118,18 @@ class FileCommands {
   // the part left out. A write-protected file, a folder, a device or FIFO
   // is never written: the box says why.
   ExportResult Export(int kind);
+  // "WAVで書き出し…": what Play plays, as the small dialog chooses, written
+  // where the save dialog says (its folder rule and replace question are
+  // the exports'). The document and the title stay as they were.
+  ExportResult ExportSound();
+
+  // Where the open dialog starts without a document, and the save dialog
+  // without a last save or a document: the folders remembered from earlier
+  // runs ("" for the working folder).
+  void SetRememberedFolders(std::string openFolder, std::string saveFolder) {
+    rememberedOpenFolder_ = std::move(openFolder);
+    rememberedSaveFolder_ = std::move(saveFolder);
+  }
 
   // The drive and folder of the last save dialog's name; empty at start and
   // after a cancel.
@@ -134,7 +150,10 @@ class FileCommands {
   // the question when its file holds more than the part), else the save
   // dialog's choice, asked again when the person would not replace it.
   Output ChooseOutput(int kind, const std::string& defaultName);
-  Output AskForName(int kind, const std::string& defaultName);
+  Output AskForName(SaveRequest request);
+  // Where a save dialog starts: the last save's folder, else the
+  // document's, else the one remembered from an earlier run.
+  std::string SaveFolder() const;
   // Whether `path` may be written: anything that is not a file or a new
   // one is refused with a box; an existing file is replaced only when the
   // person agrees (`ask`) or it is the document being saved over.
@@ -145,6 +164,8 @@ class FileCommands {
   EditorState& state_;
   FileCommandPrompts& prompts_;
   std::string lastSaveFolder_;
+  std::string rememberedOpenFolder_;
+  std::string rememberedSaveFolder_;
   // What each dialog remembers between openings, by TargetKind.
   std::array<unsigned, 10> rememberedNoteLimit_{};
 };

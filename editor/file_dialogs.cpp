@@ -1,20 +1,27 @@
 #include "editor/file_dialogs.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QDialog>
 #include <QFile>
 #include <QFileDialog>
-#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTranslator>
+#include <QVBoxLayout>
+#include <QRadioButton>
+#include <QGroupBox>
+#include <QDialogButtonBox>
 
 #include "editor/editor_messages.h"
 #include "editor/settings_dialog_view.h"
+#include "widgets/translations.h"
 
 namespace tonbo {
 namespace {
 
 QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
+// A caption or a button of editor/editor_messages.h in the windows' language.
+QString Tr(const char* text) { return QCoreApplication::translate("Messages", text); }
 QString FromPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 std::string ToPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
@@ -40,18 +47,7 @@ QStringList QtFileFilters(const std::vector<FileFilter>& filters) {
   return list;
 }
 
-void InstallJapaneseQtTexts() {
-  static bool installed = false;
-  if (installed || !qApp) return;
-  installed = true;
-  auto* translator = new QTranslator(qApp);
-  if (translator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-    qApp->installTranslator(translator);
-  else
-    delete translator;
-}
-
-EditorFilePrompts::EditorFilePrompts(QWidget* owner) : owner_(owner) { InstallJapaneseQtTexts(); }
+EditorFilePrompts::EditorFilePrompts(QWidget* owner) : owner_(owner) { InstallQtTexts(); }
 
 std::optional<std::string> EditorFilePrompts::AskFileToOpen(const OpenRequest& request) {
   QFileDialog dialog(owner_, FromUtf8(request.title), FromPath(request.folder));
@@ -98,11 +94,12 @@ QMessageBox* ErrorBox(QWidget* owner, const QString& text) {
 }
 
 UnsavedChangesAnswer EditorFilePrompts::AskSaveChanges() {
-  QMessageBox box(QMessageBox::Warning, QStringLiteral("PIKOLA"), QStringLiteral("変更を保存しますか?"),
+  QMessageBox box(QMessageBox::Warning, QStringLiteral("PIKOLA"),
+                  QCoreApplication::translate("Messages", "変更を保存しますか?"),
                   QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, owner_);
-  box.button(QMessageBox::Save)->setText(QStringLiteral("保存"));
-  box.button(QMessageBox::Discard)->setText(QStringLiteral("破棄"));
-  box.button(QMessageBox::Cancel)->setText(QStringLiteral("キャンセル"));
+  box.button(QMessageBox::Save)->setText(QCoreApplication::translate("Messages", "保存"));
+  box.button(QMessageBox::Discard)->setText(QCoreApplication::translate("Messages", "破棄"));
+  box.button(QMessageBox::Cancel)->setText(QCoreApplication::translate("Messages", "キャンセル"));
   box.setDefaultButton(QMessageBox::Save);
   switch (box.exec()) {
     case QMessageBox::Save: return UnsavedChangesAnswer::Save;
@@ -112,28 +109,28 @@ UnsavedChangesAnswer EditorFilePrompts::AskSaveChanges() {
 }
 
 bool EditorFilePrompts::AskReplace(const std::string& text, bool canReplace) {
-  QMessageBox box(QMessageBox::Warning, FromUtf8(messages::kReplaceCaption), FromUtf8(text), QMessageBox::NoButton,
+  QMessageBox box(QMessageBox::Warning, Tr(messages::kReplaceCaption), FromUtf8(text), QMessageBox::NoButton,
                   owner_);
   if (!canReplace) {
     box.setStandardButtons(QMessageBox::Ok);
-    box.button(QMessageBox::Ok)->setText(FromUtf8(messages::kOkButton));
+    box.button(QMessageBox::Ok)->setText(Tr(messages::kOkButton));
     box.exec();
     return false;
   }
   box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-  box.button(QMessageBox::Yes)->setText(FromUtf8(messages::kYesButton));
-  box.button(QMessageBox::No)->setText(FromUtf8(messages::kNoButton));
+  box.button(QMessageBox::Yes)->setText(Tr(messages::kYesButton));
+  box.button(QMessageBox::No)->setText(Tr(messages::kNoButton));
   box.setDefaultButton(QMessageBox::No);
   box.setEscapeButton(QMessageBox::No);
   return box.exec() == QMessageBox::Yes;
 }
 
 SaveOverAnswer EditorFilePrompts::AskSaveOver(const std::string& text) {
-  QMessageBox box(QMessageBox::Warning, FromUtf8(messages::kSaveOverCaption), FromUtf8(text), QMessageBox::NoButton,
+  QMessageBox box(QMessageBox::Warning, Tr(messages::kSaveOverCaption), FromUtf8(text), QMessageBox::NoButton,
                   owner_);
-  QPushButton* save = box.addButton(FromUtf8(messages::kSaveButton), QMessageBox::AcceptRole);
-  QPushButton* saveAs = box.addButton(FromUtf8(messages::kSaveAsButton), QMessageBox::ActionRole);
-  QPushButton* cancel = box.addButton(FromUtf8(messages::kCancelButton), QMessageBox::RejectRole);
+  QPushButton* save = box.addButton(Tr(messages::kSaveButton), QMessageBox::AcceptRole);
+  QPushButton* saveAs = box.addButton(Tr(messages::kSaveAsButton), QMessageBox::ActionRole);
+  QPushButton* cancel = box.addButton(Tr(messages::kCancelButton), QMessageBox::RejectRole);
   box.setDefaultButton(saveAs);
   box.setEscapeButton(cancel);
   box.exec();
@@ -143,5 +140,38 @@ SaveOverAnswer EditorFilePrompts::AskSaveOver(const std::string& text) {
 }
 
 void EditorFilePrompts::ShowError(const std::string& text) { ErrorBox(owner_, FromUtf8(text))->exec(); }
+
+// "WAVで書き出し…": the sound (the editor's own tones, as Play plays them, or
+// the melody through the SoundFont) and the kind of file.
+bool EditorFilePrompts::AskSoundExport(AudioExportOptions& options) {
+  QDialog dialog(owner_);
+  dialog.setWindowTitle(QCoreApplication::translate("SoundExport", "WAVで書き出し"));
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* sound = new QGroupBox(QCoreApplication::translate("SoundExport", "音"), &dialog);
+  auto* soundLayout = new QVBoxLayout(sound);
+  auto* tones = new QRadioButton(QCoreApplication::translate("SoundExport", "エディターの音（再生ボタンで鳴る音）"), sound);
+  auto* soundFont = new QRadioButton(QCoreApplication::translate("SoundExport", "SoundFont の音（プレーヤーと同じ楽器の音）"), sound);
+  soundLayout->addWidget(tones);
+  soundLayout->addWidget(soundFont);
+  (options.sound == ExportedSound::SoundFont ? soundFont : tones)->setChecked(true);
+  auto* file = new QGroupBox(QCoreApplication::translate("SoundExport", "ファイル"), &dialog);
+  auto* fileLayout = new QVBoxLayout(file);
+  auto* wav = new QRadioButton(QCoreApplication::translate("SoundExport", "WAV"), file);
+  auto* flac = new QRadioButton(QCoreApplication::translate("SoundExport", "FLAC（音を変えずに小さくします）"), file);
+  fileLayout->addWidget(wav);
+  fileLayout->addWidget(flac);
+  (options.type == AudioFileType::Flac ? flac : wav)->setChecked(true);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  buttons->button(QDialogButtonBox::Cancel)->setText(Tr(messages::kCancelButton));
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  layout->addWidget(sound);
+  layout->addWidget(file);
+  layout->addWidget(buttons);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  options.sound = soundFont->isChecked() ? ExportedSound::SoundFont : ExportedSound::Tones;
+  options.type = flac->isChecked() ? AudioFileType::Flac : AudioFileType::Wav;
+  return true;
+}
 
 }  // namespace tonbo

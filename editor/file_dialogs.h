@@ -1,7 +1,7 @@
 #pragma once
 // The file commands' prompts as the editor's windows: Qt's own file
-// dialogs (the same on every desktop, in Japanese), the settings dialogs
-// and a message box.
+// dialogs (the same on every desktop, in the windows' language), the
+// settings dialogs and a message box.
 
 #include <QString>
 #include <QStringList>
@@ -30,6 +30,7 @@ class EditorFilePrompts final : public FileCommandPrompts {
   bool AskReplace(const std::string& text, bool canReplace) override;
   SaveOverAnswer AskSaveOver(const std::string& text) override;
   void ShowError(const std::string& text) override;
+  bool AskSoundExport(AudioExportOptions& options) override;
 
  private:
   QWidget* owner_;
@@ -43,9 +44,5 @@ QStringList QtFileFilters(const std::vector<FileFilter>& filters);
 // The box that tells what went wrong, captioned "ERROR"; it deletes itself
 // when closed. The caller shows it.
 QMessageBox* ErrorBox(QWidget* owner, const QString& text);
-
-// Qt's own texts (file dialogs, message box buttons) in Japanese, when the
-// translations are installed. Safe to call more than once.
-void InstallJapaneseQtTexts();
 
 }  // namespace tonbo

@@ -2,13 +2,16 @@
 
 #include "core/editor_part.h"
 #include "core/text_encoding.h"
+#include "core/ui_text.h"
 #include "editor/note_names.h"
 #include "editor/score_editor.h"
 
 namespace tonbo {
 namespace {
 
-std::string Sjis(const char* utf8) { return Utf8ToCp932(utf8); }
+// A text of the box in the windows' language, in Shift-JIS as the box's
+// other texts (the melody's title) are.
+std::string Sjis(const char* utf8) { return Utf8ToCp932(UiText("FileProperties", utf8)); }
 
 // A line that is longer than `limit` bytes keeps its first 36 bytes (the cut
 // counts bytes, not characters) and ends with `tail`.
@@ -25,17 +28,17 @@ std::string KeyName(int pitch) {
 }
 
 std::string LengthText(long total) {
-  std::string text = Sjis("[音長 ");
+  std::string text = Sjis(UI_TEXT_NOOP("FileProperties", "[音長 "));
   bool written = false;
   if (total / 960 >= 1) {
-    text += Sjis("全音符×") + std::to_string(total / 960);
+    text += Sjis(UI_TEXT_NOOP("FileProperties", "全音符×")) + std::to_string(total / 960);
     written = true;
   }
   for (const long b : {1L, 4L, 16L}) {
     const long q = (total % (960 / b)) / (240 / b);
     if (q < 1) continue;
     if (written) text += " +";
-    text += std::to_string(4 * b) + Sjis("音符×") + std::to_string(q);
+    text += std::to_string(4 * b) + Sjis(UI_TEXT_NOOP("FileProperties", "音符×")) + std::to_string(q);
     written = true;
   }
   return text + "]";
@@ -46,14 +49,17 @@ std::string LengthText(long total) {
 std::string FilePropertiesText(const ConversionState& state, const ScoreEditor& score) {
   std::string text;
   if (!state.Title.empty())
-    text += CutLine(Sjis("曲名「") + std::string(state.Title.view()) + Sjis("」\r\n"), 42, Sjis("･･･」\r\n"));
+    text += CutLine(Sjis(UI_TEXT_NOOP("FileProperties", "曲名「")) + std::string(state.Title.view()) +
+                        Sjis(UI_TEXT_NOOP("FileProperties", "」")) + "\r\n",
+                    42, Sjis(UI_TEXT_NOOP("FileProperties", "･･･」")) + "\r\n");
   if (!state.Author.empty())
-    text += CutLine(Sjis("著作：") + std::string(state.Author.view()) + "\r\n", 40, Sjis("･･･\r\n"));
-  if (state.TransferProhibited) text += Sjis("[転送禁止]\r\n");
+    text += CutLine(Sjis(UI_TEXT_NOOP("FileProperties", "著作：")) + std::string(state.Author.view()) + "\r\n", 40,
+                    Sjis(UI_TEXT_NOOP("FileProperties", "･･･")) + "\r\n");
+  if (state.TransferProhibited) text += Sjis(UI_TEXT_NOOP("FileProperties", "[転送禁止]")) + "\r\n";
 
   const int first = score.HasSelection() ? score.SelectionStart() : 0;
   const int last = score.HasSelection() ? score.SelectionEnd() : score.count();
-  if (first != 0 || last != score.count()) text += Sjis("選択部分");
+  if (first != 0 || last != score.count()) text += Sjis(UI_TEXT_NOOP("FileProperties", "選択部分"));
 
   int lo = 0, hi = 0;
   long total = 0;
@@ -66,7 +72,8 @@ std::string FilePropertiesText(const ConversionState& state, const ScoreEditor& 
     const int code = score.lengthCode(i);
     if (code >= 1 && code <= 13) total += kLengthCodeTicks[std::size_t(code)];
   }
-  text += Sjis("\r\n[ｷｰ ") + KeyName(lo) + Sjis("～") + KeyName(hi) + "]";
+  text += "\r\n" + Sjis(UI_TEXT_NOOP("FileProperties", "[ｷｰ ")) + KeyName(lo) + Sjis(UI_TEXT_NOOP("FileProperties", "～")) +
+          KeyName(hi) + "]";
   if (total > 0) text += LengthText(total);
   return text;
 }

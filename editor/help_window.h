@@ -7,8 +7,12 @@
 
 namespace tonbo {
 
-// The help page, embedded in the program.
+// The help pages, embedded in the program: Japanese, and English for an
+// English interface (widgets/translations.h).
 inline const QString kHelpPage = QStringLiteral("qrc:/help/pikola.html");
+inline const QString kEnglishHelpPage = QStringLiteral("qrc:/help/pikola_en.html");
+// The page of the interface's language.
+QString HelpPage();
 
 class HelpWindow : public QTextBrowser {
  public:

@@ -6,12 +6,14 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <cstdlib>
 
 #include "core/command_line.h"
+#include "core/remembered_state.h"
 #include "editor/editor_sound.h"
-#include "editor/file_dialogs.h"
 #include "editor/main_window.h"
 #include "widgets/fonts.h"
+#include "widgets/translations.h"
 
 namespace {
 
@@ -38,7 +40,9 @@ constexpr const char* kHelp =
     "  --help      show this help and exit\n"
     "  --version   show the version and exit\n"
     "\n"
-    "The window speaks Japanese; see man pikola.\n";
+    "The window speaks Japanese under a Japanese or C locale and English under any\n"
+    "other. Recent files and the window's place are kept in ~/.config/tonbo/pikola.conf;\n"
+    "see man pikola.\n";
 
 }  // namespace
 
@@ -48,11 +52,12 @@ int main(int argc, char** argv) {
   // The desktop entry whose icon and name a Wayland desktop shows.
   QGuiApplication::setDesktopFileName("pikola");
   tonbo::InstallFontSubstitutes();
-  tonbo::InstallJapaneseQtTexts();
+  tonbo::InstallInterfaceLanguageFromEnvironment("pikola");
   tonbo::EditorSound sound;
   tonbo::TOKIWA window([&sound](int pitch) { sound.NoteSound(pitch); });
   QuitAfterFirstPaint quitAfterFirstPaint;
   if (qEnvironmentVariableIsSet("PIKOLA_QUIT_AFTER_FIRST_PAINT")) window.client()->installEventFilter(&quitAfterFirstPaint);
+  window.RememberIn(tonbo::EditorStatePath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));
   window.OpenCommandLine(argc, argv);
   window.show();
   window.activateWindow();

@@ -1,6 +1,7 @@
 #include "editor/main_window.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -28,6 +29,7 @@
 #include "widgets/bitmaps.h"
 #include "widgets/cgbutton.h"
 #include "widgets/fonts.h"
+#include "widgets/accessible_names.h"
 #include "widgets/menu_builder.h"
 #include "widgets/scan_code.h"
 #include "widgets/scroll_code_bar.h"
@@ -92,16 +94,19 @@ TOKIWA::TOKIWA(NoteSoundFn noteSound, QWidget* parent) : QMainWindow(parent), no
   client_->installEventFilter(this);
   setCentralWidget(client_);
   CreateChildren();
+  NameControls();
   CreatePlayback();
 
   converter_.AttachEditorPart(&score_->editor().part());
   score_->editor().SetClipboard(&clipboard_);
   score_->editor().WatchPlayState(&state_.PlayState);
-  connect(menu_->Menu(2), &QMenu::aboutToShow, this, &TOKIWA::UpdateEditMenu);
+  connect(menu_->Menu(kEditMenu), &QMenu::aboutToShow, this, &TOKIWA::UpdateEditMenu);
   connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &TOKIWA::CommitSessionData, Qt::DirectConnection);
   filePrompts_ = std::make_unique<EditorFilePrompts>(this);
   fileCommands_ = std::make_unique<FileCommands>(converter_, score_->editor().part(), state_, *filePrompts_);
   resize(kDefaultClientWidth, kDefaultClientHeight + menuBar()->sizeHint().height());
+  connect(menu_->Menu(kFileMenu), &QMenu::aboutToShow, this, &TOKIWA::RefreshRecentFiles);
+  RefreshRecentFiles();
 }
 
 TOKIWA::~TOKIWA() = default;
@@ -120,8 +125,8 @@ void TOKIWA::CreateChildren() {
     connect(button, &QPushButton::clicked, this, [this, id] { Command(id); });
     return button;
   };
-  restButton_ = makeTextButton("休", 150, command::kRest);
-  tieButton_ = makeTextButton("～", 180, command::kTie);
+  restButton_ = makeTextButton(QCoreApplication::translate("MainWindow", "休"), 150, command::kRest);
+  tieButton_ = makeTextButton(QCoreApplication::translate("MainWindow", "～"), 180, command::kTie);
 
   piano_ = new PIANOWIN(noteSound_, client_);
   piano_->move(0, 0);
@@ -195,7 +200,7 @@ void TOKIWA::ShowError(const QString& text) {
 
 void TOKIWA::ShowNotice(const char* caption, const std::string& text) {
   lastNotice_ = QString::fromStdString(text);
-  ShowMessage(QMessageBox::Information, QString::fromUtf8(caption), lastNotice_);
+  ShowMessage(QMessageBox::Information, QCoreApplication::translate("Messages", caption), lastNotice_);
 }
 
 void TOKIWA::SayNoSound() {
@@ -226,6 +231,45 @@ void TOKIWA::LayOutScore() {
   score_->setGeometry(0, kScoreTop, client_->width(), height);
 }
 
+// What a screen reader says of each control, and its tooltip.
+void TOKIWA::NameControls() {
+  NameControl(button(command::kPlay), QT_TRANSLATE_NOOP("Controls", "再生"),
+              QT_TRANSLATE_NOOP("Controls", "再生（キャレットの位置から）"));
+  NameControl(button(command::kStop), QT_TRANSLATE_NOOP("Controls", "停止"));
+  NameControl(button(command::kFlat), QT_TRANSLATE_NOOP("Controls", "半音下げる"),
+              QT_TRANSLATE_NOOP("Controls", "半音下げる（Ctrl キーで 1 オクターブ）"));
+  NameControl(button(command::kSharp), QT_TRANSLATE_NOOP("Controls", "半音上げる"),
+              QT_TRANSLATE_NOOP("Controls", "半音上げる（Ctrl キーで 1 オクターブ）"));
+  NameControl(restButton_, QT_TRANSLATE_NOOP("Controls", "休符"),
+              QT_TRANSLATE_NOOP("Controls", "休符を入れる（スペース）"));
+  NameControl(tieButton_, QT_TRANSLATE_NOOP("Controls", "タイ"),
+              QT_TRANSLATE_NOOP("Controls", "タイを入れる（ろ キー）"));
+  NameControl(piano_, QT_TRANSLATE_NOOP("Controls", "ピアノ鍵盤"),
+              QT_TRANSLATE_NOOP("Controls", "ピアノ鍵盤（Z X C V B N M と S D G H J で弾けます）"));
+  NameControl(score_, QT_TRANSLATE_NOOP("Controls", "楽譜"));
+  // The pad is drawn on the client area, which takes its presses: a widget
+  // that only holds its name stands over it and lets the pointer through.
+  auto* pad = new QWidget(client_);
+  pad->setGeometry(500, 85, 100, 50);
+  pad->setAttribute(Qt::WA_TransparentForMouseEvents);
+  pad->setFocusPolicy(Qt::NoFocus);
+  NameControl(pad, QT_TRANSLATE_NOOP("Controls", "再生パッド"),
+              QT_TRANSLATE_NOOP("Controls", "再生パッド（押している時間が音符の長さになります）"));
+  NameControl(tempoField_, QT_TRANSLATE_NOOP("Controls", "テンポ"));
+  NameControl(tempoSpinner_, QT_TRANSLATE_NOOP("Controls", "テンポの矢印"),
+              QT_TRANSLATE_NOOP("Controls", "テンポを変える（Ctrl キーで 10 ずつ）"));
+  // The radios stand for LengthCode 1..13.
+  static constexpr const char* kLengths[] = {
+      QT_TRANSLATE_NOOP("Controls", "全音符"),      QT_TRANSLATE_NOOP("Controls", "付点2分音符"),
+      QT_TRANSLATE_NOOP("Controls", "2分音符"),     QT_TRANSLATE_NOOP("Controls", "付点4分音符"),
+      QT_TRANSLATE_NOOP("Controls", "4分音符"),     QT_TRANSLATE_NOOP("Controls", "付点8分音符"),
+      QT_TRANSLATE_NOOP("Controls", "8分音符"),     QT_TRANSLATE_NOOP("Controls", "16分音符"),
+      QT_TRANSLATE_NOOP("Controls", "32分音符"),    QT_TRANSLATE_NOOP("Controls", "64分音符"),
+      QT_TRANSLATE_NOOP("Controls", "3連2分音符"),  QT_TRANSLATE_NOOP("Controls", "3連4分音符"),
+      QT_TRANSLATE_NOOP("Controls", "3連8分音符")};
+  for (std::size_t i = 0; i < lengthRadios_.size(); ++i) NameControl(lengthRadios_[i], kLengths[i]);
+}
+
 // ---- Opening -----------------------------------------------------------
 
 void TOKIWA::OpenCommandLine(int argc, char** argv) {
@@ -238,6 +282,7 @@ void TOKIWA::OpenIntoEditor(const std::string& path) {
   score_->ScoreRefresh(true);
   SetTitle(r.title);
   ShowTempo();
+  if (r.error.empty()) RememberOpened(path);
   if (!r.error.empty()) ShowError(QString::fromStdString(r.error));
   if (!r.notice.empty()) ShowNotice(messages::kOpenNoticeCaption, r.notice);
 }
@@ -312,6 +357,7 @@ void TOKIWA::Command(int id) {
     case kPseudoChord: CommandPseudoChord(); break;
     case kDetailSettings: CommandDetailSettings(); break;
     case kHelpContents: CommandHelpContents(); break;
+    case kExportAudio: CommandExportSound(); break;
   }
 }
 
@@ -339,7 +385,7 @@ void TOKIWA::UpdateEditMenu() {
 void TOKIWA::CommandFileProperties() {
   QString text = FromSjis(FilePropertiesText(converter_.state, score_->editor()));
   text.replace("\r\n", "\n");
-  ShowMessage(QMessageBox::NoIcon, "ファイルプロパティ", text);
+  ShowMessage(QMessageBox::NoIcon, QCoreApplication::translate("MainWindow", "ファイルプロパティ"), text);
 }
 
 // ---- Tempo -------------------------------------------------------------
@@ -368,9 +414,15 @@ void TOKIWA::PianoKeyPlayed(int pitch) {
 
 void TOKIWA::KeyDown(int scanCode, bool firstPress) {
   if (score_->isEnabled()) score_->KeyDown(scanCode);
-  if (piano_->isEnabled()) piano_->KeyDown(scanCode, firstPress);
-  if (state_.KeyDown(scanCode))
-    QMetaObject::invokeMethod(this, [this] { Command(command::kFileProperties); }, Qt::QueuedConnection);
+  if (piano_->isEnabled()) {
+    // The piano saw no Ctrl that went down or up while it was disabled
+    // (playback, the pad): it learns it first, so that Ctrl+N or Ctrl+S is
+    // never a note.
+    if (scanCode != scan::kCtrl) state_.CtrlDown ? piano_->KeyDown(scan::kCtrl, true) : piano_->KeyUp(scan::kCtrl);
+    piano_->KeyDown(scanCode, firstPress);
+  }
+  if (const int shortcut = state_.KeyDown(scanCode))
+    QMetaObject::invokeMethod(this, [this, shortcut] { Command(shortcut); }, Qt::QueuedConnection);
 }
 
 void TOKIWA::KeyUp(int scanCode) {
@@ -448,7 +500,7 @@ void TOKIWA::PaintClient() {
   // The play pad.
   p.fillRect(500, 85, 100, 50, Qt::black);
   p.fillRect(501, 86, 98, 48, Qt::white);
-  p.drawText(QRect(505, 90, 90, 16), flags, "再生パッド");
+  p.drawText(QRect(505, 90, 90, 16), flags, QCoreApplication::translate("MainWindow", "再生パッド"));
   // The note counter, on the window's face colour.
   const QRect counter(350, 122, 128, 16);
   p.fillRect(counter, client_->palette().color(QPalette::Window));

@@ -20,17 +20,21 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/converter.h"
+#include "core/remembered_state.h"
 #include "editor/editor_state.h"
 #include "editor/piano_window.h"
 #include "editor/score_editor.h"
 #include "editor/system_note_clipboard.h"
 
+class QAction;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -100,6 +104,13 @@ class TOKIWA : public QMainWindow {
   // Says once, in a box, that there is no sound device to play on.
   void SayNoSound();
 
+  // Keeps what the window remembers between runs in the file at `path`
+  // (core/remembered_state.h): its place and size are restored now; from
+  // now on the files opened and saved as MML are its recent files, the
+  // folders of its open and save dialogs are kept, and its place and size
+  // as it closes. Without it the window remembers nothing (as in tests).
+  void RememberIn(const std::string& path);
+
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
@@ -112,6 +123,7 @@ class TOKIWA : public QMainWindow {
 
  private:
   void CreateChildren();
+  void NameControls();
   void LayOutScore();
   void PaintClient();
   void ClientMousePress(QMouseEvent* event);
@@ -131,6 +143,14 @@ class TOKIWA : public QMainWindow {
   void SetTitle(const std::string& title);
   void UpdateEditMenu();
 
+  // What is remembered between runs (main_window_remembered.cpp).
+  void Remember(const std::function<void(RememberedState&)>& change);
+  void RefreshRecentFiles();
+  void OpenRecentFile(const std::string& path);
+  void RememberOpened(const std::string& path);
+  void RememberSaved(const std::string& path, bool document);
+  void RememberPlace();
+
   // The file commands (main_window_file_commands.cpp).
   void CommandNew();                      // 1
   void CommandExit();                     // 2
@@ -139,6 +159,7 @@ class TOKIWA : public QMainWindow {
   void CommandSaveOverAsMml();            // 5
   void CommandSaveAsNewMml();             // 111
   bool CommandExport(int kind);           // every save and export: settings dialog, save dialog, write
+  void CommandExportSound();              // 170: what Play plays, as WAVE or FLAC
   // Asks before a modified part is dropped; true when the command may go on.
   bool SettleUnsavedChanges();
   void OpenDropped(const std::string& path);
@@ -181,6 +202,9 @@ class TOKIWA : public QMainWindow {
   QString lastNotice_;
   int beeps_ = 0;
   bool saidNoSound_ = false;
+  std::string statePath_;  // "" remembers nothing
+  bool saidNoState_ = false;
+  std::vector<QAction*> recentActions_;
   // The part as it was when the session's end was answered: the windows'
   // closing that follows asks no more about that part.
   std::optional<PartVersion> settledForSession_;

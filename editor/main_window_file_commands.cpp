@@ -38,10 +38,12 @@ void TOKIWA::CommandExit() {
 
 void TOKIWA::closeEvent(QCloseEvent* event) {
   const bool settled = settledForSession_ == score_->editor().Version();
-  if (settled || SettleUnsavedChanges())
+  if (settled || SettleUnsavedChanges()) {
+    RememberPlace();
     event->accept();
-  else
+  } else {
     event->ignore();
+  }
 }
 
 // The question comes before anything else of the command, so that 保存
@@ -94,7 +96,14 @@ bool TOKIWA::CommandExport(int kind) {
     SetTitle(*result.title);
     score_->editor().MarkSaved();
   }
+  if (result.outcome == ExportOutcome::Written) RememberSaved(result.path, result.title.has_value());
   return result.outcome == ExportOutcome::Written;
+}
+
+void TOKIWA::CommandExportSound() {
+  CommandStop();
+  const ExportResult result = fileCommands_->ExportSound();
+  if (result.outcome == ExportOutcome::Written) RememberSaved(result.path, false);
 }
 
 void TOKIWA::CommandPseudoChord() {

@@ -1,5 +1,7 @@
 #include "editor/piano_window.h"
 
+#include "editor/piano_accessible.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -16,6 +18,7 @@ QRect ToRect(const PianoRect& r) { return QRect(r.x, r.y, r.width, r.height); }
 
 PIANOWIN::PIANOWIN(NoteSoundFn noteSound, QWidget* parent)
     : QWidget(parent), noteSound_(std::move(noteSound)), keys_(*this) {
+  InstallPianoAccessibility();
   setFocusPolicy(Qt::NoFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFixedSize(PianoKeyboard::kWidth, PianoKeyboard::kHeight);

@@ -7,7 +7,9 @@ namespace tonbo::scan {
 
 inline constexpr int kEsc = 0x01;
 inline constexpr int kBackspace = 0x0E;
+inline constexpr int kQ = 0x10;
 inline constexpr int kY = 0x15;
+inline constexpr int kO = 0x18;
 inline constexpr int kP = 0x19;
 inline constexpr int kCtrl = 0x1D;
 inline constexpr int kA = 0x1E;
@@ -29,6 +31,7 @@ inline constexpr int kComma = 0x33;
 inline constexpr int kPeriod = 0x34;
 inline constexpr int kRightShift = 0x36;
 inline constexpr int kSpace = 0x39;
+inline constexpr int kF1 = 0x3B;
 inline constexpr int kHome = 0x47;
 inline constexpr int kUp = 0x48;
 inline constexpr int kLeft = 0x4B;

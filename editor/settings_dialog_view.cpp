@@ -1,6 +1,8 @@
+#include "core/ui_text.h"
 #include "editor/settings_dialog_view.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QFrame>
@@ -20,6 +22,9 @@
 
 namespace tonbo {
 namespace {
+
+// The templates' texts in the windows' language (marked "Dialog").
+QString Translated(const char* text) { return QCoreApplication::translate("Dialog", text); }
 
 QString FromSjis(const std::string& sjis) { return QString::fromStdString(Cp932ToUtf8(sjis)); }
 std::string ToSjis(const QString& text) { return Utf8ToCp932(text.toStdString()); }
@@ -106,7 +111,7 @@ void DialogArrows::keyPressEvent(QKeyEvent* event) {
 
 SettingsDialogView::SettingsDialogView(const DialogTemplate& dialog, DialogBinding& binding, QWidget* parent)
     : QDialog(parent), template_(dialog), binding_(binding) {
-  setWindowTitle(QString::fromUtf8(dialog.caption));
+  setWindowTitle(Translated(dialog.caption));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   setFont(DialogFont());
   units_ = DialogUnits::Of(font());
@@ -144,7 +149,7 @@ QWidget* SettingsDialogView::Create(const DialogControl& c) {
       w = line;
       break;
     }
-    case Control::Group: w = new QGroupBox(QString::fromUtf8(c.text), this); break;
+    case Control::Group: w = new QGroupBox(Translated(c.text), this); break;
     case Control::OkButton:
     case Control::CancelButton:
     case Control::Button: w = CreateButton(c); break;
@@ -155,7 +160,7 @@ QWidget* SettingsDialogView::Create(const DialogControl& c) {
 }
 
 QWidget* SettingsDialogView::CreateLabel(const DialogControl& c) {
-  auto* label = new QLabel(QString::fromUtf8(c.text), this);
+  auto* label = new QLabel(Translated(c.text), this);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);  // static texts start at their top line
   label->setWordWrap(units_.Y(c.height) >= 2 * QFontMetrics(font()).height());
   return label;
@@ -188,7 +193,7 @@ QWidget* SettingsDialogView::CreateArrows(const DialogControl& c) {
 }
 
 QWidget* SettingsDialogView::CreateCheckBox(const DialogControl& c) {
-  auto* box = new QCheckBox(QString::fromUtf8(c.text), this);
+  auto* box = new QCheckBox(Translated(c.text), this);
   connect(box, &QCheckBox::clicked, this, [this, id = c.id](bool on) {
     binding_.SetChecked(id, on);
     Refresh();
@@ -210,7 +215,7 @@ QWidget* SettingsDialogView::CreateComboBox(const DialogControl& c) {
 }
 
 QWidget* SettingsDialogView::CreateButton(const DialogControl& c) {
-  auto* button = new QPushButton(QString::fromUtf8(c.text), this);
+  auto* button = new QPushButton(Translated(c.text), this);
   if (c.kind == Control::OkButton) {
     button->setDefault(true);
     connect(button, &QPushButton::clicked, this, &QDialog::accept);

@@ -2,6 +2,7 @@
 // writer and export settings model. It sits with the formats so that the
 // table's interface and lookups in core need none of them.
 #include "core/format_table.h"
+#include "core/ui_text.h"
 
 #include <cstdint>
 #include <span>
@@ -62,7 +63,7 @@ void EncodeMldMail(std::span<const uint8_t> file, std::vector<uint8_t>& text) {
 const FormatInfo kFormats[] = {
     {.key = "als",
      .name = "ALS",
-     .displayName = "Audio/X-Alpha5ﾌｧｲﾙ(*.als)",
+     .displayName = UI_TEXT_NOOP("Format", "Audio/X-Alpha5ﾌｧｲﾙ(*.als)"),
      .extensions = {".als"},
      .mimeType = "audio/x-als-melody",
      .editorSourceType = 1,
@@ -74,7 +75,7 @@ const FormatInfo kFormats[] = {
      .uses = kUsesTitle | kUsesTempo | kUsesKeyShift | kUsesNoteLimit | kUsesAlsOptions},
     {.key = "cmd",
      .name = "chara-melody",
-     .displayName = "きゃらﾒﾛﾃﾞｨｰﾌｧｲﾙ(*.cmd)",
+     .displayName = UI_TEXT_NOOP("Format", "きゃらﾒﾛﾃﾞｨｰﾌｧｲﾙ(*.cmd)"),
      .extensions = {".cmd"},
      .mimeType = "audio/x-chara-melody",
      .editorSourceType = 2,
@@ -87,7 +88,7 @@ const FormatInfo kFormats[] = {
      .uses = kUsesMelodyTitle | kUsesHeader | kUsesTempo | kUsesKeyShift | kUsesNoteLimit},
     {.key = "pmd",
      .name = "Pana-melody",
-     .displayName = "623P用ﾊﾟﾅﾒﾛﾃﾞｨｰﾌｧｲﾙ(*.pmd)",
+     .displayName = UI_TEXT_NOOP("Format", "623P用ﾊﾟﾅﾒﾛﾃﾞｨｰﾌｧｲﾙ(*.pmd)"),
      .extensions = {".pmd"},
      .mimeType = "audio/x-pana-melody",
      .editorSourceType = 3,
@@ -99,7 +100,7 @@ const FormatInfo kFormats[] = {
      .uses = kUsesTempo | kUsesKeyShift | kUsesNoteLimit | kUsesInstrument},
     {.key = "mml",
      .name = "MML",
-     .displayName = "MMLﾌｧｲﾙ(*.mml;*.mmlc)",
+     .displayName = UI_TEXT_NOOP("Format", "MMLﾌｧｲﾙ(*.mml;*.mmlc)"),
      .extensions = {".mml", ".mmlc"},
      .mimeType = "audio/x-mml-melody",
      .editorSourceType = 4,
@@ -110,7 +111,7 @@ const FormatInfo kFormats[] = {
      .uses = kUsesMelodyTitle | kUsesTranspose},
     {.key = "mid",
      .name = "MIDI",
-     .displayName = "MIDIﾌｧｲﾙ(*.mid;*.rmi)",
+     .displayName = UI_TEXT_NOOP("Format", "MIDIﾌｧｲﾙ(*.mid;*.rmi)"),
      .extensions = {".mid", ".rmi"},
      .mimeType = "audio/midi",
      .editorSourceType = 5,
@@ -122,7 +123,7 @@ const FormatInfo kFormats[] = {
      .uses = kUsesMelodyTitle | kUsesVelocity | kUsesProgram | kUsesSilentTrack | kUsesTranspose},
     {.key = "mozio",
      .name = "MOZIO",
-     .displayName = "MOZIOﾒﾛﾃﾞｨｰﾌｧｲﾙ(*.mmd;*.mel;*.sml)",
+     .displayName = UI_TEXT_NOOP("Format", "MOZIOﾒﾛﾃﾞｨｰﾌｧｲﾙ(*.mmd;*.mel;*.sml)"),
      .extensions = {".mmd", ".mel", ".sml"},
      .mimeType = "audio/x-mozio-melody",
      .editorSourceType = 6,
@@ -136,7 +137,7 @@ const FormatInfo kFormats[] = {
      .uses = kUsesTitle | kUsesTempo | kUsesKeyShift | kUsesNoteLimit | kUsesCopyProhibit | kUsesTriplet16},
     {.key = "wam",
      .name = "WAM",
-     .displayName = "AsMelo用ﾒﾛﾃﾞｨｰﾌｧｲﾙ(*.wam)",
+     .displayName = UI_TEXT_NOOP("Format", "AsMelo用ﾒﾛﾃﾞｨｰﾌｧｲﾙ(*.wam)"),
      .extensions = {".wam"},
      .mimeType = "audio/x-wam-melody",
      .editorSourceType = 7,
@@ -145,7 +146,7 @@ const FormatInfo kFormats[] = {
      .marks = {"AsMe"}},
     {.key = "mld",
      .name = "i-melody",
-     .displayName = "iﾒﾛﾃﾞｨｰﾌｧｲﾙ(*.mld)",
+     .displayName = UI_TEXT_NOOP("Format", "iﾒﾛﾃﾞｨｰﾌｧｲﾙ(*.mld)"),
      .extensions = {".mld"},
      .mimeType = "audio/x-i-melody",
      .editorSourceType = 8,
@@ -161,7 +162,7 @@ const FormatInfo kFormats[] = {
      .whole = ReadMldWhole},
     {.key = "mld-mail",
      .name = "i-melody mail text",
-     .displayName = "iﾒﾛﾃﾞｨｰﾒｰﾙ貼付用ﾃｷｽﾄ(*.txt)",
+     .displayName = UI_TEXT_NOOP("Format", "iﾒﾛﾃﾞｨｰﾒｰﾙ貼付用ﾃｷｽﾄ(*.txt)"),
      .extensions = {},
      .targetKind = 8,
      .writer = WriteMld,
@@ -171,7 +172,7 @@ const FormatInfo kFormats[] = {
      .uses = kUsesTitle | kUsesTempo | kUsesKeyShift | kUsesNoteLimit | kUsesInstrument | kUsesCopyProhibit},
     {.key = "smd",
      .name = "J-SKY",
-     .displayName = "通常ﾌｧｲﾙ(smd)",
+     .displayName = UI_TEXT_NOOP("Format", "通常ﾌｧｲﾙ(smd)"),
      .extensions = {".smd"},
      .mimeType = "audio/x-j-sky-melody",
      .editorSourceType = 9,
@@ -184,7 +185,7 @@ const FormatInfo kFormats[] = {
      .uses = kUsesTitle | kUsesTempo | kUsesKeyShift | kUsesNoteLimit},
     {.key = "smz",
      .name = "J-SKY, transfer prohibited",
-     .displayName = "転送禁止ﾌｧｲﾙ(smz)",
+     .displayName = UI_TEXT_NOOP("Format", "転送禁止ﾌｧｲﾙ(smz)"),
      .extensions = {".smz"},
      .mimeType = "audio/x-j-sky-melody",
      .editorSourceType = 10,
@@ -197,7 +198,7 @@ const FormatInfo kFormats[] = {
      .uses = kUsesTitle | kUsesTempo | kUsesKeyShift | kUsesNoteLimit},
     {.key = "dat",
      .name = "X-PmailDX",
-     .displayName = "X-PmailDX/X-BANDAIﾌｧｲﾙ(*.dat)",
+     .displayName = UI_TEXT_NOOP("Format", "X-PmailDX/X-BANDAIﾌｧｲﾙ(*.dat)"),
      .extensions = {".dat"},
      // No MIME type: the bytes have no mark (any tempo code, then any
      // notes), and .dat is every program's extension.

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/wave_file.h"
 
 namespace tonbo {
 
@@ -38,10 +37,10 @@ IoResult RenderMidi(std::span<const uint8_t> midi, const std::string& wavPath, c
   }
   const std::string name = wavPath.empty() ? "standard output" : wavPath;
   auto writeFailure = [&](const IoResult& r) { return IoResult::Failure("cannot write " + name + ": " + r.error, r.code); };
-  WaveWriter wave;
+  AudioFileWriter wave;
   if (wavPath.empty()) {
     wave.OpenStandardOutput(rate);
-  } else if (IoResult r = wave.Open(wavPath, rate, options.write); !r) {
+  } else if (IoResult r = wave.Open(wavPath, rate, options.write, options.type); !r) {
     return writeFailure(r);
   }
   if (IoResult r = sequencer.Play(); !r) return r;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/file_io.h"
+#include "platform/audio_file.h"
 #include "platform/sequencer.h"
 
 namespace tonbo {
@@ -17,6 +18,7 @@ struct RenderOptions {
   std::string soundFont;  // the caller's SoundFont setting, first in the search order
   float gain = kDefaultSynthGain;
   WriteOptions write;
+  AudioFileType type = AudioFileType::Wav;  // FLAC in place of WAVE, but never on standard output
   // Called after every block with the position and the melody's length.
   std::function<void(int64_t positionMs, int64_t lengthMs)> progress;
 };

@@ -108,6 +108,8 @@ std::array<uint8_t, kHeaderBytes> WaveHeader(int rate, uint32_t riffBytes, uint3
 
 }  // namespace
 
+int16_t Pcm16(float sample) { return int16_t(std::lrint(std::clamp(sample, -1.0f, 1.0f) * 32767.0f)); }
+
 IoResult WaveWriter::Open(const std::string& path, int rate, WriteOptions options) {
   if (IoResult r = file_.Open(path, options); !r) return r;
   return Begin(rate);
@@ -130,7 +132,7 @@ IoResult WaveWriter::Write(const float* stereo, int frames) {
   if (dataBytes_ + 2 * n > kMaxDataBytes) return IoResult::Failure("the render is longer than a WAVE file can hold");
   pcm_.resize(n);
   for (std::size_t i = 0; i < n; ++i)
-    pcm_[i] = int16_t(std::lrint(std::clamp(stereo[i], -1.0f, 1.0f) * 32767.0f));
+    pcm_[i] = Pcm16(stereo[i]);
   if (IoResult r = file_.Write({reinterpret_cast<const uint8_t*>(pcm_.data()), 2 * n}); !r) return r;
   dataBytes_ += 2 * n;
   return {};

@@ -27,6 +27,9 @@ struct WaveData {
 // when the bytes are not such a file; `why` then says what is wrong.
 std::optional<WaveData> ParseWave(std::span<const uint8_t> bytes, std::string* why = nullptr);
 
+// A sample of rendered sound in 16 bits: clipped to -1..1 and rounded.
+int16_t Pcm16(float sample);
+
 // Writes a 16-bit stereo WAVE file as it is rendered, under the write
 // contract of core/file_io: a failed render never leaves a broken file
 // under the target's name. Where the output cannot seek (standard output

@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "core/command_line.h"
+#include "core/remembered_state.h"
 #include "core/system_reasons.h"
 #include "platform/audio_output.h"
 #include "platform/sequencer.h"
@@ -25,6 +26,7 @@
 #include "player/tokiwa.h"
 #include "widgets/bitmaps.h"
 #include "widgets/fonts.h"
+#include "widgets/translations.h"
 
 namespace {
 
@@ -61,13 +63,16 @@ constexpr const char* kHelp =
     "  --version   show the version and exit\n"
     "\n"
     "The settings are read from tonbo.ini beside the program, else from\n"
-    "~/.config/tonbo/tonbo.ini. The window speaks Japanese; see man rinka.\n";
+    "~/.config/tonbo/tonbo.ini; the window's position is kept in\n"
+    "~/.local/state/tonbo/rinka.state. The window speaks Japanese under a Japanese\n"
+    "or C locale and English under any other; see man rinka.\n";
 
 int Run(int argc, char** argv) {
   QApplication app(argc, argv);
   // The desktop entry whose icon and name a Wayland desktop shows.
   QGuiApplication::setDesktopFileName("rinka");
   tonbo::InstallFontSubstitutes();
+  tonbo::InstallInterfaceLanguageFromEnvironment("rinka");
   app.setWindowIcon(tonbo::RinkaIcon());
 
   const tonbo::PlayerSettings settings = tonbo::ReadPlayerSettings(tonbo::SettingsFilePath(
@@ -77,8 +82,8 @@ int Run(int argc, char** argv) {
   tonbo::TempFile midi("rinka", ".mid");
   if (!midi) {
     QMessageBox::critical(nullptr, "ERROR",
-                          QString("一時ファイルを作れません: %1")
-                              .arg(QString::fromStdString(tonbo::JapaneseSystemReason(midi.errorCode()))));
+                          QCoreApplication::translate("Player", "一時ファイルを作れません: %1")
+                              .arg(QString::fromStdString(tonbo::SystemReasonText(midi.errorCode()))));
     return 1;
   }
   std::strncpy(tempPath, midi.path().c_str(), sizeof tempPath - 1);
@@ -98,6 +103,7 @@ int Run(int argc, char** argv) {
   // The desktop session is ending: the file goes now, whatever follows.
   QObject::connect(&app, &QGuiApplication::commitDataRequest, [&midi] { ::unlink(midi.path().c_str()); });
 
+  window.RememberIn(tonbo::PlayerStatePath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")));
   window.show();
   window.Start(tonbo::CommandLineFromArguments(argc, argv, window.logic().converter()));
   // The SoundFont loads once the window is up (the first Play loads it
@@ -107,7 +113,7 @@ int Run(int argc, char** argv) {
     if (output.HasDevice()) return;
     // Not modal: the melodies go on (silently) while it is shown.
     auto* box = new QMessageBox(QMessageBox::Information, "RINKA",
-                                QString("音を出す装置がないため、音は出ません。\n%1")
+                                QCoreApplication::translate("Player", "音を出す装置がないため、音は出ません。\n%1")
                                     .arg(QString::fromLocal8Bit(output.DeviceError().c_str())),
                                 QMessageBox::Ok, &window);
     box->setWindowModality(Qt::NonModal);

@@ -1,10 +1,13 @@
 #pragma once
 // The filters of rinka's open dialog: every melody file and play list at
 // once, then one format at a time. Descriptions are the dialog's texts
-// (UTF-8); patterns are separated by ";".
+// (UTF-8, the source texts of their translations, context "Format");
+// patterns are separated by ";".
 
 #include <span>
 #include <string_view>
+
+#include "core/ui_text.h"
 
 namespace tonbo {
 
@@ -15,7 +18,7 @@ struct OpenFilter {
 
 std::span<const OpenFilter> PlayerOpenFilters();
 
-// The open dialog's title.
-inline constexpr std::string_view kOpenDialogTitle = "RINKA [ファイルを開く]";
+// The open dialog's title (translated, context "FileDialog").
+inline constexpr const char* kOpenDialogTitle = UI_TEXT_NOOP("FileDialog", "RINKA [ファイルを開く]");
 
 }  // namespace tonbo

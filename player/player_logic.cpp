@@ -10,6 +10,7 @@
 #include "core/file_io.h"
 #include "core/format_table.h"
 #include "core/system_reasons.h"
+#include "core/ui_text.h"
 #include "core/text_encoding.h"
 #include "platform/midi_song.h"
 
@@ -20,27 +21,30 @@ constexpr const char* kTitle = "RINKA";
 constexpr int kTitleTicks = 10;
 
 // The window's texts.
-constexpr const char* kCannotPlayText = "ファイルを再生できません。";
-constexpr const char* kClipboardName = "クリップボード";
-constexpr const char* kNoClipboardText = "クリップボードにテキストがありません";
-constexpr const char* kNotMelodyText = "メロディのファイルではありません";
-constexpr const char* kNotMidiText = "MIDI ファイルとして読めません";
-constexpr const char* kNoLengthText = "再生できる音がありません（長さ 0）";
-constexpr const char* kTempFileText = "一時ファイルに書き込めません: ";
-constexpr const char* kNoSoundText = "SoundFont（音色データ）を読み込めないため、音を出せません。";
-constexpr const char* kRefusedText = "MIDI シーケンサーで再生できません。";
-constexpr const char* kNothingPlayableText = "再生できる曲がありません";
+constexpr const char* kCannotPlayText = UI_TEXT_NOOP("Player", "ファイルを再生できません。");
+constexpr const char* kClipboardName = UI_TEXT_NOOP("Player", "クリップボード");
+constexpr const char* kNoClipboardText = UI_TEXT_NOOP("Player", "クリップボードにテキストがありません");
+constexpr const char* kNotMelodyText = UI_TEXT_NOOP("Player", "メロディのファイルではありません");
+constexpr const char* kNotMidiText = UI_TEXT_NOOP("Player", "MIDI ファイルとして読めません");
+constexpr const char* kNoLengthText = UI_TEXT_NOOP("Player", "再生できる音がありません（長さ 0）");
+constexpr const char* kTempFileText = UI_TEXT_NOOP("Player", "一時ファイルに書き込めません: ");
+constexpr const char* kNoSoundText = UI_TEXT_NOOP("Player", "SoundFont（音色データ）を読み込めないため、音を出せません。");
+constexpr const char* kRefusedText = UI_TEXT_NOOP("Player", "MIDI シーケンサーで再生できません。");
+constexpr const char* kNothingPlayableText = UI_TEXT_NOOP("Player", "再生できる曲がありません");
 
 // Scan codes of the keys the window acts on.
 constexpr int kScanCtrl = 0x1D;
 constexpr int kScanSpace = 0x39;
 constexpr int kScanPeriod = 0x34;
+constexpr int kScanQ = 0x10;
 constexpr int kScanT = 0x14;
+constexpr int kScanO = 0x18;
 constexpr int kScanV = 0x2F;
 constexpr int kScanB = 0x30;
 constexpr int kScanN = 0x31;
 constexpr int kScanLeft = 0x4B;
 constexpr int kScanRight = 0x4D;
+constexpr int kScanF1 = 0x3B;
 
 std::string FileNameOf(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
@@ -54,7 +58,7 @@ std::string EntryName(const std::string& path) {
 
 // An entry as a message names it.
 std::string EntryShown(const std::string& path) {
-  return path == kClipboardInput ? kClipboardName : DisplayFileName(path);
+  return path == kClipboardInput ? UiText("Player", kClipboardName) : DisplayFileName(path);
 }
 
 uint32_t MillisecondsSinceBoot() {
@@ -184,10 +188,15 @@ void PlayerLogic::KeyDown(int scanCode, bool controlHeld) {
     case kScanPeriod: return view_.PostCommand(kCmdStop, 0);
     case kScanLeft: return SeekBy(-kKeyStepMs);
     case kScanRight: return SeekBy(kKeyStepMs);
+    case kScanF1: return view_.PostCommand(kCmdAbout, 0);
     default: break;
   }
   if (!ControlFlag) return;
   switch (scanCode) {
+    // The desktop's usual keys: Ctrl+O opens (the list is replaced unless
+    // Ctrl is still held when the file is chosen), Ctrl+Q quits.
+    case kScanO: return view_.PostCommand(kCmdOpen, 0);
+    case kScanQ: return view_.CloseWindow();
     case kScanT: return view_.PostCommand(kCmdFirst, 0);
     case kScanV: return view_.PostCommand(kCmdClipboard, 0);
     case kScanB: return view_.PostCommand(kCmdPrevious, 0);
@@ -225,7 +234,7 @@ void PlayerLogic::Play(bool automatic) {
     if (!playList_.HasCurrent()) return;  // nothing was chosen
     if (unplayable_) {
       if (automatic) return PassOver();
-      return view_.ShowError(std::string(kCannotPlayText) + "\n" + EntryShown(loaded_) + "\n" +
+      return view_.ShowError(UiText("Player", kCannotPlayText) + "\n" + EntryShown(loaded_) + "\n" +
                              unplayable_->reason);
     }
     playback_.PlayFromStart();
@@ -236,8 +245,8 @@ void PlayerLogic::Play(bool automatic) {
 
 void PlayerLogic::ShowSequencerError(SequencerFailure failure, const IoResult& why) {
   view_.Say("rinka: " + why.error);
-  view_.ShowError(std::string(kCannotPlayText) + "\n" + EntryShown(loaded_) + "\n" +
-                  (failure == SequencerFailure::NoSound ? kNoSoundText : kRefusedText));
+  view_.ShowError(UiText("Player", kCannotPlayText) + "\n" + EntryShown(loaded_) + "\n" +
+                  (failure == SequencerFailure::NoSound ? UiText("Player", kNoSoundText) : UiText("Player", kRefusedText)));
 }
 
 void PlayerLogic::Stop() {
@@ -314,27 +323,27 @@ std::optional<PlayerLogic::Unplayable> PlayerLogic::Convert(const std::string& p
     switch (KindOfPath(path)) {
       case PathKind::Missing: {
         const IoResult gone = IoResult::Failure(std::strerror(ENOENT), ENOENT);
-        return Unplayable{JapaneseReason(gone), gone.error};
+        return Unplayable{ReasonText(gone), gone.error};
       }
-      case PathKind::Folder: return Unplayable{JapaneseSystemReason(EISDIR), "is a folder"};
-      default: return Unplayable{kNotMelodyText, "not a melody file"};
+      case PathKind::Folder: return Unplayable{SystemReasonText(EISDIR), "is a folder"};
+      default: return Unplayable{UiText("Player", kNotMelodyText), "not a melody file"};
     }
   }
   converter_.state.SilentTrack = 1;
   const ConvertResult converted = converter_.ConvertForPlayer(path, std::nullopt, type, kTargetMidi);
   if (!converted) {
-    if (path == kClipboardInput) return Unplayable{kNoClipboardText, converted.io.error};
-    return Unplayable{JapaneseReason(converted.io), converted.io.error};
+    if (path == kClipboardInput) return Unplayable{UiText("Player", kNoClipboardText), converted.io.error};
+    return Unplayable{ReasonText(converted.io), converted.io.error};
   }
   // Written through the descriptor the file was made with, never by its name.
   if (const IoResult written = PlayerTempFile.Rewrite(converter_.output()); !written)
-    return Unplayable{kTempFileText + JapaneseReason(written),
+    return Unplayable{UiText("Player", kTempFileText) + ReasonText(written),
                       "cannot write the temporary file " + PlayerTempFile.path() + ": " + written.error};
   // What the sequencer would refuse, or play as nothing, is known now.
   MidiSong song;
   if (std::string refused = ParseMidiSong(converter_.output(), 1000, song); !refused.empty())
-    return Unplayable{kNotMidiText, refused};
-  if (song.lengthMs == 0) return Unplayable{kNoLengthText, "the melody has no length"};
+    return Unplayable{UiText("Player", kNotMidiText), refused};
+  if (song.lengthMs == 0) return Unplayable{UiText("Player", kNoLengthText), "the melody has no length"};
   return std::nullopt;
 }
 
@@ -396,7 +405,7 @@ void PlayerLogic::NothingPlayable() {
   if (playList_.Count() == 1)
     view_.SetTitle("[" + EntryName(loaded_) + "] " + unplayable_->reason + " - " + kTitle);
   else
-    view_.SetTitle(std::string(kNothingPlayableText) + " - " + kTitle);
+    view_.SetTitle(UiText("Player", kNothingPlayableText) + " - " + kTitle);
 }
 
 void PlayerLogic::MoveTo(int index) {

@@ -7,6 +7,7 @@
 
 #include "core/byte_reader.h"
 #include "core/file_io.h"
+#include "core/user_folders.h"
 
 namespace tonbo {
 namespace {
@@ -131,13 +132,7 @@ std::string SettingsFilePath(const std::string& programFolder, const char* confi
     const std::string beside = programFolder + "/tonbo.ini";
     if (IsFile(beside)) return beside;
   }
-  // A relative XDG_CONFIG_HOME is to be ignored.
-  std::string config;
-  if (configHome && configHome[0] == '/')
-    config = configHome;
-  else
-    config = std::string(home && *home ? home : "") + "/.config";
-  return config + "/tonbo/tonbo.ini";
+  return ConfigHome(configHome, home) + "/tonbo/tonbo.ini";
 }
 
 }  // namespace tonbo

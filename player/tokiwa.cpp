@@ -1,6 +1,7 @@
 #include "player/tokiwa.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -13,13 +14,17 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
+#include <QScreen>
 #include <QUrl>
 #include <QWheelEvent>
 #include <QWindow>
 #include <cstdio>
 
+#include "core/remembered_state.h"
+#include "core/ui_text.h"
 #include "player/open_filters.h"
 #include "player/system_clipboard.h"
+#include "widgets/accessible_names.h"
 #include "widgets/bitmaps.h"
 #include "widgets/cgbutton.h"
 #include "widgets/menu_builder.h"
@@ -29,25 +34,26 @@
 namespace tonbo {
 namespace {
 
+// The texts are translated where the bar is built (context "Menu").
 constexpr MenuRecord kMenu[] = {
-    {0, kMenuPopup, 0, "メニュー(&M)"},
-    {1, kMenuString, kCmdOpen, "ファイルを開く(&O)"},
+    {0, kMenuPopup, 0, UI_TEXT_NOOP("Menu", "メニュー(&M)")},
+    {1, kMenuString, kCmdOpen, UI_TEXT_NOOP("Menu", "ファイルを開く(&O)\tCtrl+O")},
     {1, kMenuSeparator, 0, ""},
-    {1, kMenuString, kCmdPlay, "再生(&P)\tSpace"},
-    {1, kMenuString, kCmdStop, "停止(&S)\tPeriod"},
+    {1, kMenuString, kCmdPlay, UI_TEXT_NOOP("Menu", "再生(&P)\tSpace")},
+    {1, kMenuString, kCmdStop, UI_TEXT_NOOP("Menu", "停止(&S)\tPeriod")},
     {1, kMenuSeparator, 0, ""},
-    {1, kMenuString, kCmdRepeat, "繰り返し演奏(&L)"},
-    {1, kMenuString, kCmdAlwaysOnTop, "常に手前に表示(&W)"},
+    {1, kMenuString, kCmdRepeat, UI_TEXT_NOOP("Menu", "繰り返し演奏(&L)")},
+    {1, kMenuString, kCmdAlwaysOnTop, UI_TEXT_NOOP("Menu", "常に手前に表示(&W)")},
     {1, kMenuSeparator, 0, ""},
-    {1, kMenuString, kCmdPrevious, "前曲移動(&B)\tCtrl+B"},
-    {1, kMenuString, kCmdNext, "次曲移動(&N)\tCtrl+N"},
-    {1, kMenuString, kCmdFirst, "先頭曲移動(&T)\tCtrl+T"},
+    {1, kMenuString, kCmdPrevious, UI_TEXT_NOOP("Menu", "前曲移動(&B)\tCtrl+B")},
+    {1, kMenuString, kCmdNext, UI_TEXT_NOOP("Menu", "次曲移動(&N)\tCtrl+N")},
+    {1, kMenuString, kCmdFirst, UI_TEXT_NOOP("Menu", "先頭曲移動(&T)\tCtrl+T")},
     {1, kMenuSeparator, 0, ""},
-    {1, kMenuString, kCmdShuffle, "曲順シャッフル"},
+    {1, kMenuString, kCmdShuffle, UI_TEXT_NOOP("Menu", "曲順シャッフル")},
     {1, kMenuSeparator, 0, ""},
-    {1, kMenuString, kCmdClipboard, "ｸﾘｯﾌﾟﾎﾞｰﾄﾞ再生(&V)\tCtrl+V"},
+    {1, kMenuString, kCmdClipboard, UI_TEXT_NOOP("Menu", "ｸﾘｯﾌﾟﾎﾞｰﾄﾞ再生(&V)\tCtrl+V")},
     {1, kMenuSeparator, 0, ""},
-    {1, kMenuString, kCmdAbout, "このプログラムについて(&A)"},
+    {1, kMenuString, kCmdAbout, UI_TEXT_NOOP("Menu", "このプログラムについて(&A)\tF1")},
     {0, 0, 0, ""},
 };
 
@@ -87,7 +93,7 @@ QStringList QtFilters() {
   for (const OpenFilter& f : PlayerOpenFilters()) {
     QString patterns = QString::fromUtf8(f.patterns.data(), qsizetype(f.patterns.size()));
     patterns.replace(';', ' ');
-    filters << QString::fromUtf8(f.description.data(), qsizetype(f.description.size())) + " (" + patterns + ")";
+    filters << QCoreApplication::translate("Format", f.description.data()) + " (" + patterns + ")";
   }
   return filters;
 }
@@ -171,6 +177,18 @@ void TOKIWA::CreateChildren() {
   next_ = button("BITMAP_NPLAYNEXT", kCmdNext, 402);
   previous_->setEnabled(false);
   next_->setEnabled(false);
+  // What a screen reader says of each control, and its tooltip.
+  NameControl(play_, QT_TRANSLATE_NOOP("Controls", "再生"), QT_TRANSLATE_NOOP("Controls", "再生（スペース）"));
+  NameControl(stop_, QT_TRANSLATE_NOOP("Controls", "停止"), QT_TRANSLATE_NOOP("Controls", "停止（ピリオド）"));
+  NameControl(pause_, QT_TRANSLATE_NOOP("Controls", "一時停止"), QT_TRANSLATE_NOOP("Controls", "一時停止（スペース）"));
+  NameControl(positionBar_, QT_TRANSLATE_NOOP("Controls", "再生位置"),
+              QT_TRANSLATE_NOOP("Controls", "再生位置（← → で 5 秒ずつ）"));
+  NameControl(timeDisplay_, QT_TRANSLATE_NOOP("Controls", "時間"),
+              QT_TRANSLATE_NOOP("Controls", "再生した時間 / 曲の長さ"));
+  NameControl(open_, QT_TRANSLATE_NOOP("Controls", "ファイルを開く"),
+              QT_TRANSLATE_NOOP("Controls", "ファイルを開く（Ctrl+O）"));
+  NameControl(previous_, QT_TRANSLATE_NOOP("Controls", "前の曲"), QT_TRANSLATE_NOOP("Controls", "前の曲（Ctrl+B）"));
+  NameControl(next_, QT_TRANSLATE_NOOP("Controls", "次の曲"), QT_TRANSLATE_NOOP("Controls", "次の曲（Ctrl+N）"));
 }
 
 CGBUTTON* TOKIWA::Button(int id) const {
@@ -358,9 +376,10 @@ void TOKIWA::ShowError(const std::string& text) { QMessageBox::warning(this, "ER
 
 void TOKIWA::ShowAbout() {
   QMessageBox::about(this, "RINKA",
-                     QStringLiteral("rinka %1\n着信メロディー プレーヤー\n\n"
-                                    "携帯電話の着信メロディーを、どの形式でも続けて再生します。\n"
-                                    "tonbo プロジェクト")
+                     QCoreApplication::translate("AboutBox",
+                                                 "rinka %1\n着信メロディー プレーヤー\n\n"
+                                                 "携帯電話の着信メロディーを、どの形式でも続けて再生します。\n"
+                                                 "tonbo プロジェクト")
                          .arg(TONBO_VERSION));
 }
 
@@ -373,12 +392,34 @@ void TOKIWA::CloseWindow() { QMetaObject::invokeMethod(this, &QWidget::close, Qt
 std::optional<std::string> TOKIWA::AskForFile(const std::string& start) {
   const QStringList filters = QtFilters();
   QString selected = filters.first();
-  const QString chosen = QFileDialog::getOpenFileName(this, Utf8(std::string(kOpenDialogTitle)),
-                                                      QFile::decodeName(start.c_str()), filters.join(";;"),
+  // Without a current entry, where the dialog was last.
+  const std::string folder = start.empty() && !statePath_.empty() ? ReadRememberedState(statePath_).openFolder : start;
+  const QString chosen = QFileDialog::getOpenFileName(this, QCoreApplication::translate("FileDialog", kOpenDialogTitle),
+                                                      QFile::decodeName(folder.c_str()), filters.join(";;"),
                                                       &selected, QFileDialog::HideNameFilterDetails);
   if (chosen.isEmpty()) return std::nullopt;
   const QByteArray path = QFile::encodeName(chosen);
+  if (!statePath_.empty()) {
+    const std::string chosenFolder = QFile::encodeName(QFileInfo(chosen).absolutePath()).toStdString();
+    UpdateRememberedState(statePath_, [&](RememberedState& s) { s.openFolder = chosenFolder; });
+  }
   return std::string(path.constData(), std::size_t(path.size()));
+}
+
+void TOKIWA::RememberIn(const std::string& path) {
+  statePath_ = path;
+  const RememberedState s = ReadRememberedState(path);
+  // A place on no screen any more (a monitor gone) is not taken.
+  if (s.position && QGuiApplication::screenAt(QPoint(s.position->x + width() / 2, s.position->y + 10)))
+    move(s.position->x, s.position->y);
+}
+
+void TOKIWA::closeEvent(QCloseEvent* event) {
+  if (!statePath_.empty()) {
+    const QPoint at = pos();
+    UpdateRememberedState(statePath_, [&](RememberedState& s) { s.position = WindowPosition{at.x(), at.y()}; });
+  }
+  QMainWindow::closeEvent(event);
 }
 
 bool TOKIWA::ControlKeyHeld() const {

@@ -49,6 +49,11 @@ class TOKIWA final : public QMainWindow, public PlayerView {
 
   // The sequencer reached the end of a melody (any thread).
   void CompletionWake();
+  // Keeps the window's position and the open dialog's folder between runs
+  // in the file at `path` (core/remembered_state.h; never tonbo.ini): the
+  // position is restored now, and kept as the window closes. Without it the
+  // window remembers nothing (as in tests).
+  void RememberIn(const std::string& path);
   // Toggles the view, or applies the current one again with `toggle` false.
   void ViewChange(bool toggle);
   bool FullView() const { return fullView_; }
@@ -91,6 +96,7 @@ class TOKIWA final : public QMainWindow, public PlayerView {
   void keyReleaseEvent(QKeyEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   bool focusNextPrevChild(bool) override { return false; }
 
@@ -118,6 +124,7 @@ class TOKIWA final : public QMainWindow, public PlayerView {
   QFont timeFont_;  // the time display's own font, narrowed for a text that would not fit
   int wheelDelta_ = 0;  // a wheel's turn over the position bar not yet a whole step
   bool fullView_ = true;
+  std::string statePath_;  // "" remembers nothing
 };
 
 }  // namespace tonbo

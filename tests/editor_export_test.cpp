@@ -55,8 +55,16 @@ class ScriptedPrompts : public FileCommandPrompts {
     return saveOver;
   }
   void ShowError(const std::string& text) override { errors.push_back(text); }
+  bool AskSoundExport(AudioExportOptions& options) override {
+    ++soundDialogs;
+    if (!sound) return false;
+    options = *sound;
+    return true;
+  }
 
   std::optional<std::string> openAnswer;
+  std::optional<AudioExportOptions> sound;  // the small dialog's answer; none cancels
+  int soundDialogs = 0;
   std::function<bool(int, ExportDialogModel&)> settings = [](int, ExportDialogModel&) { return true; };
   std::function<SaveAnswer(const SaveRequest&)> save = [](const SaveRequest&) { return SaveAnswer{}; };
   bool replace = true;
@@ -747,6 +755,70 @@ TEST(OpenCommand, AChosenFileBecomesTheDocument) {
   e.prompts.openAnswer = e.Docs("other.wam");
   EXPECT_TRUE(e.commands.ChooseFileToOpen());
   EXPECT_EQ(e.documentPath, e.Docs("other.wam"));
+}
+
+// "WAVで書き出し…": the small dialog, then the save dialog as every export
+// has it, then the file; the document and its title stay.
+TEST(ExportSound, WritesWhatTheDialogsChoose) {
+  struct Case {
+    AudioFileType type;
+    const char* name;
+    const char* title;
+    const char* pattern;
+    std::string_view magic;
+  };
+  const Case cases[] = {
+      {AudioFileType::Wav, "song.wav", "PIKOLA [.wavファイルを作成]", "*.wav", "RIFF"},
+      {AudioFileType::Flac, "song.flac", "PIKOLA [.flacファイルを作成]", "*.flac", "fLaC"},
+  };
+  for (const Case& c : cases) {
+    Editor e;
+    e.prompts.sound = AudioExportOptions{.type = c.type};
+    e.prompts.save = ConfirmIn(e.Out());
+    const std::string document = e.documentPath;
+    const ExportResult r = e.commands.ExportSound();
+    EXPECT_EQ(r.outcome, ExportOutcome::Written) << c.name;
+    EXPECT_EQ(r.path, e.Out(c.name));
+    EXPECT_FALSE(r.title);
+    EXPECT_EQ(e.documentPath, document);
+    ASSERT_EQ(e.prompts.saves.size(), 1u);
+    EXPECT_EQ(e.prompts.saves[0].title, c.title);
+    EXPECT_EQ(e.prompts.saves[0].fileName, c.name);
+    EXPECT_EQ(e.prompts.saves[0].folder, e.Docs());
+    ASSERT_EQ(e.prompts.saves[0].filters.size(), 1u);
+    EXPECT_EQ(e.prompts.saves[0].filters[0].patterns, c.pattern);
+    const std::string bytes = test_support::ReadText(e.Out(c.name));
+    EXPECT_EQ(bytes.substr(0, 4), c.magic) << c.name;
+    EXPECT_TRUE(e.prompts.errors.empty());
+  }
+  // Cancelled in the small dialog: no save dialog, no file.
+  Editor e;
+  const ExportResult r = e.commands.ExportSound();
+  EXPECT_EQ(r.outcome, ExportOutcome::Cancelled);
+  EXPECT_EQ(e.prompts.soundDialogs, 1);
+  EXPECT_TRUE(e.prompts.saves.empty());
+}
+
+// The folders remembered from earlier runs are where the dialogs start
+// only where nothing of this run says where: no document, no last save.
+TEST(FileDialogFolders, TheRememberedFoldersServeWhereNothingElseSays) {
+  Editor fresh("");
+  fresh.commands.SetRememberedFolders("/remembered/open", "/remembered/save");
+  EXPECT_EQ(fresh.commands.OpenDialogRequest().folder, "/remembered/open");
+  fresh.prompts.save = [](const SaveRequest&) { return SaveAnswer{}; };
+  fresh.commands.Export(5);
+  ASSERT_EQ(fresh.prompts.saves.size(), 1u);
+  EXPECT_EQ(fresh.prompts.saves[0].folder, "/remembered/save");
+
+  Editor withDocument;
+  withDocument.commands.SetRememberedFolders("/remembered/open", "/remembered/save");
+  EXPECT_EQ(withDocument.commands.OpenDialogRequest().folder, withDocument.Docs());
+  withDocument.prompts.save = ConfirmIn(withDocument.Out());
+  withDocument.commands.Export(5);
+  withDocument.commands.Export(5);
+  ASSERT_EQ(withDocument.prompts.saves.size(), 2u);
+  EXPECT_EQ(withDocument.prompts.saves[0].folder, withDocument.Docs());
+  EXPECT_EQ(withDocument.prompts.saves[1].folder, withDocument.Out());  // the last save's
 }
 
 }  // namespace

@@ -10,16 +10,17 @@
 #include "editor/help_window.h"
 #include "editor/settings_dialog_view.h"
 #include "editor_dialog_support.h"
+#include "widgets/translations.h"
 
 namespace tonbo {
 namespace {
 
 QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 
-QString HelpSource() {
-  HelpWindow window;  // loads the embedded page
-  QFile page(QStringLiteral(":/help/pikola.html"));
-  EXPECT_TRUE(page.open(QIODevice::ReadOnly));
+QString HelpSource(const QString& url = kHelpPage) {
+  HelpWindow window;  // loads the embedded pages
+  QFile page(QUrl(url).path().prepend(u':'));
+  EXPECT_TRUE(page.open(QIODevice::ReadOnly)) << url.toStdString();
   return QString::fromUtf8(page.readAll());
 }
 
@@ -43,15 +44,55 @@ TEST(HelpPage, OpensInItsWindow) {
   window->close();
 }
 
-// The contents link to sections that exist, and the page reaches for
-// nothing outside itself.
+// The contents link to sections that exist, and the pages reach for
+// nothing outside themselves.
 TEST(HelpPage, LinksStayInsideThePage) {
-  const QString page = HelpSource();
-  const QSet<QString> anchors = Captures(page, QStringLiteral("name=\"([^\"]+)\""));
-  const QSet<QString> links = Captures(page, QStringLiteral("href=\"#([^\"]+)\""));
-  EXPECT_GE(links.size(), 15);
-  for (const QString& link : links) EXPECT_TRUE(anchors.contains(link)) << link.toStdString();
-  EXPECT_FALSE(page.contains(QRegularExpression(QStringLiteral("(href|src)=\"(?!#)")))) << "a link or image outside";
+  for (const QString& url : {kHelpPage, kEnglishHelpPage}) {
+    const QString page = HelpSource(url);
+    const QSet<QString> anchors = Captures(page, QStringLiteral("name=\"([^\"]+)\""));
+    const QSet<QString> links = Captures(page, QStringLiteral("href=\"#([^\"]+)\""));
+    EXPECT_GE(links.size(), 15);
+    for (const QString& link : links) EXPECT_TRUE(anchors.contains(link)) << link.toStdString();
+    EXPECT_FALSE(page.contains(QRegularExpression(QStringLiteral("(href|src)=\"(?!#)")))) << "a link or image outside";
+  }
+}
+
+// The English page says all the Japanese one says: the same sections,
+// links, headings, tables and rows, in the same order; and only the
+// score's own signs and the keys' labels stay Japanese in it.
+TEST(HelpPage, TheEnglishPageFollowsTheJapaneseOne) {
+  const QString japanese = HelpSource(kHelpPage), english = HelpSource(kEnglishHelpPage);
+  auto outline = [](const QString& page) {
+    QStringList marks;
+    for (const auto& m : QRegularExpression(QStringLiteral("<(h[123]|table|tr|li|p)[ >]|(name|href)=\"([^\"]+)\""))
+                             .globalMatch(page))
+      marks << m.captured(0);
+    return marks;
+  };
+  EXPECT_EQ(outline(english), outline(japanese));
+  HelpWindow window;
+  window.setSource(QUrl(kEnglishHelpPage));
+  const QSet<QString> left = Captures(window.toPlainText(), QStringLiteral("([\\x{3000}-\\x{30FF}\\x{4E00}-\\x{9FFF}\\x{FF00}-\\x{FFEF}]+)"));
+  EXPECT_EQ(left, (QSet<QString>{Q("ド"), Q("レ"), Q("ミ"), Q("ﾌｧ"), Q("ソ"), Q("ラ"), Q("シ"), Q("休"), Q("～"), Q("ろ")}));
+}
+
+// Under an English interface the window, its page and the About box are English.
+TEST(HelpPage, SpeaksEnglishUnderAnEnglishInterface) {
+  InstallInterfaceLanguage(InterfaceLanguage::English, "pikola");
+  {
+    QWidget editor;
+    HelpWindow* window = ShowHelp(&editor);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("PIKOLA Help"));
+    EXPECT_EQ(window->documentTitle(), QStringLiteral("PIKOLA Help"));
+    EXPECT_TRUE(window->toPlainText().contains(QStringLiteral("What PIKOLA does")));
+    EXPECT_EQ(AboutText(), QStringLiteral("PIKOLA ring melody editor\nVersion %1\n\nMade by the tonbo project")
+                               .arg(QStringLiteral(TONBO_VERSION)));
+  }
+  InstallInterfaceLanguage(InterfaceLanguage::Japanese, "pikola");
+  EXPECT_TRUE(AboutText().contains(Q("tonbo プロジェクト")));
+  HelpWindow window;
+  EXPECT_EQ(window.windowTitle(), Q("PIKOLA ヘルプ"));
+  EXPECT_EQ(window.source(), QUrl(kHelpPage));
 }
 
 TEST(HelpPage, FollowingALinkScrollsToItsSection) {

@@ -35,7 +35,7 @@ using namespace editor_test;
 
 // Evdev codes of the keys the tests press.
 constexpr int kEvZ = 44, kEvX = 45, kEvC = 46, kEvV = 47, kEvA = 30, kEvP = 25, kEvCtrl = 29, kEvRightCtrl = 97,
-              kEvLeft = 105, kEvHome = 102, kEvBackspace = 14, kEvRo = 89;
+              kEvLeft = 105, kEvHome = 102, kEvBackspace = 14, kEvRo = 89, kEvN = 49, kEvS = 31, kEvF1 = 59;
 
 struct Main : WithApp {
   Main() : w([this](int p) { sounds.push_back(p); }) {
@@ -150,17 +150,18 @@ TEST(MainWindow, MenuHoldsTheWholeTable) {
     return t;
   };
   EXPECT_EQ(texts(titles[0]->menu()),
-            (QStringList{"新規作成(&N)", "開く(&O)", "MMLで上書き保存(&S)", "MMLで新規保存(&A)", "-",
-                         "MIDIファイル作成", "PDXﾒﾛﾃﾞｨｰﾌｧｲﾙ作成", "きゃらﾒﾛﾃﾞｨｰﾌｧｲﾙ作成",
-                         "623P用ﾊﾟﾅﾒﾛﾃﾞｨｰﾌｧｲﾙ作成", "iﾒﾛﾃﾞｨｰﾌｧｲﾙ作成", "MOZIOﾒﾛﾃﾞｨｰﾌｧｲﾙ作成",
-                         "J-SKYﾒﾛﾃﾞｨｰﾌｧｲﾙ作成", "-", "ファイル変換詳細設定(&S)", "擬似和音化して読込む", "-",
-                         "ファイルプロパティ(&R)\tCtrl+P", "-", "繰り返し演奏(&L)", "-", "終了(&X)"}));
+            (QStringList{"新規作成(&N)\tCtrl+N", "開く(&O)\tCtrl+O", "MMLで上書き保存(&S)\tCtrl+S", "MMLで新規保存(&A)\tCtrl+Shift+S", "-", "MIDIファイル作成",
+                         "PDXﾒﾛﾃﾞｨｰﾌｧｲﾙ作成", "きゃらﾒﾛﾃﾞｨｰﾌｧｲﾙ作成", "623P用ﾊﾟﾅﾒﾛﾃﾞｨｰﾌｧｲﾙ作成",
+                         "iﾒﾛﾃﾞｨｰﾌｧｲﾙ作成", "MOZIOﾒﾛﾃﾞｨｰﾌｧｲﾙ作成", "J-SKYﾒﾛﾃﾞｨｰﾌｧｲﾙ作成", "WAVで書き出し(&W)…",
+                         "-", "ファイル変換詳細設定(&S)", "擬似和音化して読込む", "-",
+                         "ファイルプロパティ(&R)\tCtrl+P", "-", "繰り返し演奏(&L)", "-", "最近使ったファイル(&F)", "-",
+                         "終了(&X)\tCtrl+Q"}));
   EXPECT_EQ(texts(titles[1]->menu()), (QStringList{"元に戻す(&U)\tCtrl+Z", "やり直し(&R)\tCtrl+Y", "-",
                                                    "切り取り(&T)\tCtrl+X", "コピー(&C)\tCtrl+C",
                                                    "貼り付け(&P)\tCtrl+V", "すべてを選択(&S)\tCtrl+A"}));
-  EXPECT_EQ(texts(titles[2]->menu()), (QStringList{"目次(&C)", "-", "このプログラムについて(&A)"}));
+  EXPECT_EQ(texts(titles[2]->menu()), (QStringList{"目次(&C)\tF1", "-", "このプログラムについて(&A)"}));
   for (int id : {1, 2, 3, 4, 5, 101, 105, 106, 107, 108, 109, 111, 116, 117, 121, 122, 123, 124, 125, 126, 130, 131,
-                 132, 165})
+                 132, 165, 170})
     EXPECT_NE(m.w.menu()->Item(id), nullptr) << id;
 }
 
@@ -247,6 +248,43 @@ TEST(MainWindow, CtrlPShowsTheFileProperties) {
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->windowTitle(), "ファイルプロパティ");
   EXPECT_EQ(box->text(), "\n[ｷｰ 84(2-ド)～84(2-ド)][音長 4音符×1]");
+}
+
+// Ctrl+N and Ctrl+S are New and the save, never the notes of N and S, also
+// when Ctrl went down while playback had the piano disabled; F1 is help.
+TEST(MainWindow, TheDesktopsKeysAreCommandsNeverNotes) {
+  Main m;
+  TapNativeKey(&m.w, kEvZ, Qt::Key_Z);
+  m.w.Command(command::kPlay);
+  ASSERT_FALSE(m.w.piano()->isEnabled());
+  SendNativeKey(&m.w, QEvent::KeyPress, kEvCtrl, Qt::Key_Control);
+  m.w.Command(command::kStop);
+  ASSERT_TRUE(m.w.piano()->isEnabled());
+  // The part is modified: New asks first.
+  test_support::MessageBoxSeen question;
+  test_support::WhenMessageBoxOpens(question, "キャンセル");
+  TapNativeKey(&m.w, kEvN, Qt::Key_N, "n");
+  QApplication::processEvents();
+  EXPECT_EQ(question.text, "変更を保存しますか?");
+  // There is no document: the save asks for a name.
+  QString saveTitle;
+  test_support::WhenModalOpens([&saveTitle](QWidget* dialog) {
+    saveTitle = dialog->windowTitle();
+    dialog->close();
+  });
+  TapNativeKey(&m.w, kEvS, Qt::Key_S, "s");
+  QApplication::processEvents();
+  EXPECT_EQ(saveTitle, "PIKOLA [.mmlファイルを作成]");
+  EXPECT_EQ(m.Pitches(), std::vector<int>{84});
+  SendNativeKey(&m.w, QEvent::KeyRelease, kEvCtrl, Qt::Key_Control);
+  TapNativeKey(&m.w, kEvN, Qt::Key_N, "n");  // without Ctrl a note again, where Play left the caret
+  EXPECT_EQ(m.Pitches(), (std::vector<int>{93, 84}));
+  TapNativeKey(&m.w, kEvF1, Qt::Key_F1);
+  QApplication::processEvents();
+  bool helpShown = false;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    helpShown = helpShown || (w->isVisible() && w->windowTitle() == "PIKOLA ヘルプ");
+  EXPECT_TRUE(helpShown);
 }
 
 TEST(MainWindow, LengthStripAndRadiosChooseTheEntryLength) {

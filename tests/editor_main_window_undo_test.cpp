@@ -41,12 +41,12 @@ struct Main : WithApp {
   void Release(int evdev, Qt::Key key) { SendNativeKey(&w, QEvent::KeyRelease, evdev, key); }
   // The Edit menu as it shows when it opens.
   std::pair<bool, bool> EditMenuEnabled() {
-    emit w.menu()->Menu(2)->aboutToShow();
+    emit w.menu()->Menu(kEditMenu)->aboutToShow();
     return {w.menu()->IsEnabled(command::kUndo), w.menu()->IsEnabled(command::kRedo)};
   }
   // An item chosen as a person does: the menu opens, then the item.
   void Choose(int id) {
-    emit w.menu()->Menu(2)->aboutToShow();
+    emit w.menu()->Menu(kEditMenu)->aboutToShow();
     w.menu()->Item(id)->trigger();
     QApplication::processEvents();
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/text_encoding.h"
+#include "editor/commands.h"
 #include "editor/scan_codes.h"
 
 namespace tonbo {
@@ -43,13 +44,35 @@ TEST(EditorState, PlayPadIsOpenAtItsEdges) {
   EXPECT_FALSE(IsOnPlayPad(550, 135));
 }
 
-TEST(EditorState, CtrlPAsksForTheFileProperties) {
-  EditorState s;
-  EXPECT_FALSE(s.KeyDown(scan::kP));
-  EXPECT_FALSE(s.KeyDown(scan::kCtrl));
-  EXPECT_TRUE(s.KeyDown(scan::kP));
-  s.KeyUp(scan::kCtrl);
-  EXPECT_FALSE(s.KeyDown(scan::kP));
+// Ctrl+P, and the desktop's usual keys: each key alone, with Ctrl and with
+// Ctrl and Shift, and the command it asks for (0 none).
+TEST(EditorState, ShortcutsAskForTheirCommands) {
+  struct Case {
+    int scanCode;
+    int alone, withCtrl, withCtrlShift;
+  };
+  using namespace command;
+  const Case cases[] = {
+      {scan::kP, 0, kFileProperties, kFileProperties},
+      {scan::kN, 0, kNew, kNew},
+      {scan::kO, 0, kOpen, kOpen},
+      {scan::kS, 0, kSaveOverAsMml, kSaveAsNewMml},
+      {scan::kQ, 0, kExit, kExit},
+      {scan::kF1, kHelpContents, kHelpContents, kHelpContents},
+      {scan::kZ, 0, 0, 0},  // the score's undo, not the main window's
+      {scan::kX, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    EditorState s;
+    EXPECT_EQ(s.KeyDown(c.scanCode), c.alone) << c.scanCode;
+    EXPECT_EQ(s.KeyDown(scan::kCtrl), 0);
+    EXPECT_EQ(s.KeyDown(c.scanCode), c.withCtrl) << c.scanCode;
+    EXPECT_EQ(s.KeyDown(scan::kRightShift), 0);
+    EXPECT_EQ(s.KeyDown(c.scanCode), c.withCtrlShift) << c.scanCode;
+    s.KeyUp(scan::kRightShift);
+    s.KeyUp(scan::kCtrl);
+    EXPECT_EQ(s.KeyDown(c.scanCode), c.alone) << c.scanCode;
+  }
 }
 
 TEST(EditorState, WindowTitle) {

@@ -156,10 +156,10 @@ TEST_F(PlayerWindowTest, TheMenu) {
   EXPECT_EQ(menu->Menu(1)->title(), "メニュー(&M)");
   QStringList texts;
   for (QAction* a : menu->Menu(1)->actions()) texts << (a->isSeparator() ? "-" : a->text());
-  EXPECT_EQ(texts, (QStringList{"ファイルを開く(&O)", "-", "再生(&P)\tSpace", "停止(&S)\tPeriod", "-",
+  EXPECT_EQ(texts, (QStringList{"ファイルを開く(&O)\tCtrl+O", "-", "再生(&P)\tSpace", "停止(&S)\tPeriod", "-",
                                 "繰り返し演奏(&L)", "常に手前に表示(&W)", "-", "前曲移動(&B)\tCtrl+B",
                                 "次曲移動(&N)\tCtrl+N", "先頭曲移動(&T)\tCtrl+T", "-", "曲順シャッフル", "-",
-                                "ｸﾘｯﾌﾟﾎﾞｰﾄﾞ再生(&V)\tCtrl+V", "-", "このプログラムについて(&A)"}));
+                                "ｸﾘｯﾌﾟﾎﾞｰﾄﾞ再生(&V)\tCtrl+V", "-", "このプログラムについて(&A)\tF1"}));
   for (int id : {kCmdPrevious, kCmdNext, kCmdFirst, kCmdShuffle}) EXPECT_FALSE(menu->IsEnabled(id)) << id;
   EXPECT_FALSE(menu->IsChecked(kCmdRepeat));
   menu->Item(kCmdRepeat)->trigger();

@@ -32,17 +32,17 @@ TEST(SystemReasons, TheFailuresOfASaveAreSaidInJapanese) {
        "通常のファイルではありません（FIFO やデバイス）"},
       {link, "共有フォルダにある他のユーザー（nobody）のシンボリックリンクなので、たどりません"},
   };
-  for (const Case& c : cases) EXPECT_EQ(JapaneseReason(c.result), c.reason) << c.result.error;
+  for (const Case& c : cases) EXPECT_EQ(ReasonText(c.result), c.reason) << c.result.error;
 }
 
 TEST(SystemReasons, AValueOutsideTheTableKeepsTheSystemsText) {
-  EXPECT_EQ(JapaneseSystemReason(EDOM), std::strerror(EDOM));
+  EXPECT_EQ(SystemReasonText(EDOM), std::strerror(EDOM));
   // Every text of the table is whole UTF-8 and not the system's English.
   for (int err = 1; err < 134; ++err) {
-    const std::string reason = JapaneseSystemReason(err);
+    const std::string reason = SystemReasonText(err);
     EXPECT_TRUE(IsValidUtf8(reason)) << err;
   }
-  EXPECT_NE(JapaneseSystemReason(ENOSPC), std::strerror(ENOSPC));
+  EXPECT_NE(SystemReasonText(ENOSPC), std::strerror(ENOSPC));
 }
 
 }  // namespace

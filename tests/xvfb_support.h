@@ -70,30 +70,44 @@ bool WaitFor(F done, double seconds = 10) {
   return done();
 }
 
+// Starts a server that writes a line to a descriptor it is given once it
+// accepts connections (Xvfb -displayfd, dbus-daemon --print-address):
+// `exec` runs in the child, with its output to /dev/null, and is given the
+// descriptor's number. The child's pid and the line ("" when none came
+// within 10 s).
+template <class Exec>
+std::pair<pid_t, std::string> StartServer(Exec exec) {
+  int fds[2];
+  if (pipe(fds) != 0) return {-1, ""};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    const int devnull = open("/dev/null", O_RDWR);
+    dup2(devnull, 1);
+    dup2(devnull, 2);
+    exec(fds[1]);
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string line;
+  pollfd pfd{fds[0], POLLIN, 0};
+  char c;
+  while (pid > 0 && poll(&pfd, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') line += c;
+  close(fds[0]);
+  return {pid, line};
+}
+
 // One Xvfb server for the life of the object.
 class Display {
  public:
   explicit Display(const std::string& screen = "1024x768x24") {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(fds[0]);
-      const int devnull = open("/dev/null", O_RDWR);
-      dup2(devnull, 1);
-      dup2(devnull, 2);
-      const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-             "-noreset", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
     // Xvfb writes its display number once it accepts connections.
-    std::string number;
-    pollfd pfd{fds[0], POLLIN, 0};
-    char c;
-    while (poll(&pfd, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
+    const auto [pid, number] = StartServer([&screen](int fd) {
+      const std::string displayFd = std::to_string(fd);
+      execlp("Xvfb", "Xvfb", "-displayfd", displayFd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+             "-noreset", static_cast<char*>(nullptr));
+    });
+    pid_ = pid;
     if (!number.empty()) name_ = ":" + number;
   }
   ~Display() {
@@ -214,16 +228,27 @@ class Display {
 };
 
 // A program started on a display, stopped (SIGTERM, then SIGKILL) when the
-// object goes unless it has ended by itself.
+// object goes unless it has ended by itself. Its windows speak Japanese,
+// as under a C locale, unless `env` names a locale of its own (LANG=en_US.UTF-8).
+// What it remembers between runs goes to folders of its own, removed with
+// it, unless `env` names XDG_CONFIG_HOME and XDG_STATE_HOME.
 class Program {
  public:
   Program(const Display& display, const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
           const std::string& workingFolder = {}) {
+    std::string own = "/tmp/tonbo-xdg-XXXXXX";
+    if (mkdtemp(own.data())) ownFolders_ = own;
     pid_ = fork();
     if (pid_ == 0) {
       setenv("DISPLAY", display.name().c_str(), 1);
       setenv("QT_QPA_PLATFORM", "xcb", 1);
       setenv("SDL_AUDIODRIVER", "dummy", 0);
+      setenv("LANG", "C.UTF-8", 1);
+      for (const char* locale : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) unsetenv(locale);
+      if (!ownFolders_.empty()) {
+        setenv("XDG_CONFIG_HOME", (ownFolders_ + "/config").c_str(), 1);
+        setenv("XDG_STATE_HOME", (ownFolders_ + "/state").c_str(), 1);
+      }
       for (const std::string& e : env) putenv(strdup(e.c_str()));
       if (!workingFolder.empty() && chdir(workingFolder.c_str()) != 0) _exit(126);
       std::vector<char*> args;
@@ -241,6 +266,7 @@ class Program {
         WaitForExit(5);
       }
     }
+    if (!ownFolders_.empty()) Shell("rm -rf '" + ownFolders_ + "'");
   }
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
@@ -267,6 +293,7 @@ class Program {
   pid_t pid_ = -1;
   bool exited_ = false;
   int exitStatus_ = -1;
+  std::string ownFolders_;  // XDG_CONFIG_HOME and XDG_STATE_HOME unless env names them
 };
 
 }  // namespace tonbo::xvfb

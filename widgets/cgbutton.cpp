@@ -1,5 +1,7 @@
 #include "widgets/cgbutton.h"
 
+#include "widgets/accessible_names.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <cstdlib>
@@ -47,6 +49,8 @@ QImage LoadBitmap(const QString& name) {
 
 CGBUTTON::CGBUTTON(QWidget* parent, const QString& bitmapName, int style, int id)
     : QWidget(parent), id_(id), style_(style & 0xFFFF), bitmap_(LoadBitmap(bitmapName)), displaySize_(bitmap_.size()) {
+  // Read by screen readers as a push button, from the first one made.
+  InstallGraphicButtonAccessibility();
   setFocusPolicy(Qt::NoFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
 }

@@ -1,6 +1,7 @@
 #include "widgets/menu_builder.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -13,7 +14,8 @@ MenuTable::MenuTable(QMenuBar* bar, std::span<const MenuRecord> table, QObject* 
     if (row.flags == 0 && row.id == 0) break;
     if (row.parent < 0 || row.parent >= kMaxMenus || (row.parent > 0 && !menus_[size_t(row.parent)])) continue;
     QMenu* into = row.parent == 0 ? nullptr : menus_[size_t(row.parent)];
-    const QString text = QString::fromUtf8(row.text ? row.text : "");
+    // In the interface's language: the table's texts are the Japanese source texts.
+    const QString text = row.text && *row.text ? QCoreApplication::translate("Menu", row.text) : QString();
 
     if (row.flags & kMenuPopup) {
       QMenu* menu = into ? into->addMenu(text) : bar_->addMenu(text);

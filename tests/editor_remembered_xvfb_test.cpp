@@ -1,0 +1,90 @@
+// What pikola remembers between two runs, as a person meets it: the file
+// opened in the first run is the first of the recent files in the second,
+// and the window comes back where it was left and as large.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+
+#include "atspi_support.h"
+#include "core/remembered_state.h"
+#include "test_support.h"
+#include "xvfb_support.h"
+
+namespace tonbo {
+namespace {
+
+struct Geometry {
+  int x = -1, y = -1, width = -1, height = -1;
+  bool operator==(const Geometry&) const = default;
+};
+
+Geometry GeometryOf(const xvfb::Display& display, const std::string& window) {
+  const std::string info = display.Run("xwininfo -id " + window).text;
+  Geometry g;
+  auto field = [&](const char* name) {
+    std::smatch m;
+    return std::regex_search(info, m, std::regex(std::string(name) + R"(:\s+(-?\d+))")) ? std::stoi(m[1]) : -1;
+  };
+  g.x = field("Absolute upper-left X");
+  g.y = field("Absolute upper-left Y");
+  g.width = field("Width");
+  g.height = field("Height");
+  return g;
+}
+
+TEST(PikolaRemembers, TheRecentFilesAndTheWindowAcrossTwoRuns) {
+  xvfb::Display display;
+  ASSERT_TRUE(display.ok()) << "Xvfb did not start";
+  test_support::TempDir dir;
+  const std::string melody = dir.Write("first song.mml", test_support::ReadFile(test_support::Example("demo.mml")));
+  const std::vector<std::string> folders{"XDG_CONFIG_HOME=" + (dir / "config"), "XDG_STATE_HOME=" + (dir / "state")};
+  Geometry left;
+  {
+    xvfb::Program pikola(display, {PIKOLA_EXE, melody}, folders, dir / "");
+    const std::string window = display.WaitForWindow("^PIKOLA\\[");
+    ASSERT_FALSE(window.empty()) << "no window";
+    // Moved and made larger, as a person would, then closed.
+    display.Run("xdotool windowsize --sync " + window + " 760 560 windowmove --sync " + window + " 120 90");
+    ASSERT_TRUE(xvfb::WaitFor([&] { return GeometryOf(display, window) == Geometry{120, 90, 760, 560}; }, 10))
+        << "the window did not move";
+    left = GeometryOf(display, window);
+    // The notice of what the part left out of the demo is answered first.
+    const std::string notice = display.WaitForWindow("^読み込みのお知らせ$", 5);
+    if (!notice.empty()) {
+      display.Focus(notice);
+      display.Xdo("key Return");
+      xvfb::WaitFor([&] { return !display.IsVisible(notice); }, 10);
+    }
+    ASSERT_TRUE(display.Close(window));
+    ASSERT_TRUE(pikola.WaitForExit(10)) << "pikola did not close";
+  }
+  const RememberedState kept = ReadRememberedState(dir / "config/tonbo/pikola.conf");
+  EXPECT_EQ(kept.recentFiles, std::vector<std::string>{melody});
+  EXPECT_EQ(kept.openFolder + "/", dir / "");
+
+  atspi::Session session(display);
+  ASSERT_TRUE(session.ok()) << "no D-Bus session";
+  std::vector<std::string> env = session.Environment();
+  env.insert(env.end(), folders.begin(), folders.end());
+  xvfb::Program pikola(display, {PIKOLA_EXE}, env, dir / "");
+  const std::string window = display.WaitForWindow("^PIKOLA$");
+  ASSERT_FALSE(window.empty()) << "no window";
+  EXPECT_EQ(GeometryOf(display, window), left);
+  // The File menu's recent files: the one opened, numbered.
+  const std::vector<atspi::Node> tree = session.Tree("pikola", [](const std::vector<atspi::Node>& t) {
+    return atspi::Find(t, "menu item", "最近使ったファイル(F)") < t.size();
+  });
+  const std::size_t recent = atspi::Find(tree, "menu item", "最近使ったファイル(F)");
+  ASSERT_LT(recent, tree.size());
+  const std::size_t menu = atspi::Find(tree, "popup menu", nullptr, recent);
+  ASSERT_LT(menu, tree.size());
+  std::vector<std::string> items;
+  for (const atspi::Node& n : atspi::ChildrenOf(tree, menu))
+    if (n.role == "menu item" && !n.name.empty()) items.push_back(n.name);
+  EXPECT_EQ(items, std::vector<std::string>{"1 " + melody});
+}
+
+}  // namespace
+}  // namespace tonbo
