@@ -104,9 +104,11 @@ void ExpectTheControls(const std::vector<atspi::Node>& tree, const std::vector<s
   EXPECT_EQ(keys.back().name, japanese ? "シ3" : "B3");
   for (const atspi::Node& key : keys) EXPECT_EQ(key.role, "push button") << key.name;
   // No push button and no radio without a name.
-  for (const atspi::Node& n : tree)
-    if (n.role == "push button" || n.role == "radio button" || n.role == "check box")
+  for (const atspi::Node& n : tree) {
+    if (n.role == "push button" || n.role == "radio button" || n.role == "check box") {
       EXPECT_FALSE(n.name.empty()) << n.role << " without a name";
+    }
+  }
 }
 
 const std::vector<std::pair<std::string, std::string>> kJapaneseControls = {
