@@ -2,10 +2,12 @@
 
 #include <sched.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <filesystem>
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <set>
 #include <thread>
@@ -22,8 +24,6 @@
 namespace tonbo::cli {
 namespace {
 
-namespace fs = std::filesystem;
-
 struct ConvertArgs {
   std::vector<std::string> paths;
   std::string to;
@@ -34,6 +34,7 @@ struct ConvertArgs {
   bool noClobber = false;
   bool quiet = false;
   bool strict = false;
+  bool force = false;
   ReadOptions read;
   ExportOptions exp;
 };
@@ -81,6 +82,11 @@ bool Exists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
+bool IsFolder(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 // The melody read and converted into the target's bytes (c->output()).
 bool Convert(const ConvertArgs& a, const FormatInfo& format, Converter& c, const std::string& in) {
   if (a.read.player) {
@@ -111,8 +117,8 @@ bool Convert(const ConvertArgs& a, const FormatInfo& format, Converter& c, const
   return bool(r);
 }
 
-IoResult WriteOut(const std::string& out, std::span<const uint8_t> bytes, bool keepExisting) {
-  if (out != "-") return WriteWholeFile(out, bytes, {.keepExisting = keepExisting});
+IoResult WriteOut(const std::string& out, std::span<const uint8_t> bytes, const WriteOptions& options) {
+  if (out != "-") return WriteWholeFile(out, bytes, options);
   OutputFile file;
   file.OpenStandardOutput();
   if (IoResult r = file.Write(bytes); !r) return r;
@@ -123,7 +129,7 @@ IoResult WriteOut(const std::string& out, std::span<const uint8_t> bytes, bool k
 Outcome ConvertOne(const ConvertArgs& a, const FormatInfo& format, const std::string& in, const std::string& out,
                    Worker& worker) {
   if (a.noClobber && out != "-" && Exists(out)) {
-    Note("kept " + out + ": it exists (--no-clobber)");
+    Note("kept " + ShownOutput(out) + ": it exists (--no-clobber)");
     return Outcome::Kept;
   }
   Converter& c = worker.Fresh();
@@ -132,17 +138,17 @@ Outcome ConvertOne(const ConvertArgs& a, const FormatInfo& format, const std::st
   const bool compare = !a.quiet || a.strict;
   const std::vector<std::string> changes =
       compare ? DescribeChanges(c, format, c.output(), {a.read, a.exp}, worker.back()) : std::vector<std::string>{};
-  for (const std::string& line : changes) Warn(Shown(out) + ": " + line);
+  for (const std::string& line : changes) Warn(ShownOutput(out) + ": " + line);
   if (a.strict && !changes.empty()) {
-    Complain(Shown(out) + ": not written (--strict)");
+    Complain(ShownOutput(out) + ": not written (--strict)");
     return Outcome::Failed;
   }
-  if (IoResult r = WriteOut(out, c.output(), a.noClobber); !r) {
+  if (IoResult r = WriteOut(out, c.output(), {.keepExisting = a.noClobber, .replaceProtected = a.force}); !r) {
     if (a.noClobber && r.code == EEXIST) {
-      Note("kept " + out + ": it exists (--no-clobber)");
+      Note("kept " + ShownOutput(out) + ": it exists (--no-clobber)");
       return Outcome::Kept;
     }
-    Complain("cannot write " + Shown(out) + ": " + r.error);
+    Complain(WriteFailure(out, r));
     return Outcome::Failed;
   }
   return Outcome::Converted;
@@ -152,10 +158,16 @@ struct Job {
   std::string in, out;
 };
 
+// The output of `in` in the batch's folder: its relative path there, its
+// extension replaced (or kept, with --keep-extension) by the target's.
 std::string OutputPath(const ConvertArgs& a, const Input& in, const std::string& ext) {
-  fs::path name(in.relative);
-  if (!a.keepExtension) name.replace_extension();
-  return (fs::path(a.outDir) / name).lexically_normal().string() + ext;
+  std::string name = in.relative;
+  const std::size_t base = name.find_last_of('/') + 1;  // 0 without a slash
+  const std::size_t dot = name.find_last_of('.');
+  if (!a.keepExtension && dot != std::string::npos && dot > base) name.resize(dot);
+  std::string folder = a.outDir;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return (folder == "/" ? folder : folder + "/") + name + ext;
 }
 
 using FileId = std::pair<dev_t, ino_t>;
@@ -173,7 +185,7 @@ bool WritesOverAnInput(const std::vector<Job>& jobs) {
   bool over = false;
   for (const auto& [id, j] : existing) {
     if (const auto it = inputs.find(id); it != inputs.end()) {
-      UsageError("convert", it->second->in + " would be written over by the conversion of " + j->in);
+      UsageError("convert", Shown(it->second->in) + " would be written over by the conversion of " + Shown(j->in));
       over = true;
     }
   }
@@ -192,24 +204,34 @@ bool Collide(const std::vector<Job>& jobs) {
     std::string names;
     std::set<std::string> extensions;
     for (std::size_t i = 0; i < same.size(); ++i) {
-      names += (i == 0 ? "" : i + 1 == same.size() ? " and " : ", ") + same[i]->in;
+      names += (i == 0 ? "" : i + 1 == same.size() ? " and " : ", ") + Shown(same[i]->in);
       extensions.insert(ExtensionOf(same[i]->in));
     }
-    UsageError("convert", names + (same.size() == 2 ? " would both" : " would all") + " be written to " + out +
+    UsageError("convert", names + (same.size() == 2 ? " would both" : " would all") + " be written to " + Shown(out) +
                               (extensions.size() == same.size() ? " (--keep-extension keeps them apart)" : ""));
     collide = true;
   }
   return WritesOverAnInput(jobs) || collide;
 }
 
+// Makes `folder` and the folders above it that are missing: 0, or the errno.
+int MakeFolder(const std::string& folder) {
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+  if (errno != ENOENT) return errno;
+  const std::size_t slash = folder.find_last_of('/');
+  if (slash != std::string::npos && slash > 0)
+    if (const int err = MakeFolder(folder.substr(0, slash)); err != 0) return err;
+  if (::mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST) return 0;
+  return errno;
+}
+
 bool MakeFolders(const std::vector<Job>& jobs) {
-  std::set<fs::path> folders;
-  for (const Job& j : jobs) folders.insert(fs::path(j.out).parent_path());
-  for (const fs::path& folder : folders) {
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) {
-      Complain("cannot make the folder " + folder.string() + ": " + ec.message());
+  std::set<std::string> folders;
+  for (const Job& j : jobs) folders.insert(std::max<std::string>(j.out.substr(0, j.out.find_last_of('/')), "/"));
+  for (const std::string& folder : folders) {
+    if (const int err = MakeFolder(folder); err != 0) {
+      Complain("cannot make the folder " + Shown(folder) + ": " + std::strerror(err));
       return false;
     }
   }
@@ -273,12 +295,14 @@ int CheckUsage(const ConvertArgs& a, const FormatInfo*& format) {
   if (a.viaEditor && a.read.player) return UsageError("convert", "--via-editor and --player exclude each other");
   const std::string out = batch ? std::string() : a.paths[1];
   if (!batch && out == "-" && a.to.empty()) return UsageError("convert", "writing to standard output needs --to FORMAT");
-  if (!batch && out != "-" && fs::is_directory(out))
-    return UsageError("convert", out + " is a folder: convert into a folder with -o DIR");
+  if (!batch && out != "-" && IsFolder(out))
+    return UsageError("convert", Shown(out) + " is a folder: convert into a folder with -o DIR");
   format = a.read.player ? FormatForOutputName("mid") : OutputFormat(a, out);
   if (!format || !format->Writes())
-    return UsageError("convert", "unknown output format" + (a.to.empty() ? " for " + out : ": " + a.to) +
+    return UsageError("convert", "unknown output format" + (a.to.empty() ? " for " + Shown(out) : ": " + Shown(a.to)) +
                                      " (see tonbo formats)");
+  if (!batch && out == "-" && format->targetKind == kTargetMidi && !a.force && ::isatty(STDOUT_FILENO))
+    return UsageError("convert", "a MIDI file is not written to a terminal (--force writes it all the same)");
   const FormatInfo* named = batch ? nullptr : OutputFormat(a, out);
   if (a.read.player && ((!a.to.empty() && a.to != "mid") || (!batch && out != "-" && named != format)))
     return UsageError("convert", "--player writes only MIDI");
@@ -292,7 +316,7 @@ int CheckUsage(const ConvertArgs& a, const FormatInfo*& format) {
                                      std::to_string(kMldTempoMin) + ".." + std::to_string(kMldTempoMax) +
                                      " for i-melody");
   if (!batch && a.paths[0] != "-" && IsSameFile(a.paths[0], out))
-    return UsageError("convert", a.paths[0] + " and " + out + " are the same file");
+    return UsageError("convert", Shown(a.paths[0]) + " and " + Shown(out) + " are the same file");
   return CheckInputNames("convert", a.read, batch ? a.paths : std::vector<std::string>{a.paths[0]});
 }
 
@@ -327,15 +351,18 @@ void AddConvertCommand(CLI::App* cmd, int& status, bool withFlags) {
   cmd->add_flag("-q,--quiet", args->quiet, "no warnings, no progress, no summary: errors only");
   cmd->add_flag("--strict", args->strict, "what a warning would say is an error: the output is not written, exit 1");
   cmd->add_flag("--via-editor", args->viaEditor, "open into the editor's part and export it from there");
+  cmd->add_flag("-f,--force", args->force, "replace write-protected outputs; write MIDI to a terminal");
   AddReadOptions(*cmd, args->read);
   AddExportOptions(*cmd, args->exp);
   cmd->footer(
       "Warnings (on stderr, one line per kind) say what the target could not hold: tracks dropped, notes cut, "
       "pitches clamped, the key shift and tempo the settings dialog chose, flags that do not apply.\n\n" +
       PitchFlagsNote() +
-      "\n\nAn existing OUT is replaced whole (a temporary file beside it renamed over it, keeping its mode and "
-      "owner); a new OUT is removed again if the conversion fails or is interrupted. A device or FIFO is written "
-      "to; a symbolic link's target is replaced.");
+      "\n\nAn existing OUT is replaced whole (a new file beside it renamed over it, keeping its mode and owner); a "
+      "new OUT gets its name only once it is whole, so that a failed or interrupted conversion leaves nothing under "
+      "it. A device or FIFO is written to. A symbolic link's target is replaced, but in a shared folder (sticky and "
+      "writable by all, as /tmp is) only a link of the user's own or of the folder's owner is followed. A "
+      "write-protected OUT is replaced only with --force.");
 }
 
 }  // namespace tonbo::cli

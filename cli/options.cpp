@@ -89,16 +89,18 @@ int SourceTypeOf(const Converter& c, const ReadOptions& o, const std::string& pa
   if (!o.from.empty()) {
     const FormatInfo* f = FormatForInputName(o.from);
     const int type = !f ? 0 : c.program() == Program::Player ? f->playerSourceType : f->editorSourceType;
-    if (type == 0) why = "--from " + o.from + " is no format this command reads";
+    if (type == 0) why = "--from " + Shown(o.from) + " is no format this command reads";
     return type;
   }
   const int type = c.SourceTypeFromPath(path);
   const std::string ext = ExtensionOf(path);
-  if (type == kSourceFolder) why = "cannot read " + path + ": " + WhyNotAFile(path);
-  if (type == kSourcePlayList) why = path + ": a play list, not a melody";
-  if (type == kSourceUnknown && ext == ".txt") why = path + ": .txt files are read as nothing (--txt-as none)";
+  const std::string shown = Shown(path);
+  if (type == kSourceFolder) why = "cannot read " + shown + ": " + WhyNotAFile(path);
+  if (type == kSourcePlayList) why = shown + ": a play list, not a melody";
+  if (type == kSourceUnknown && ext == ".txt") why = shown + ": .txt files are read as nothing (--txt-as none)";
   if (type == kSourceUnknown && ext != ".txt")
-    why = path + (ext.empty() ? ": no extension to tell its format by" : ": no melody format has the extension " + ext) +
+    why = shown + (ext.empty() ? ": no extension to tell its format by"
+                               : ": no melody format has the extension " + DisplayFileName(ext)) +
           " (--from names one)";
   return type > 0 ? type : 0;
 }
@@ -271,6 +273,13 @@ bool ReadMelody(Converter& c, const ReadOptions& o, const std::string& path, Mel
       return false;
     }
     c.SetInputBytes(std::move(*bytes));
+  } else {
+    ReadResult file = ReadFile(path);
+    if (!file.status) {
+      Complain("cannot read " + Shown(path) + ": " + file.status.error);
+      return false;
+    }
+    c.SetInputBytes(std::move(file.bytes));
   }
   c.ReloadInput = true;
   const bool player = c.program() == Program::Player;

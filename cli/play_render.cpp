@@ -97,7 +97,7 @@ bool NamedSoundFontsReadable(const std::string& soundFont) {
   for (const auto& n : named) {
     if (n.path.empty()) continue;
     if (const std::string why = Unusable(n.path); !why.empty()) {
-      cli::Complain("cannot use the SoundFont " + n.path + " (" + n.from + "): " + why);
+      cli::Complain("cannot use the SoundFont " + cli::Shown(n.path) + " (" + n.from + "): " + why);
       return false;
     }
   }
@@ -146,7 +146,7 @@ int RunPlay(Converter& player, const cli::ReadOptions& read, const std::vector<s
       continue;
     }
     if (terminal) {
-      const std::string title = Cp932ToUtf8(player.state.Title.view());
+      const std::string title = DisplayFileName(Cp932ToUtf8(player.state.Title.view()));
       std::printf("%s%s%s\n", FileName(cli::Shown(input)).c_str(), title.empty() ? "" : "  ", title.c_str());
     }
     const std::string length = Clock(sequencer.LengthMs());
@@ -176,7 +176,7 @@ int RunPlay(Converter& player, const cli::ReadOptions& read, const std::vector<s
 }
 
 int RunRender(Converter& player, const cli::ReadOptions& read, const std::string& input, const std::string& wavPath,
-              int rate, const SoundSettings& sound) {
+              int rate, const SoundSettings& sound, const WriteOptions& write) {
   if (!NamedSoundFontsReadable(sound.soundFont)) return 1;
   player.state.SilentTrack = 1;
   if (!cli::ReadMelody(player, read, input)) return 1;
@@ -184,6 +184,7 @@ int RunRender(Converter& player, const cli::ReadOptions& read, const std::string
   options.rate = rate;
   options.soundFont = sound.soundFont;
   options.gain = sound.gain;
+  options.write = write;
   // A long render shows how far it is, a few times a second.
   using Steady = std::chrono::steady_clock;
   auto shown = Steady::now();
@@ -198,13 +199,13 @@ int RunRender(Converter& player, const cli::ReadOptions& read, const std::string
   cli::EndProgress();
   if (!r) {
     // Write failures name the output; the synthesiser's name the input.
-    cli::Complain(r.error.rfind("cannot write ", 0) == 0 ? r.error : cli::Shown(input) + ": " + r.error);
+    cli::Complain(report.writeFailed ? cli::WriteFailure(wavPath, r) : cli::Shown(input) + ": " + r.error);
     return 1;
   }
   if (report.limitedSamples > 0) {
     char peak[32];
     std::snprintf(peak, sizeof peak, "%+.1f dB", 20 * std::log10(report.peak));
-    cli::Warn(cli::Shown(wavPath) + ": " + std::to_string(report.limitedSamples) +
+    cli::Warn(cli::ShownOutput(wavPath) + ": " + std::to_string(report.limitedSamples) +
               " samples above full scale (peak " + peak + ") were limited; a lower --gain leaves them as they are");
   }
   return 0;

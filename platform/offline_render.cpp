@@ -22,8 +22,12 @@ IoResult RenderMidi(std::span<const uint8_t> midi, const std::string& wavPath, c
   if (rate < 8000 || rate > 96000) return IoResult::Failure("the rate must be 8000..96000 Hz");
   Sequencer sequencer(rate, options.soundFont, options.gain);
   if (IoResult r = sequencer.OpenBytes(midi); !r) return r;
-  const std::string name = wavPath.empty() ? "standard output" : wavPath;
-  auto writeFailure = [&](const IoResult& r) { return IoResult::Failure("cannot write " + name + ": " + r.error, r.code); };
+  RenderReport done;
+  auto writeFailure = [&](const IoResult& r) {
+    done.writeFailed = true;
+    if (report) *report = done;
+    return r;
+  };
   WaveWriter wave;
   if (wavPath.empty()) {
     wave.OpenStandardOutput(rate);
@@ -34,7 +38,6 @@ IoResult RenderMidi(std::span<const uint8_t> midi, const std::string& wavPath, c
   constexpr int kBlock = 4096;
   std::vector<float> block(2 * kBlock);
   const int64_t maxTail = int64_t(rate) * 10;
-  RenderReport done;
   int64_t tail = -1;
   while (tail < maxTail) {
     std::fill(block.begin(), block.end(), 0.0f);
@@ -71,7 +74,11 @@ IoResult RenderMidiToWave(const std::string& midiPath, const std::string& wavPat
   RenderOptions options;
   options.rate = rate;
   options.soundFont = soundFontSetting;
-  return RenderMidi(*midi, wavPath, options, report);
+  RenderReport done;
+  IoResult r = RenderMidi(*midi, wavPath, options, &done);
+  if (report) *report = done;
+  if (!r && done.writeFailed) r.error = "cannot write " + (wavPath.empty() ? "standard output" : wavPath) + ": " + r.error;
+  return r;
 }
 
 }  // namespace tonbo

@@ -35,6 +35,7 @@ using tonbo::test_support::RunTonbo;
 using tonbo::test_support::TempDir;
 using tonbo::test_support::TonboArgs;
 using tonbo::test_support::WaitForFile;
+using tonbo::test_support::WaitForUnnamedFile;
 
 const std::string kLongMidi = "/usr/share/planetblupi/music/music004.mid";  // 4 tracks, 10:00
 
@@ -118,6 +119,111 @@ TEST_F(TonboConvert, ALinksTargetIsReplacedAndTheLinkStays) {
   EXPECT_EQ(ReadText(dir / "elsewhere/new.mid"), mid);
   EXPECT_EQ(Names(dir / "elsewhere"), (std::set<std::string>{"song.mid", "new.mid"}));
   EXPECT_EQ(Names(dir / "links"), (std::set<std::string>{"absolute", "relative", "chain", "dangling"}));
+}
+
+// A line of a table: a command line, its exit status and its whole stderr.
+struct Expect {
+  std::vector<std::string> args;
+  int status;
+  std::string err;
+};
+
+void CheckTable(const std::vector<Expect>& table, const ProgramSetup& setup = {}) {
+  for (const Expect& e : table) {
+    const ProgramRun r = RunTonbo(e.args, setup);
+    EXPECT_EQ(r.status, e.status) << Joined(e.args) << "\n" << r.err;
+    EXPECT_EQ(r.err, e.err) << Joined(e.args);
+  }
+}
+
+const ProgramSetup kSound{.env = {"TONBO_SOUNDFONT=/usr/share/sounds/sf2/TimGM6mb.sf2"}};
+
+// In a sticky folder anybody may write to (as /tmp is), a link planted by
+// another user is not followed by convert or render, --force or not: it
+// could point root's write at any file of root's, or make one anywhere.
+TEST_F(TonboConvert, AnotherUsersLinkInASharedFolderIsNotFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "planting a link of another user's needs root";
+  const std::string secret = dir.WriteText("secret", "root's");
+  ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+  const std::string shared = dir / "shared", theirs = dir / "theirs";
+  for (const std::string& folder : {shared, theirs}) {
+    ASSERT_EQ(::mkdir(folder.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
+  }
+  ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);  // a shared folder of nobody's
+  // A link and its owner.
+  auto plant = [](const std::string& target, const std::string& link, uid_t owner) {
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    ASSERT_EQ(::lchown(link.c_str(), owner, owner), 0);
+  };
+  plant(secret, shared + "/song.mid", 65534);
+  plant(secret, shared + "/song.wav", 65534);
+  plant(dir / "made.mid", shared + "/new.mid", 65534);
+  plant(secret, shared + "/demo.mid", 65534);
+  plant(dir / "mine.mid", shared + "/mine.mid", 0);
+  plant(dir / "folder-owners.mid", theirs + "/x.mid", 65534);
+  const std::string in = Example("demo.mml");
+  auto refused = [](const std::string& link) {
+    return "tonbo: cannot write " + link + ": the link " + link +
+           " belongs to nobody, in a shared folder (sticky, writable by all): it is not followed\n";
+  };
+  CheckTable({
+                 {{"convert", in, shared + "/song.mid"}, 1, refused(shared + "/song.mid")},
+                 {{"convert", in, shared + "/song.mid", "--force"}, 1, refused(shared + "/song.mid")},
+                 {{"convert", in, shared + "/new.mid"}, 1, refused(shared + "/new.mid")},
+                 {{"render", in, shared + "/song.wav"}, 1, refused(shared + "/song.wav")},
+                 {{"convert", in, "-o", shared, "--to", "mid"}, 1,
+                  refused(shared + "/demo.mid") + "tonbo: 0 converted, 1 failed\n"},
+                 // Links of the writer's own and of the folder's owner are followed.
+                 {{"convert", in, shared + "/mine.mid"}, 0, ""},
+                 {{"convert", in, theirs + "/x.mid"}, 0, ""},
+             },
+             kSound);
+  EXPECT_EQ(ReadText(secret), "root's");
+  EXPECT_EQ(ReadText(dir / "mine.mid").substr(0, 4), "MThd");
+  EXPECT_EQ(ReadText(dir / "folder-owners.mid").substr(0, 4), "MThd");
+  EXPECT_EQ(Names(dir / ""), (std::set<std::string>{"secret", "shared", "theirs", "mine.mid", "folder-owners.mid"}));
+  EXPECT_EQ(Names(shared), (std::set<std::string>{"song.mid", "song.wav", "new.mid", "demo.mid", "mine.mid"}));
+  for (const std::string& name : Names(shared)) EXPECT_TRUE(fs::is_symlink(shared + "/" + name)) << name;
+}
+
+// A file the person may not write by its mode (for root: no write bit at
+// all) is kept, and said to be write-protected, unless --force.
+TEST_F(TonboConvert, AWriteProtectedOutputIsReplacedOnlyWithForce) {
+  const std::string kept = dir.WriteText("kept.mid", "old"), wav = dir.WriteText("kept.wav", "old");
+  fs::create_directories(dir / "batch");
+  const std::string inBatch = dir.WriteText("batch/demo.mid", "old");
+  for (const std::string& f : {kept, wav, inBatch}) ASSERT_EQ(::chmod(f.c_str(), 0444), 0);
+  fs::create_symlink(kept, dir / "link.mid");
+  const std::string in = Example("demo.mml"), hint = " is write-protected (--force replaces it)\n";
+  CheckTable({
+                 {{"convert", in, kept}, 1, "tonbo: cannot write " + kept + ": it" + hint},
+                 {{"convert", in, dir / "link.mid"}, 1, "tonbo: cannot write " + (dir / "link.mid") + ": " + kept + hint},
+                 {{"render", in, wav}, 1, "tonbo: cannot write " + wav + ": it" + hint},
+                 {{"convert", in, "-o", dir / "batch", "--to", "mid"}, 1,
+                  "tonbo: cannot write " + inBatch + ": it" + hint + "tonbo: 0 converted, 1 failed\n"},
+             },
+             kSound);
+  for (const std::string& f : {kept, wav, inBatch}) EXPECT_EQ(ReadText(f), "old") << f;
+  CheckTable({
+                 {{"convert", in, dir / "link.mid", "--force"}, 0, ""},
+                 {{"render", in, wav, "-f"}, 0, ""},
+                 {{"convert", in, "-o", dir / "batch", "--to", "mid", "-f", "-q"}, 0, ""},
+             },
+             kSound);
+  EXPECT_EQ(ReadText(kept).substr(0, 4), "MThd");
+  EXPECT_EQ(ReadText(wav).substr(0, 4), "RIFF");
+  EXPECT_EQ(ReadText(inBatch).substr(0, 4), "MThd");
+  for (const std::string& f : {kept, wav, inBatch}) EXPECT_EQ(Mode(f) & 07777, 0444u) << f;
+  EXPECT_TRUE(fs::is_symlink(dir / "link.mid"));
+  EXPECT_FALSE(AnyTemporary(dir / ""));
+  // Someone else's file that the mode keeps from the user.
+  if (::geteuid() != 0) return;
+  ASSERT_EQ(::chmod((dir / "").c_str(), 0777), 0);
+  const std::string roots = dir.WriteText("roots.mid", "old");
+  ASSERT_EQ(::chmod(roots.c_str(), 0644), 0);
+  CheckTable({{{"convert", in, roots}, 1, "tonbo: cannot write " + roots + ": it" + hint}}, {.user = 65534});
+  EXPECT_EQ(ReadText(roots), "old");
 }
 
 TEST_F(TonboConvert, AReplacedFileKeepsItsModeOwnerAndGroup) {
@@ -414,6 +520,49 @@ TEST_F(TonboConvert, ASignalLeavesNoTemporaryFileBehind) {
   EXPECT_EQ(batch.Wait().signal, SIGINT);
   for (const auto& e : fs::directory_iterator(out)) EXPECT_EQ(ReadText(e.path().string()), expected) << e.path();
   EXPECT_LT(Names(out).size(), 1500u);
+}
+
+// SIGKILL cannot be caught: what a batch leaves then is what the write
+// contract alone makes of it. A new output has no name until it is whole;
+// an output it replaces is the old file or the new one. A --no-clobber run
+// afterwards keeps the whole ones and makes the rest.
+TEST_F(TonboConvert, SigkillDuringABatchLeavesNoPartialFileUnderAFinalName) {
+  constexpr int kFiles = 1500;
+  fs::create_directories(dir / "in");
+  for (int i = 0; i < kFiles; ++i) fs::create_symlink(kLongMidi, dir / ("in/t" + std::to_string(i) + ".mid"));
+  const std::string expected = Bytes(kLongMidi, "mld");
+  const std::string out = dir / "out";
+  fs::create_directories(out);
+  ChildProcess batch(TonboArgs({"convert", dir / "in", "-o", out, "--to", "mld", "-q"}));
+  ASSERT_TRUE(WaitForUnnamedFile(batch.pid(), out));
+  ::kill(batch.pid(), SIGKILL);
+  EXPECT_EQ(batch.Wait().signal, SIGKILL);
+  const std::size_t whole = Names(out).size();
+  for (const std::string& name : Names(out)) EXPECT_EQ(ReadText(out + "/" + name), expected) << name;
+  EXPECT_LT(whole, std::size_t(kFiles)) << "the batch must still have been running";
+  const ProgramRun rest = RunTonbo({"convert", dir / "in", "-o", out, "--to", "mld", "--no-clobber"});
+  EXPECT_EQ(rest.status, 0) << rest.err;
+  const std::size_t made = kFiles - whole;
+  EXPECT_NE(rest.err.find("tonbo: " + std::to_string(made) + " converted, " + std::to_string(whole) + " kept\n"),
+            std::string::npos)
+      << rest.err;
+  EXPECT_EQ(Names(out).size(), std::size_t(kFiles));
+  for (const std::string& name : Names(out)) EXPECT_EQ(ReadText(out + "/" + name), expected) << name;
+
+  // Over old files: each is old or new, and so is a temporary name, should
+  // the kill have come between its link and its rename.
+  for (const std::string& name : Names(out)) std::ofstream(out + "/" + name) << "old";
+  ChildProcess again(TonboArgs({"convert", dir / "in", "-o", out, "--to", "mld", "-q"}));
+  ASSERT_TRUE(WaitForUnnamedFile(again.pid(), out));
+  ::kill(again.pid(), SIGKILL);
+  EXPECT_EQ(again.Wait().signal, SIGKILL);
+  std::size_t replaced = 0;
+  for (const std::string& name : Names(out)) {
+    const std::string bytes = ReadText(out + "/" + name);
+    EXPECT_TRUE(bytes == "old" || bytes == expected) << name;
+    replaced += bytes == expected;
+  }
+  EXPECT_LT(replaced, std::size_t(kFiles));
 }
 
 }  // namespace
