@@ -87,11 +87,20 @@ bool IsFolder(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// Reads `in` into `c`, and says in `lost` what the reading could not take.
+bool Read(const ConvertArgs& a, Converter& c, const std::string& in, std::vector<std::string>& lost) {
+  MelodyRead read;
+  if (!ReadMelody(c, a.read, in, &read)) return false;
+  if (read.format && !(a.read.player && read.format->targetKind == kTargetMidi)) lost = DescribeReading(c, *read.format);
+  return true;
+}
+
 // The melody read and converted into the target's bytes (c->output()).
-bool Convert(const ConvertArgs& a, const FormatInfo& format, Converter& c, const std::string& in) {
+bool Convert(const ConvertArgs& a, const FormatInfo& format, Converter& c, const std::string& in,
+             std::vector<std::string>& lost) {
   if (a.read.player) {
     c.state.SilentTrack = 1;
-    return ReadMelody(c, a.read, in);  // the player's conversion writes MIDI as it reads
+    return Read(a, c, in, lost);  // the player's conversion writes MIDI as it reads
   }
   ConvertResult r;
   if (a.viaEditor) {
@@ -99,7 +108,7 @@ bool Convert(const ConvertArgs& a, const FormatInfo& format, Converter& c, const
     // the state prepared from the part, the title kept from the opening.
     auto part = std::make_unique<EditorPart>();
     c.AttachEditorPart(part.get());
-    if (!ReadMelody(c, a.read, in)) {
+    if (!Read(a, c, in, lost)) {
       c.AttachEditorPart(nullptr);
       return false;
     }
@@ -109,7 +118,7 @@ bool Convert(const ConvertArgs& a, const FormatInfo& format, Converter& c, const
     r = c.ConvertMelody(in, std::nullopt, kSourceEditorPart, format.targetKind);
     c.AttachEditorPart(nullptr);
   } else {
-    if (!ReadMelody(c, a.read, in)) return false;
+    if (!Read(a, c, in, lost)) return false;
     PrepareExport(c, format, a.exp);
     r = c.WriteOutput(std::nullopt, format.targetKind);
   }
@@ -133,11 +142,13 @@ Outcome ConvertOne(const ConvertArgs& a, const FormatInfo& format, const std::st
     return Outcome::Kept;
   }
   Converter& c = worker.Fresh();
-  if (!Convert(a, format, c, in)) return Outcome::Failed;
+  std::vector<std::string> changes;
+  if (!Convert(a, format, c, in, changes)) return Outcome::Failed;
   // Reading back what was written is only worth it when someone hears of it.
-  const bool compare = !a.quiet || a.strict;
-  const std::vector<std::string> changes =
-      compare ? DescribeChanges(c, format, c.output(), {a.read, a.exp}, worker.back()) : std::vector<std::string>{};
+  if (!a.quiet || a.strict) {
+    const auto written = DescribeChanges(c, format, c.output(), {a.read, a.exp}, worker.back());
+    changes.insert(changes.end(), written.begin(), written.end());
+  }
   for (const std::string& line : changes) Warn(ShownOutput(out) + ": " + line);
   if (a.strict && !changes.empty()) {
     Complain(ShownOutput(out) + ": not written (--strict)");

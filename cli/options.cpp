@@ -195,7 +195,12 @@ std::string FormatsUsing(unsigned bit) {
 }
 
 void AddExportOptions(CLI::App& app, ExportOptions& o) {
-  app.add_option("--title", o.title, "title to write. For " + FormatsUsing(kUsesTitle | kUsesMelodyTitle))
+  app.add_option("--title", o.title, "title to write (UTF-8). For " + FormatsUsing(kUsesTitle | kUsesMelodyTitle))
+      ->check(CLI::Validator(
+          [](std::string& text) -> std::string {
+            return IsValidUtf8(text) ? std::string() : "'" + DisplayFileName(text) + "' is not UTF-8 text";
+          },
+          ""))
       ->type_name("TEXT");
   AddNumber(app, "--tempo", o.tempo, 0, 300,
             "tempo to write, in quarter notes a minute (0: the writer's default); default: the settings dialog's. For " +

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "cli/conversion_report.h"
 #include "cli/messages.h"
 #include "core/text_encoding.h"
 #include "platform/audio_output.h"
@@ -179,7 +180,17 @@ int RunRender(Converter& player, const cli::ReadOptions& read, const std::string
               int rate, const SoundSettings& sound, const WriteOptions& write) {
   if (!NamedSoundFontsReadable(sound.soundFont)) return 1;
   player.state.SilentTrack = 1;
-  if (!cli::ReadMelody(player, read, input)) return 1;
+  cli::MelodyRead melody;
+  if (!cli::ReadMelody(player, read, input, &melody)) return 1;
+  // What the player's conversion into MIDI could not take. A MIDI file is
+  // played as it is.
+  if (melody.format && melody.format->targetKind != kTargetMidi) {
+    Converter back(Program::Editor);
+    std::vector<std::string> lost = cli::DescribeReading(player, *melody.format);
+    const auto written = cli::DescribeChanges(player, *FormatByTarget(kTargetMidi), player.output(), {read, {}}, back);
+    lost.insert(lost.end(), written.begin(), written.end());
+    for (const std::string& line : lost) cli::Warn(cli::ShownOutput(wavPath) + ": " + line);
+  }
   RenderOptions options;
   options.rate = rate;
   options.soundFont = sound.soundFont;

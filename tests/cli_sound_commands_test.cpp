@@ -377,6 +377,20 @@ TEST_F(SoundBinary, ABatchsProgressLineMakesWayForErrors) {
   EXPECT_NE(seen.find("\r\x1B[Ktonbo: 200 converted, 1 failed\r\n"), std::string::npos) << seen;
 }
 
+// The player's conversion into MIDI loses what the melody stream and the
+// MIDI file cannot hold, and render says so as convert does.
+TEST_F(SoundBinary, RenderSaysWhatThePlayersConversionLost) {
+  std::string many = "T1024 L64 O5 ";
+  for (int i = 0; i < 50000; ++i) many += "cdefgab"[i % 7];
+  const std::string in = dir.WriteText("many.mml", many), out = dir / "many.wav";
+  const ProgramRun r = RunTonbo({"render", in, out, "--rate", "8000"}, Setup());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "tonbo: warning: " + out + ": the melody stream is full after 43687 notes: the rest of the file is not read\n"
+                   "tonbo: warning: " + out + ": notes cut: track 1 keeps 16375 of 43687 notes and 1:00.0 of 2:40.0\n");
+  // A MIDI file is played as it is: nothing lost, nothing said.
+  EXPECT_EQ(RunTonbo({"render", Example("two_tracks.mid"), out, "--rate", "8000"}, Setup()).err, "");
+}
+
 // A signal during a render leaves no WAVE file begun and no temporary file,
 // SIGKILL too, which no program can catch.
 TEST_F(SoundBinary, ASignalDuringARenderLeavesNothingHalfWritten) {

@@ -327,6 +327,7 @@ TEST(TonboCommandLine, FlagValuesOutOfRangeAreRefusedNamingTheCommand) {
       {convert({"--key", "37"}), 2, "tonbo convert: --key: 37 is out of range -36..36" + help},
       {convert({"--note-limit", "-1"}), 2, "tonbo convert: --note-limit: -1 is out of range 0..65535" + help},
       {convert({"--instrument", "9999"}), 2, "tonbo convert: --instrument: 9999 is out of range 0..256" + help},
+      {convert({"--title", "\xFF\xFE abc"}), 2, "tonbo convert: --title: '\\xFF\\xFE abc' is not UTF-8 text" + help},
       {{"convert", in, dir / "x.pmd", "--instrument", "11"}, 2,
        "tonbo convert: --instrument 11 is out of range 1..10 for Pana-melody\n"},
       {{"dump", in, "--txt-as", "rtf"}, 2, "tonbo dump: --txt-as: rtf not in {cmd,mml,mld,none} (see tonbo help dump)\n"},

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/platform_fixtures.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -36,6 +37,9 @@ using tonbo::test_support::TempDir;
 using tonbo::test_support::TonboArgs;
 using tonbo::test_support::WaitForFile;
 using tonbo::test_support::WaitForUnnamedFile;
+using tonbo::testing::Smf;
+using tonbo::testing::Track;
+using tonbo::testing::WriteBytes;
 
 const std::string kLongMidi = "/usr/share/planetblupi/music/music004.mid";  // 4 tracks, 10:00
 
@@ -426,7 +430,15 @@ TEST_F(TonboConvert, ABatchCountsWhatFailedAndGoesOn) {
   EXPECT_EQ(Names(dir / "out"), (std::set<std::string>{"demo.mid", "two_tracks.mid"}));
 }
 
-// What each conversion changed, one line a kind, on stderr.
+// A track of notes `length` ticks long, `gap` ticks apart, rising from `first`.
+Track Notes(int count, uint8_t first, uint32_t length, uint32_t gap = 0) {
+  Track t;
+  for (int i = 0; i < count; ++i) t.Note(gap, uint8_t(first + i % 12), length);
+  return t.End(0);
+}
+
+// What each conversion changed, one line a kind, on stderr. The melodies
+// are small copies of what real files showed.
 TEST_F(TonboConvert, WarningsSayWhatTheTargetCouldNotHold) {
   struct Case {
     std::string in, out;
@@ -434,11 +446,45 @@ TEST_F(TonboConvert, WarningsSayWhatTheTargetCouldNotHold) {
     std::vector<std::string> lines;  // after "tonbo: warning: OUT: "
   };
   const std::string cmd = dir / "x.cmd", mml = dir / "x.mml", mld = dir / "x.mld", mid = dir / "x.mid",
-                    mel = dir / "x.mel";
+                    mel = dir / "x.mel", als = dir / "x.als";
+  // A conductor track, then a melody, a track of one-tick drum strokes that
+  // no handset length holds, and a melody above B7: the i-melody written
+  // holds the drums as an empty track, and the high notes are paired with
+  // their own track.
+  WriteBytes(dir / "drums.mid", Smf(1, 480, {Track().Tempo(0, 500000).End(0), Notes(8, 60, 480),
+                                             Notes(16, 38, 1, 239), Notes(8, 108, 480)}));
+  // At 200 a quarter and 96 ticks to it, the MIDI reader makes the whole
+  // note eight quarters (768 ticks): the bass below MOZIO's range is found
+  // where the writer put it, on its own beat.
+  WriteBytes(dir / "doubled.mid",
+             Smf(1, 96, {Track().Tempo(0, 300000).End(0), Notes(8, 72, 96), Notes(4, 36, 192)}));
+  // A wait longer than a MIDI delta time holds before the second note.
+  WriteBytes(dir / "wait.mid", Smf(0, 480, {Track().Note(0, 60, 480).Note(3000000, 62, 480).Note(0, 64, 480).End(0)}));
+  // More notes than the melody stream holds.
+  std::string many = "T120 L16 O5 ";
+  for (int i = 0; i < 50000; ++i) many += "cdefgab"[i % 7];
+  const std::string manyNotes = dir.WriteText("many.mml", many);
+  const std::string longTitle = "Straße 😀 " + std::string(150, 'a');
   const Case cases[] = {
+      {dir / "drums.mid", mld, {"--key", "0"},
+       {"notes cut: track 2 is written empty, without its 16 notes",
+        "pitches moved into the range i-melody holds: track 3 7 notes, C8 (108)..G8 (115) written as C8 (108)..C8 (108)"}},
+      {dir / "doubled.mid", mel, {"--key", "0", "--tempo", "100"},
+       {"pitches moved into the range MOZIO holds: track 2 4 notes, C2 (36)..D#2 (39) written as C5 (72)..C5 (72)",
+        "tempo 100 written as 108, a tempo MOZIO files hold"}},
+      {dir / "wait.mid", mid, {},
+       {"notes moved earlier, a rest before them being longer than a MIDI file's longest wait (2097151 ticks): track 1 "
+        "2 notes by up to 15:40.5"}},
+      {manyNotes, mid, {},
+       {"the melody stream is full after 43687 notes: the rest of the file is not read",
+        "notes cut: track 1 keeps 16375 of 43687 notes and 34:06.9 of 91:00.9"}},
+      {Example("demo.mml"), als, {"--tempo", "121"}, {"tempo 121 written as 120, a tempo ALS files hold"}},
+      {Example("demo.mml"), mel, {"--tempo", "138", "--key", "12", "--title", longTitle},
+       {"--title: 'ß' and '😀' have no Shift-JIS form and are written as '?'",
+        "--title cut to 23 of its 159 characters: \"Stra?e ? aaaaaaaaaaaaaa\""}},
       {kLongMidi, cmd, {}, {"tracks 2..4 of 4 dropped; the chara-melody written holds 1 track",
                             "notes cut: track 1 keeps 34 of 2154 notes and 0:49.9 of 9:54.8",
-                            "tempo 103 written as 108, as the chara-melody settings chose it (--tempo sets it)",
+                            "tempo 103 set to 108 by the chara-melody settings (--tempo sets it)",
                             "the key is shifted up 24 semitones by the chara-melody settings' octave fit (--key 0 keeps it)"}},
       {kLongMidi, mml, {}, {"track 4 of 4 dropped; the MML written holds 3 tracks",
                             "notes cut: track 3 keeps 295 of 1886 notes and 1:34.9 of 10:00.0"}},
