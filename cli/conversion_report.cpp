@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 #include <set>
 
 #include "cli/melody_summary.h"
 #include "core/midi_writer.h"
+#include "core/smf_reader.h"
 #include "core/stream_items.h"
 #include "core/text_encoding.h"
 
@@ -232,14 +234,63 @@ void CompareTracks(const MelodySummary& in, const MelodySummary& out, bool midi,
   if (!clamped.empty()) lines.push_back("pitches moved into the range " + name + " holds: " + Listed(clamped));
 }
 
+// The tempo a line reading holds is one for the whole melody: the tempo
+// changes of a MIDI file's tempo map within its music are dropped, and the
+// one kept is a whole number of beats a minute.
+void DescribeMidiTempo(const SmfFile& smf, const MelodySummary& read, const ConversionState& state, bool toMidi,
+                       std::vector<std::string>& lines) {
+  // The map as it plays: at one tick the last change holds; one that keeps
+  // the tempo is none.
+  std::vector<SmfTempo> map{{0, kDefaultMicrosPerQuarter}};
+  for (const SmfTempo& t : smf.tempos) {
+    if (t.tick >= smf.endTick && t.tick > 0) break;
+    if (t.tick == map.back().tick) {
+      map.back().microsPerQuarter = t.microsPerQuarter;
+    } else if (t.microsPerQuarter != map.back().microsPerQuarter) {
+      map.push_back(t);
+    }
+  }
+  if (map.size() > 1 && map[map.size() - 2].microsPerQuarter == map.back().microsPerQuarter) map.pop_back();
+  // The one kept: 60000000 divided by it gives the stream's tempo, and it
+  // holds where the first note starts.
+  uint64_t firstNote = 0;
+  for (const SmfEvent& e : smf.events)
+    if (e.IsNoteOn()) {
+      firstNote = e.tick;
+      break;
+    }
+  std::optional<uint32_t> kept;
+  for (const SmfTempo& t : map)
+    if (60000000u / t.microsPerQuarter == unsigned(read.tempo) && (!kept || t.tick <= firstNote)) kept = t.microsPerQuarter;
+  if (map.size() > 1)
+    lines.push_back(Plural(map.size() - 1, "tempo change") + " dropped: the MIDI file lasts " +
+                    Duration(smf.LengthSeconds()) + " with them, " + Duration(read.LengthSeconds()) +
+                    " at the one tempo kept, " + std::to_string(read.tempo) + " quarter notes a minute");
+  // The MIDI writer takes the stream's tempo, in quarter notes; every other
+  // writer ConversionState.Tempo, in beats of a quarter of WholeNoteTicks.
+  if (!kept || smf.ticksPerQuarter <= 0 || state.WholeNoteTicks <= 0) return;
+  const double quarters = 60e6 / *kept;
+  const double exact = toMidi ? quarters : quarters * 4.0 * smf.ticksPerQuarter / state.WholeNoteTicks;
+  const int held = toMidi ? read.tempo : state.Tempo;
+  if (std::abs(exact - held) < 0.05) return;
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", exact);
+  lines.push_back("tempo " + std::string(text) + " read as " + std::to_string(held) + " (the MIDI file's " +
+                  std::to_string(*kept) + " microseconds a quarter note)");
+}
+
 }  // namespace
 
-std::vector<std::string> DescribeReading(const Converter& c, const FormatInfo& /*source*/) {
+std::vector<std::string> DescribeReading(const Converter& c, const FormatInfo& source, const FormatInfo& target) {
   std::vector<std::string> lines;
+  const MelodySummary read = Summarise(c.stream(), c.state);
+  SmfFile smf;
+  const bool midi = source.targetKind == kTargetMidi && ReadSmf(c.input(), smf).empty();
   if (c.stream().length() > kFullStream)
-    lines.push_back("the melody stream is full after " +
-                    Plural(std::size_t(Summarise(c.stream(), c.state).NoteCount()), "note") +
+    lines.push_back("the melody stream is full after " + Plural(std::size_t(read.NoteCount()), "note") +
+                    (midi ? " of the file's " + std::to_string(smf.notes) : std::string()) +
                     ": the rest of the file is not read");
+  if (midi) DescribeMidiTempo(smf, read, c.state, target.targetKind == kTargetMidi, lines);
   return lines;
 }
 

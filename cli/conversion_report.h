@@ -1,6 +1,7 @@
 #pragma once
 // What a conversion changed in the melody: what the reading could not take
-// (the stream's capacity), and, found by reading back what it wrote and
+// (the stream's capacity, a MIDI file's tempo map), and, found by reading
+// back what it wrote and
 // comparing it with what it read, what the target could not hold: tracks
 // dropped, notes cut, pitches clamped, notes moved, the key shift and tempo
 // the settings dialog chose, a tempo or title the format could not hold as
@@ -20,8 +21,10 @@ struct ReportFlags {
   const ExportOptions& exp;
 };
 
-// `c` holds the melody just read from `source`'s bytes (c.input()).
-std::vector<std::string> DescribeReading(const Converter& c, const FormatInfo& source);
+// What reading `source`'s bytes (c.input()) into the melody `c` holds lost
+// for writing `target`: the stream's capacity reached, and of a MIDI file
+// the tempo changes dropped and the tempo rounded.
+std::vector<std::string> DescribeReading(const Converter& c, const FormatInfo& source, const FormatInfo& target);
 
 // `c` holds the melody as read and the settings it was written with;
 // `written` the bytes of `target` it wrote; `back`, an editor converter,

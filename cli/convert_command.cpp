@@ -87,11 +87,14 @@ bool IsFolder(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Reads `in` into `c`, and says in `lost` what the reading could not take.
-bool Read(const ConvertArgs& a, Converter& c, const std::string& in, std::vector<std::string>& lost) {
+// Reads `in` into `c`, and says in `lost` what the reading could not take
+// for `format` (the player passes MIDI files through whole).
+bool Read(const ConvertArgs& a, const FormatInfo& format, Converter& c, const std::string& in,
+          std::vector<std::string>& lost) {
   MelodyRead read;
   if (!ReadMelody(c, a.read, in, &read)) return false;
-  if (read.format && !(a.read.player && read.format->targetKind == kTargetMidi)) lost = DescribeReading(c, *read.format);
+  if (read.format && !(a.read.player && read.format->targetKind == kTargetMidi))
+    lost = DescribeReading(c, *read.format, format);
   return true;
 }
 
@@ -100,7 +103,7 @@ bool Convert(const ConvertArgs& a, const FormatInfo& format, Converter& c, const
              std::vector<std::string>& lost) {
   if (a.read.player) {
     c.state.SilentTrack = 1;
-    return Read(a, c, in, lost);  // the player's conversion writes MIDI as it reads
+    return Read(a, format, c, in, lost);  // the player's conversion writes MIDI as it reads
   }
   ConvertResult r;
   if (a.viaEditor) {
@@ -108,7 +111,7 @@ bool Convert(const ConvertArgs& a, const FormatInfo& format, Converter& c, const
     // the state prepared from the part, the title kept from the opening.
     auto part = std::make_unique<EditorPart>();
     c.AttachEditorPart(part.get());
-    if (!Read(a, c, in, lost)) {
+    if (!Read(a, format, c, in, lost)) {
       c.AttachEditorPart(nullptr);
       return false;
     }
@@ -118,7 +121,7 @@ bool Convert(const ConvertArgs& a, const FormatInfo& format, Converter& c, const
     r = c.ConvertMelody(in, std::nullopt, kSourceEditorPart, format.targetKind);
     c.AttachEditorPart(nullptr);
   } else {
-    if (!Read(a, c, in, lost)) return false;
+    if (!Read(a, format, c, in, lost)) return false;
     PrepareExport(c, format, a.exp);
     r = c.WriteOutput(std::nullopt, format.targetKind);
   }

@@ -186,8 +186,9 @@ int RunRender(Converter& player, const cli::ReadOptions& read, const std::string
   // played as it is.
   if (melody.format && melody.format->targetKind != kTargetMidi) {
     Converter back(Program::Editor);
-    std::vector<std::string> lost = cli::DescribeReading(player, *melody.format);
-    const auto written = cli::DescribeChanges(player, *FormatByTarget(kTargetMidi), player.output(), {read, {}}, back);
+    const FormatInfo& midi = *FormatByTarget(kTargetMidi);
+    std::vector<std::string> lost = cli::DescribeReading(player, *melody.format, midi);
+    const auto written = cli::DescribeChanges(player, midi, player.output(), {read, {}}, back);
     lost.insert(lost.end(), written.begin(), written.end());
     for (const std::string& line : lost) cli::Warn(cli::ShownOutput(wavPath) + ": " + line);
   }

@@ -460,10 +460,16 @@ TEST_F(TonboConvert, WarningsSayWhatTheTargetCouldNotHold) {
              Smf(1, 96, {Track().Tempo(0, 300000).End(0), Notes(8, 72, 96), Notes(4, 36, 192)}));
   // A wait longer than a MIDI delta time holds before the second note.
   WriteBytes(dir / "wait.mid", Smf(0, 480, {Track().Note(0, 60, 480).Note(3000000, 62, 480).Note(0, 64, 480).End(0)}));
+  // Twice as slow after two quarters: the file lasts 3 s, its one tempo 2 s.
+  WriteBytes(dir / "slower.mid", Smf(0, 480, {Track().Tempo(0, 500000).Note(0, 60, 480).Note(0, 62, 480)
+                                                  .Tempo(0, 1000000).Note(0, 64, 480).Note(0, 65, 480).End(0)}));
+  // 85.99993 quarter notes a minute, read as 85.
+  WriteBytes(dir / "eighty-six.mid", Smf(0, 480, {Track().Tempo(0, 697675).Note(0, 60, 480).End(0)}));
   // More notes than the melody stream holds.
   std::string many = "T120 L16 O5 ";
   for (int i = 0; i < 50000; ++i) many += "cdefgab"[i % 7];
   const std::string manyNotes = dir.WriteText("many.mml", many);
+  WriteBytes(dir / "many.mid", Smf(0, 480, {Notes(50000, 60, 120)}));
   const std::string longTitle = "Straße 😀 " + std::string(150, 'a');
   const Case cases[] = {
       {dir / "drums.mid", mld, {"--key", "0"},
@@ -478,17 +484,28 @@ TEST_F(TonboConvert, WarningsSayWhatTheTargetCouldNotHold) {
       {manyNotes, mid, {},
        {"the melody stream is full after 43687 notes: the rest of the file is not read",
         "notes cut: track 1 keeps 16375 of 43687 notes and 34:06.9 of 91:00.9"}},
+      {dir / "many.mid", mml, {},
+       {"the melody stream is full after 43688 notes of the file's 50000: the rest of the file is not read",
+        "notes cut: track 1 keeps 34942 of 43688 notes and 72:47.8 of 91:01.0"}},
       {Example("demo.mml"), als, {"--tempo", "121"}, {"tempo 121 written as 120, a tempo ALS files hold"}},
+      {dir / "slower.mid", mid, {},
+       {"1 tempo change dropped: the MIDI file lasts 0:03.0 with them, 0:02.0 at the one tempo kept, 120 quarter "
+        "notes a minute"}},
+      {dir / "eighty-six.mid", mid, {}, {"tempo 86.0 read as 85 (the MIDI file's 697675 microseconds a quarter note)"}},
+      {dir / "eighty-six.mid", mml, {}, {"tempo 86.0 read as 85 (the MIDI file's 697675 microseconds a quarter note)"}},
       {Example("demo.mml"), mel, {"--tempo", "138", "--key", "12", "--title", longTitle},
        {"--title: 'ß' and '😀' have no Shift-JIS form and are written as '?'",
         "--title cut to 23 of its 159 characters: \"Stra?e ? aaaaaaaaaaaaaa\""}},
-      {kLongMidi, cmd, {}, {"tracks 2..4 of 4 dropped; the chara-melody written holds 1 track",
+      {kLongMidi, cmd, {}, {"tempo 104.0 read as 103 (the MIDI file's 576923 microseconds a quarter note)",
+                            "tracks 2..4 of 4 dropped; the chara-melody written holds 1 track",
                             "notes cut: track 1 keeps 34 of 2154 notes and 0:49.9 of 9:54.8",
                             "tempo 103 set to 108 by the chara-melody settings (--tempo sets it)",
                             "the key is shifted up 24 semitones by the chara-melody settings' octave fit (--key 0 keeps it)"}},
-      {kLongMidi, mml, {}, {"track 4 of 4 dropped; the MML written holds 3 tracks",
+      {kLongMidi, mml, {}, {"tempo 104.0 read as 103 (the MIDI file's 576923 microseconds a quarter note)",
+                            "track 4 of 4 dropped; the MML written holds 3 tracks",
                             "notes cut: track 3 keeps 295 of 1886 notes and 1:34.9 of 10:00.0"}},
-      {kLongMidi, mld, {"--key", "24"}, {"notes cut: track 1 keeps 1555 of 2154 notes and 10:00.6 of 9:54.8, track 2 "
+      {kLongMidi, mld, {"--key", "24"}, {"tempo 104.0 read as 103 (the MIDI file's 576923 microseconds a quarter note)",
+                                         "notes cut: track 1 keeps 1555 of 2154 notes and 10:00.6 of 9:54.8, track 2 "
                                          "keeps 2163 of 2203 notes and 9:42.3 of 9:36.7, track 3 keeps 1877 of 1886 "
                                          "notes and 10:05.8 of 10:00.0 and track 4 keeps 3248 of 4210 notes and "
                                          "10:05.9 of 10:00.0"}},
