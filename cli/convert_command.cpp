@@ -17,6 +17,7 @@
 #include "cli/inputs.h"
 #include "cli/options.h"
 #include "cli/signal_cleanup.h"
+#include "cli/whole_reading.h"
 #include "core/file_io.h"
 #include "formats/imelody_dialog.h"
 #include "formats/imelody_writer.h"
@@ -87,23 +88,24 @@ bool IsFolder(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Reads `in` into `c`, and says in `lost` what the reading could not take
-// for `format` (the player passes MIDI files through whole).
-bool Read(const ConvertArgs& a, const FormatInfo& format, Converter& c, const std::string& in,
-          std::vector<std::string>& lost) {
-  MelodyRead read;
-  if (!ReadMelody(c, a.read, in, &read)) return false;
-  if (read.format && !(a.read.player && read.format->targetKind == kTargetMidi))
-    lost = DescribeReading(c, *read.format, format);
-  return true;
-}
-
-// The melody read and converted into the target's bytes (c->output()).
+// The melody read and converted into the target's bytes (c->output()), and
+// in `lost` what the line reading could not take of it for the target.
 bool Convert(const ConvertArgs& a, const FormatInfo& format, Converter& c, const std::string& in,
              std::vector<std::string>& lost) {
+  MelodyRead read;
   if (a.read.player) {
     c.state.SilentTrack = 1;
-    return Read(a, format, c, in, lost);  // the player's conversion writes MIDI as it reads
+    if (!ReadMelody(c, a.read, in, &read)) return false;  // the player's conversion writes MIDI as it reads
+    const std::string flag = LineOnlyFlag(a.read, a.exp);
+    if (c.WroteWholeReading() && !flag.empty()) {
+      Complain(Shown(in) + ": " + LineOnlyRefusal(flag));
+      return false;
+    }
+    // A MIDI file is passed through whole; the rest is written from its line
+    // reading, or from its whole reading.
+    if (read.format && read.format->targetKind != kTargetMidi && !c.WroteWholeReading())
+      lost = DescribeReading(c, *read.format, format);
+    return true;
   }
   ConvertResult r;
   if (a.viaEditor) {
@@ -111,19 +113,29 @@ bool Convert(const ConvertArgs& a, const FormatInfo& format, Converter& c, const
     // the state prepared from the part, the title kept from the opening.
     auto part = std::make_unique<EditorPart>();
     c.AttachEditorPart(part.get());
-    if (!Read(a, format, c, in, lost)) {
+    if (!ReadMelody(c, a.read, in, &read)) {
       c.AttachEditorPart(nullptr);
       return false;
     }
+    if (read.format) lost = DescribeReading(c, *read.format, format);
     c.WriteOutput(std::nullopt, kTargetEditorPart);
     PrepareExportState(c.state, *part);
     PrepareExport(c, format, a.exp);
     r = c.ConvertMelody(in, std::nullopt, kSourceEditorPart, format.targetKind);
     c.AttachEditorPart(nullptr);
   } else {
-    if (!Read(a, format, c, in, lost)) return false;
-    PrepareExport(c, format, a.exp);
-    r = c.WriteOutput(std::nullopt, format.targetKind);
+    if (!ReadMelody(c, a.read, in, &read)) return false;
+    if (TakesWholeReading(c, read.sourceType, format, false)) {
+      if (const std::string flag = LineOnlyFlag(a.read, a.exp); !flag.empty()) {
+        Complain(Shown(in) + ": " + LineOnlyRefusal(flag));
+        return false;
+      }
+      r = c.WriteWholeMidi(std::nullopt, read.sourceType);
+    } else {
+      if (read.format) lost = DescribeReading(c, *read.format, format);
+      PrepareExport(c, format, a.exp);
+      r = c.WriteOutput(std::nullopt, format.targetKind);
+    }
   }
   if (!r) Complain(r.error);
   return bool(r);
@@ -149,7 +161,8 @@ Outcome ConvertOne(const ConvertArgs& a, const FormatInfo& format, const std::st
   if (!Convert(a, format, c, in, changes)) return Outcome::Failed;
   // Reading back what was written is only worth it when someone hears of it.
   if (!a.quiet || a.strict) {
-    const auto written = DescribeChanges(c, format, c.output(), {a.read, a.exp}, worker.back());
+    const auto written = c.WroteWholeReading() ? DescribeWholeReading(c.whole())
+                                               : DescribeChanges(c, format, c.output(), {a.read, a.exp}, worker.back());
     changes.insert(changes.end(), written.begin(), written.end());
   }
   for (const std::string& line : changes) Warn(ShownOutput(out) + ": " + line);
@@ -329,6 +342,9 @@ int CheckUsage(const ConvertArgs& a, const FormatInfo*& format) {
     return UsageError("convert", "--tempo " + std::to_string(*a.exp.tempo) + " is out of range " +
                                      std::to_string(kMldTempoMin) + ".." + std::to_string(kMldTempoMax) +
                                      " for i-melody");
+  if (const std::string flag = LineOnlyFlag(a.read, a.exp);
+      !batch && !a.viaEditor && !flag.empty() && NamedInputTakesWholeReading(a.read, a.paths[0], *format))
+    return UsageError("convert", LineOnlyRefusal(flag));
   if (!batch && a.paths[0] != "-" && IsSameFile(a.paths[0], out))
     return UsageError("convert", Shown(a.paths[0]) + " and " + Shown(out) + " are the same file");
   return CheckInputNames("convert", a.read, batch ? a.paths : std::vector<std::string>{a.paths[0]});
@@ -367,11 +383,12 @@ void AddConvertCommand(CLI::App* cmd, int& status, bool withFlags) {
   cmd->add_flag("--via-editor", args->viaEditor, "open into the editor's part and export it from there");
   cmd->add_flag("-f,--force", args->force, "replace write-protected outputs; write MIDI to a terminal");
   AddReadOptions(*cmd, args->read);
+  AddLineOption(*cmd, args->read);
   AddExportOptions(*cmd, args->exp);
   cmd->footer(
       "Warnings (on stderr, one line per kind) say what the target could not hold: tracks dropped, notes cut, "
       "pitches clamped, the key shift and tempo the settings dialog chose, flags that do not apply.\n\n" +
-      PitchFlagsNote() +
+      LineNote() + "\n\n" + PitchFlagsNote() +
       "\n\nAn existing OUT is replaced whole (a new file beside it renamed over it, keeping its mode and owner); a "
       "new OUT gets its name only once it is whole, so that a failed or interrupted conversion leaves nothing under "
       "it. A device or FIFO is written to. A symbolic link's target is replaced, but in a shared folder (sticky and "

@@ -18,6 +18,7 @@
 
 #include "cli/conversion_report.h"
 #include "cli/messages.h"
+#include "cli/whole_reading.h"
 #include "core/text_encoding.h"
 #include "platform/audio_output.h"
 #include "platform/offline_render.h"
@@ -88,6 +89,24 @@ std::string Unusable(const std::string& path) {
   return {};
 }
 
+// What the MIDI file to be played left out of the melody: of its whole
+// reading, or what its line reading and the MIDI writer could not take. A
+// MIDI file plays as it is.
+void WarnOfWhatIsLeftOut(Converter& player, const cli::ReadOptions& read, const cli::MelodyRead& melody,
+                         const std::string& input) {
+  std::vector<std::string> lost;
+  if (player.WroteWholeReading()) {
+    lost = cli::DescribeWholeReading(player.whole());
+  } else if (melody.format && melody.format->targetKind != kTargetMidi) {
+    Converter back(Program::Editor);
+    const FormatInfo& midi = *FormatByTarget(kTargetMidi);
+    lost = cli::DescribeReading(player, *melody.format, midi);
+    const auto written = cli::DescribeChanges(player, midi, player.output(), {read, {}}, back);
+    lost.insert(lost.end(), written.begin(), written.end());
+  }
+  for (const std::string& line : lost) cli::Warn(cli::Shown(input) + ": " + line);
+}
+
 }  // namespace
 
 bool NamedSoundFontsReadable(const std::string& soundFont) {
@@ -135,10 +154,12 @@ int RunPlay(Converter& player, const cli::ReadOptions& read, const std::vector<s
   for (std::size_t i = 0; i < inputs.size() && !interrupted; ++i) {
     const std::string& input = inputs[i];
     player.state.SilentTrack = 1;
-    if (!cli::ReadMelody(player, read, input)) {
+    cli::MelodyRead melody;
+    if (!cli::ReadMelody(player, read, input, &melody)) {
       status = 1;
       continue;
     }
+    WarnOfWhatIsLeftOut(player, read, melody, input);
     IoResult opened = sequencer.OpenBytes(player.output());
     if (opened) opened = sequencer.Play();
     if (!opened) {
@@ -182,16 +203,7 @@ int RunRender(Converter& player, const cli::ReadOptions& read, const std::string
   player.state.SilentTrack = 1;
   cli::MelodyRead melody;
   if (!cli::ReadMelody(player, read, input, &melody)) return 1;
-  // What the player's conversion into MIDI could not take. A MIDI file is
-  // played as it is.
-  if (melody.format && melody.format->targetKind != kTargetMidi) {
-    Converter back(Program::Editor);
-    const FormatInfo& midi = *FormatByTarget(kTargetMidi);
-    std::vector<std::string> lost = cli::DescribeReading(player, *melody.format, midi);
-    const auto written = cli::DescribeChanges(player, midi, player.output(), {read, {}}, back);
-    lost.insert(lost.end(), written.begin(), written.end());
-    for (const std::string& line : lost) cli::Warn(cli::ShownOutput(wavPath) + ": " + line);
-  }
+  WarnOfWhatIsLeftOut(player, read, melody, input);
   RenderOptions options;
   options.rate = rate;
   options.soundFont = sound.soundFont;

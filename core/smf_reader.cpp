@@ -200,6 +200,7 @@ std::string ReadSmf(std::span<const uint8_t> file, SmfFile& out) {
     const uint64_t length = *c.ReadBE(4);
     const std::size_t begin = chunk + 8;
     const std::size_t end = begin + length <= out.bytes.size() ? std::size_t(begin + length) : out.bytes.size();
+    out.trackChunks.push_back(uint32_t(chunk));
     const std::size_t stop = TrackReader(out, uint32_t(out.tracks), begin, end).Run();
     ++out.tracks;
     if (out.truncated) break;

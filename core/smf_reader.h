@@ -73,6 +73,7 @@ struct SmfFile {
   int ticksPerQuarter = 0;        // 0 for a time-code division
   double microsPerTickSmpte = 0;  // a time-code division's tick length
   int tracks = 0;
+  std::vector<uint32_t> trackChunks;  // where each track's "MTrk" is, into `bytes`
   std::vector<SmfEvent> events;  // every track's, by tick, then track, then place
   std::vector<SmfTempo> tempos;  // the tempo map by tick (of every track; at one tick the last change holds)
   uint64_t endTick = 0;          // where the last track ends

@@ -44,7 +44,8 @@ std::string Convert(std::string_view in, const char* to, const char* from, std::
   return out;
 }
 
-// The CP932 text as UTF-8, or nothing when any byte of it is not CP932.
+}  // namespace
+
 bool StrictCp932ToUtf8(std::string_view in, std::string& out) {
   iconv_t cd = iconv_open("UTF-8", "CP932");
   if (cd == iconv_t(-1)) return false;
@@ -66,6 +67,8 @@ bool StrictCp932ToUtf8(std::string_view in, std::string& out) {
   iconv_close(cd);
   return whole;
 }
+
+namespace {
 
 // The length of the well-formed UTF-8 sequence at the start of `s`, or 0.
 std::size_t WellFormedUtf8At(std::string_view s) {

@@ -459,7 +459,9 @@ TEST_F(TonboConvert, WarningsSayWhatTheTargetCouldNotHold) {
   WriteBytes(dir / "doubled.mid",
              Smf(1, 96, {Track().Tempo(0, 300000).End(0), Notes(8, 72, 96), Notes(4, 36, 192)}));
   // A wait longer than a MIDI delta time holds before the second note.
-  WriteBytes(dir / "wait.mid", Smf(0, 480, {Track().Note(0, 60, 480).Note(3000000, 62, 480).Note(0, 64, 480).End(0)}));
+  std::string wait = "T120 L4 O5 c";
+  for (int i = 0; i < 2200; ++i) wait += " r1";
+  const std::string longWait = dir.WriteText("wait.mml", wait + " d e");
   // Twice as slow after two quarters: the file lasts 3 s, its one tempo 2 s.
   WriteBytes(dir / "slower.mid", Smf(0, 480, {Track().Tempo(0, 500000).Note(0, 60, 480).Note(0, 62, 480)
                                                   .Tempo(0, 1000000).Note(0, 64, 480).Note(0, 65, 480).End(0)}));
@@ -478,9 +480,9 @@ TEST_F(TonboConvert, WarningsSayWhatTheTargetCouldNotHold) {
       {dir / "doubled.mid", mel, {"--key", "0", "--tempo", "100"},
        {"pitches moved into the range MOZIO holds: track 2 4 notes, C2 (36)..D#2 (39) written as C5 (72)..C5 (72)",
         "tempo 100 written as 108, a tempo MOZIO files hold"}},
-      {dir / "wait.mid", mid, {},
+      {longWait, mid, {},
        {"notes moved earlier, a rest before them being longer than a MIDI file's longest wait (2097151 ticks): track 1 "
-        "2 notes by up to 15:40.5"}},
+        "2 notes by up to 0:30.9"}},
       {manyNotes, mid, {},
        {"the melody stream is full after 43687 notes: the rest of the file is not read",
         "notes cut: track 1 keeps 16375 of 43687 notes and 34:06.9 of 91:00.9"}},
@@ -488,10 +490,9 @@ TEST_F(TonboConvert, WarningsSayWhatTheTargetCouldNotHold) {
        {"the melody stream is full after 43688 notes of the file's 50000: the rest of the file is not read",
         "notes cut: track 1 keeps 34942 of 43688 notes and 72:47.8 of 91:01.0"}},
       {Example("demo.mml"), als, {"--tempo", "121"}, {"tempo 121 written as 120, a tempo ALS files hold"}},
-      {dir / "slower.mid", mid, {},
+      {dir / "slower.mid", mml, {},
        {"1 tempo change dropped: the MIDI file lasts 0:03.0 with them, 0:02.0 at the one tempo kept, 120 quarter "
         "notes a minute"}},
-      {dir / "eighty-six.mid", mid, {}, {"tempo 86.0 read as 85 (the MIDI file's 697675 microseconds a quarter note)"}},
       {dir / "eighty-six.mid", mml, {}, {"tempo 86.0 read as 85 (the MIDI file's 697675 microseconds a quarter note)"}},
       {Example("demo.mml"), mel, {"--tempo", "138", "--key", "12", "--title", longTitle},
        {"--title: 'ß' and '😀' have no Shift-JIS form and are written as '?'",
