@@ -6,6 +6,7 @@
 // from any bytes take the examples as they are.
 // Usage: make_seeds EXAMPLES SEEDS TARGET...
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -60,6 +61,8 @@ const std::vector<Layout>& Layouts() {
       {"pmd_reader_fuzz", {".pmd"}, {}, {}},
       {"pmd_reader_oracle_fuzz", {".pmd"}, {}, {}},
       {"wam_fuzz", {".wam"}, {}, {}},
+      {"imelody_whole_fuzz", {".mld"}, {}, {}},
+      {"editor_left_out_fuzz", {".mml"}, {}, {}},
       {"platform_midi_song_fuzz", {".mid"}, {}, {}},
       // The first byte picks the detail settings: none.
       {"midi_reader_fuzz", {".mid"}, {0}, {}},
@@ -67,6 +70,9 @@ const std::vector<Layout>& Layouts() {
       // The first byte picks the reader: bit 0 clear ALS, set chara-melody.
       {"long_inputs_fuzz", {".als"}, {0}, {}},
       {"long_inputs_fuzz", {".cmd"}, {1}, {}},
+      // The key (up 2), the speed less one (23: half as fast again) and the
+      // volume (80 %): settings that change the file.
+      {"midi_play_settings_fuzz", {".mid"}, {2, 23, 80}, {}},
       // From the end: high-note priority off, no short cut, no low cut, one
       // pass, the file's own bytes rather than a file built from the data.
       {"midi_reader_oracle_fuzz", {".mid"}, {}, {0, 0, 1, 1, 0}},
@@ -115,6 +121,41 @@ void WriteWaves(const fs::path& dir) {
   Write(dir / "stereo8.wav", Wave(2, 22050, 8, eight));
   Write(dir / "mono16.wav", Wave(1, 44100, 16, sixteen));
   Write(dir / "stereo16_list.wav", Wave(2, 48000, 16, sixteen, 3));
+}
+
+// MOZIO files whose titles hold each escape the reader undoes: strings
+// too long for the fuzzer to come upon.
+void WriteMozioEscapes(const fs::path& examples, const fs::path& dir) {
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(examples, ec)) {
+    if (e.path().extension() != ".mel") continue;
+    Bytes file = Read(e.path());
+    const auto comma = std::find(file.begin(), file.end(), ',');
+    if (comma == file.end()) continue;
+    const std::string escapes = "&lt;&gt;&cmm&amp;";
+    file.insert(comma + 1, escapes.begin(), escapes.end());
+    Write(dir / (e.path().stem().string() + "_escapes.mel"), file);
+  }
+}
+
+// Each example MIDI file wrapped in a RIFF file (.rmi), its "data" chunk
+// after a chunk of another kind.
+void WriteRiffMidi(const fs::path& examples, const fs::path& dir) {
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(examples, ec)) {
+    if (e.path().extension() != ".mid") continue;
+    const Bytes smf = Read(e.path());
+    Bytes body = {'R', 'M', 'I', 'D', 'I', 'N', 'F', 'O'};
+    PutLE(body, 3, 4);
+    body.insert(body.end(), {'a', 'b', 'c', 0});  // three bytes and the pad
+    body.insert(body.end(), {'d', 'a', 't', 'a'});
+    PutLE(body, uint32_t(smf.size()), 4);
+    body.insert(body.end(), smf.begin(), smf.end());
+    Bytes file = {'R', 'I', 'F', 'F'};
+    PutLE(file, uint32_t(body.size()), 4);
+    file.insert(file.end(), body.begin(), body.end());
+    Write(dir / (e.path().stem().string() + ".rmi"), file);
+  }
 }
 
 // i-melody mail text of each example file, as the mail decoder reads it.
@@ -166,6 +207,8 @@ int main(int argc, char** argv) {
         }
       }
     }
+    if (target == "mozio_reader_fuzz") WriteMozioEscapes(examples, dir);
+    if (target == "platform_midi_song_fuzz") WriteRiffMidi(examples, dir);
     if (target == "platform_wave_fuzz") {
       WriteWaves(dir);
     } else if (target == "mail_base64_fuzz") {
