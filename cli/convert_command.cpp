@@ -101,8 +101,9 @@ bool Convert(const ConvertArgs& a, const FormatInfo& format, Converter& c, const
       Complain(Shown(in) + ": " + LineOnlyRefusal(flag));
       return false;
     }
-    // A MIDI file is passed through whole; the rest is written from its line
-    // reading, or from its whole reading.
+    // What the line reading could not take, where it is what the player's
+    // MIDI file is made from: not a MIDI file (passed through) nor a whole
+    // reading.
     if (read.format && read.format->targetKind != kTargetMidi && !c.WroteWholeReading())
       lost = DescribeReading(c, *read.format, format);
     return true;

@@ -8,16 +8,18 @@ namespace {
 // What a parser error says: an argument nobody takes is named as an
 // unknown option, or as an argument too many.
 std::string Unexpected(const CLI::App& app) {
-  std::string options, others;
-  for (const std::string& arg : app.remaining(true)) {
-    std::string& list = arg.size() > 1 && arg[0] == '-' ? options : others;
-    list += (list.empty() ? "" : " ") + Shown(arg);
-  }
+  std::vector<std::string> options, others;
+  for (const std::string& arg : app.remaining(true))
+    (arg.size() > 1 && arg[0] == '-' ? options : others).push_back(Shown(arg));
+  auto listed = [](const char* what, const std::vector<std::string>& args) {
+    std::string s = what;
+    if (args.size() > 1) s += 's';
+    for (const std::string& a : args) s += ' ' + a;
+    return s;
+  };
   std::string what;
-  if (!options.empty()) what = "unknown option" + std::string(options.find(' ') == std::string::npos ? " " : "s ") + options;
-  if (!others.empty())
-    what += (what.empty() ? "" : "; ") + std::string("unexpected argument") +
-            (others.find(' ') == std::string::npos ? " " : "s ") + others;
+  if (!options.empty()) what = listed("unknown option", options);
+  if (!others.empty()) what += (what.empty() ? "" : "; ") + listed("unexpected argument", others);
   return what;
 }
 
