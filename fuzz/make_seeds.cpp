@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -84,6 +85,23 @@ void PutLE(Bytes& b, uint32_t v, int n) {
   for (int i = 0; i < n; ++i) b.push_back(uint8_t(v >> (8 * i)));
 }
 
+// A RIFF file of `body`: its form type and chunks.
+Bytes Riff(const Bytes& body) {
+  Bytes file = {'R', 'I', 'F', 'F'};
+  PutLE(file, uint32_t(body.size()), 4);
+  file.insert(file.end(), body.begin(), body.end());
+  return file;
+}
+
+// Calls `make` with the path and the bytes of each example file whose
+// extension is `ext`.
+template <typename Make>
+void ForEachExample(const fs::path& examples, std::string_view ext, Make make) {
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(examples, ec))
+    if (e.path().extension() == ext) make(e.path(), Read(e.path()));
+}
+
 // A RIFF WAVE file of PCM samples, with an extra chunk of `padding` bytes
 // (odd, to be word aligned) before the format chunk when it is not 0.
 Bytes Wave(int channels, int rate, int bits, const Bytes& samples, uint32_t padding = 0) {
@@ -104,10 +122,7 @@ Bytes Wave(int channels, int rate, int bits, const Bytes& samples, uint32_t padd
   body.insert(body.end(), {'d', 'a', 't', 'a'});
   PutLE(body, uint32_t(samples.size()), 4);
   body.insert(body.end(), samples.begin(), samples.end());
-  Bytes file = {'R', 'I', 'F', 'F'};
-  PutLE(file, uint32_t(body.size()), 4);
-  file.insert(file.end(), body.begin(), body.end());
-  return file;
+  return Riff(body);
 }
 
 // A few short waves in each layout the reader takes.
@@ -126,52 +141,39 @@ void WriteWaves(const fs::path& dir) {
 // MOZIO files whose titles hold each escape the reader undoes: strings
 // too long for the fuzzer to come upon.
 void WriteMozioEscapes(const fs::path& examples, const fs::path& dir) {
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(examples, ec)) {
-    if (e.path().extension() != ".mel") continue;
-    Bytes file = Read(e.path());
+  ForEachExample(examples, ".mel", [&](const fs::path& path, Bytes file) {
     const auto comma = std::find(file.begin(), file.end(), ',');
-    if (comma == file.end()) continue;
+    if (comma == file.end()) return;
     const std::string escapes = "&lt;&gt;&cmm&amp;";
     file.insert(comma + 1, escapes.begin(), escapes.end());
-    Write(dir / (e.path().stem().string() + "_escapes.mel"), file);
-  }
+    Write(dir / (path.stem().string() + "_escapes.mel"), file);
+  });
 }
 
 // Each example MIDI file wrapped in a RIFF file (.rmi), its "data" chunk
 // after a chunk of another kind.
 void WriteRiffMidi(const fs::path& examples, const fs::path& dir) {
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(examples, ec)) {
-    if (e.path().extension() != ".mid") continue;
-    const Bytes smf = Read(e.path());
+  ForEachExample(examples, ".mid", [&](const fs::path& path, const Bytes& smf) {
     Bytes body = {'R', 'M', 'I', 'D', 'I', 'N', 'F', 'O'};
     PutLE(body, 3, 4);
     body.insert(body.end(), {'a', 'b', 'c', 0});  // three bytes and the pad
     body.insert(body.end(), {'d', 'a', 't', 'a'});
     PutLE(body, uint32_t(smf.size()), 4);
     body.insert(body.end(), smf.begin(), smf.end());
-    Bytes file = {'R', 'I', 'F', 'F'};
-    PutLE(file, uint32_t(body.size()), 4);
-    file.insert(file.end(), body.begin(), body.end());
-    Write(dir / (e.path().stem().string() + ".rmi"), file);
-  }
+    Write(dir / (path.stem().string() + ".rmi"), Riff(body));
+  });
 }
 
-// i-melody mail text of each example file, as the mail decoder reads it.
+// i-melody mail text of each example file, as the mail decoder reads it,
+// and the X-PmailDX mail text among the examples.
 void WriteMailTexts(const fs::path& examples, const fs::path& dir) {
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(examples, ec)) {
-    if (e.path().extension() != ".mld") continue;
-    const Bytes file = Read(e.path());
+  ForEachExample(examples, ".mld", [&](const fs::path& path, const Bytes& file) {
     tonbo::FixedBuffer text(2 * file.size() + 10);
     tonbo::EncodeMailBase64(file, text);
     const auto v = text.view();
-    Write(dir / (e.path().stem().string() + ".txt"), Bytes(v.begin(), v.end()));
-  }
-  // X-PmailDX mail text is an example of its own.
-  for (const auto& e : fs::directory_iterator(examples, ec))
-    if (e.path().extension() == ".dat") fs::copy_file(e.path(), dir / e.path().filename(), ec);
+    Write(dir / (path.stem().string() + ".txt"), Bytes(v.begin(), v.end()));
+  });
+  ForEachExample(examples, ".dat", [&](const fs::path& path, const Bytes& file) { Write(dir / path.filename(), file); });
 }
 
 }  // namespace
@@ -196,16 +198,13 @@ int main(int argc, char** argv) {
     for (const Layout& l : Layouts()) {
       if (l.target != target) continue;
       laid = true;
-      for (const auto& e : fs::directory_iterator(examples, ec)) {
-        for (const char* ext : l.extensions) {
-          if (e.path().extension() != ext) continue;
+      for (const char* ext : l.extensions)
+        ForEachExample(examples, ext, [&](const fs::path& path, const Bytes& file) {
           Bytes seed = l.before;
-          const Bytes file = Read(e.path());
           seed.insert(seed.end(), file.begin(), file.end());
           seed.insert(seed.end(), l.after.begin(), l.after.end());
-          Write(dir / e.path().filename(), seed);
-        }
-      }
+          Write(dir / path.filename(), seed);
+        });
     }
     if (target == "mozio_reader_fuzz") WriteMozioEscapes(examples, dir);
     if (target == "platform_midi_song_fuzz") WriteRiffMidi(examples, dir);
