@@ -2,10 +2,12 @@
 
 #include <sched.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <filesystem>
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <set>
 #include <thread>
@@ -23,8 +25,6 @@
 namespace tonbo::cli {
 namespace {
 
-namespace fs = std::filesystem;
-
 struct ConvertArgs {
   std::vector<std::string> paths;
   std::string to;
@@ -35,6 +35,7 @@ struct ConvertArgs {
   bool noClobber = false;
   bool quiet = false;
   bool strict = false;
+  bool force = false;
   ReadOptions read;
   ExportOptions exp;
 };
@@ -82,16 +83,29 @@ bool Exists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
-// The melody read and converted into the target's bytes (c->output()).
-bool Convert(const ConvertArgs& a, const FormatInfo& format, Converter& c, const std::string& in) {
+bool IsFolder(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The melody read and converted into the target's bytes (c->output()), and
+// in `lost` what the line reading could not take of it for the target.
+bool Convert(const ConvertArgs& a, const FormatInfo& format, Converter& c, const std::string& in,
+             std::vector<std::string>& lost) {
+  MelodyRead read;
   if (a.read.player) {
     c.state.SilentTrack = 1;
-    if (!ReadMelody(c, a.read, in)) return false;  // the player's conversion writes MIDI as it reads
+    if (!ReadMelody(c, a.read, in, &read)) return false;  // the player's conversion writes MIDI as it reads
     const std::string flag = LineOnlyFlag(a.read, a.exp);
     if (c.WroteWholeReading() && !flag.empty()) {
       Complain(Shown(in) + ": " + LineOnlyRefusal(flag));
       return false;
     }
+    // What the line reading could not take, where it is what the player's
+    // MIDI file is made from: not a MIDI file (passed through) nor a whole
+    // reading.
+    if (read.format && read.format->targetKind != kTargetMidi && !c.WroteWholeReading())
+      lost = DescribeReading(c, *read.format, format);
     return true;
   }
   ConvertResult r;
@@ -100,17 +114,17 @@ bool Convert(const ConvertArgs& a, const FormatInfo& format, Converter& c, const
     // the state prepared from the part, the title kept from the opening.
     auto part = std::make_unique<EditorPart>();
     c.AttachEditorPart(part.get());
-    if (!ReadMelody(c, a.read, in)) {
+    if (!ReadMelody(c, a.read, in, &read)) {
       c.AttachEditorPart(nullptr);
       return false;
     }
+    if (read.format) lost = DescribeReading(c, *read.format, format);
     c.WriteOutput(std::nullopt, kTargetEditorPart);
     PrepareExportState(c.state, *part);
     PrepareExport(c, format, a.exp);
     r = c.ConvertMelody(in, std::nullopt, kSourceEditorPart, format.targetKind);
     c.AttachEditorPart(nullptr);
   } else {
-    MelodyRead read;
     if (!ReadMelody(c, a.read, in, &read)) return false;
     if (TakesWholeReading(c, read.sourceType, format, false)) {
       if (const std::string flag = LineOnlyFlag(a.read, a.exp); !flag.empty()) {
@@ -119,6 +133,7 @@ bool Convert(const ConvertArgs& a, const FormatInfo& format, Converter& c, const
       }
       r = c.WriteWholeMidi(std::nullopt, read.sourceType);
     } else {
+      if (read.format) lost = DescribeReading(c, *read.format, format);
       PrepareExport(c, format, a.exp);
       r = c.WriteOutput(std::nullopt, format.targetKind);
     }
@@ -127,8 +142,8 @@ bool Convert(const ConvertArgs& a, const FormatInfo& format, Converter& c, const
   return bool(r);
 }
 
-IoResult WriteOut(const std::string& out, std::span<const uint8_t> bytes, bool keepExisting) {
-  if (out != "-") return WriteWholeFile(out, bytes, {.keepExisting = keepExisting});
+IoResult WriteOut(const std::string& out, std::span<const uint8_t> bytes, const WriteOptions& options) {
+  if (out != "-") return WriteWholeFile(out, bytes, options);
   OutputFile file;
   file.OpenStandardOutput();
   if (IoResult r = file.Write(bytes); !r) return r;
@@ -139,27 +154,29 @@ IoResult WriteOut(const std::string& out, std::span<const uint8_t> bytes, bool k
 Outcome ConvertOne(const ConvertArgs& a, const FormatInfo& format, const std::string& in, const std::string& out,
                    Worker& worker) {
   if (a.noClobber && out != "-" && Exists(out)) {
-    Note("kept " + out + ": it exists (--no-clobber)");
+    Note("kept " + ShownOutput(out) + ": it exists (--no-clobber)");
     return Outcome::Kept;
   }
   Converter& c = worker.Fresh();
-  if (!Convert(a, format, c, in)) return Outcome::Failed;
+  std::vector<std::string> changes;
+  if (!Convert(a, format, c, in, changes)) return Outcome::Failed;
   // Reading back what was written is only worth it when someone hears of it.
-  const bool compare = !a.quiet || a.strict;
-  const std::vector<std::string> changes = !compare                ? std::vector<std::string>{}
-                                           : c.WroteWholeReading() ? DescribeWholeReading(c.whole())
-                                                                   : DescribeChanges(c, format, c.output(), {a.read, a.exp}, worker.back());
-  for (const std::string& line : changes) Warn(Shown(out) + ": " + line);
+  if (!a.quiet || a.strict) {
+    const auto written = c.WroteWholeReading() ? DescribeWholeReading(c.whole())
+                                               : DescribeChanges(c, format, c.output(), {a.read, a.exp}, worker.back());
+    changes.insert(changes.end(), written.begin(), written.end());
+  }
+  for (const std::string& line : changes) Warn(ShownOutput(out) + ": " + line);
   if (a.strict && !changes.empty()) {
-    Complain(Shown(out) + ": not written (--strict)");
+    Complain(ShownOutput(out) + ": not written (--strict)");
     return Outcome::Failed;
   }
-  if (IoResult r = WriteOut(out, c.output(), a.noClobber); !r) {
+  if (IoResult r = WriteOut(out, c.output(), {.keepExisting = a.noClobber, .replaceProtected = a.force}); !r) {
     if (a.noClobber && r.code == EEXIST) {
-      Note("kept " + out + ": it exists (--no-clobber)");
+      Note("kept " + ShownOutput(out) + ": it exists (--no-clobber)");
       return Outcome::Kept;
     }
-    Complain("cannot write " + Shown(out) + ": " + r.error);
+    Complain(WriteFailure(out, r));
     return Outcome::Failed;
   }
   return Outcome::Converted;
@@ -169,10 +186,16 @@ struct Job {
   std::string in, out;
 };
 
+// The output of `in` in the batch's folder: its relative path there, its
+// extension replaced (or kept, with --keep-extension) by the target's.
 std::string OutputPath(const ConvertArgs& a, const Input& in, const std::string& ext) {
-  fs::path name(in.relative);
-  if (!a.keepExtension) name.replace_extension();
-  return (fs::path(a.outDir) / name).lexically_normal().string() + ext;
+  std::string name = in.relative;
+  const std::size_t base = name.find_last_of('/') + 1;  // 0 without a slash
+  const std::size_t dot = name.find_last_of('.');
+  if (!a.keepExtension && dot != std::string::npos && dot > base) name.resize(dot);
+  std::string folder = a.outDir;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return (folder == "/" ? folder : folder + "/") + name + ext;
 }
 
 using FileId = std::pair<dev_t, ino_t>;
@@ -190,7 +213,7 @@ bool WritesOverAnInput(const std::vector<Job>& jobs) {
   bool over = false;
   for (const auto& [id, j] : existing) {
     if (const auto it = inputs.find(id); it != inputs.end()) {
-      UsageError("convert", it->second->in + " would be written over by the conversion of " + j->in);
+      UsageError("convert", Shown(it->second->in) + " would be written over by the conversion of " + Shown(j->in));
       over = true;
     }
   }
@@ -209,24 +232,34 @@ bool Collide(const std::vector<Job>& jobs) {
     std::string names;
     std::set<std::string> extensions;
     for (std::size_t i = 0; i < same.size(); ++i) {
-      names += (i == 0 ? "" : i + 1 == same.size() ? " and " : ", ") + same[i]->in;
+      names += (i == 0 ? "" : i + 1 == same.size() ? " and " : ", ") + Shown(same[i]->in);
       extensions.insert(ExtensionOf(same[i]->in));
     }
-    UsageError("convert", names + (same.size() == 2 ? " would both" : " would all") + " be written to " + out +
+    UsageError("convert", names + (same.size() == 2 ? " would both" : " would all") + " be written to " + Shown(out) +
                               (extensions.size() == same.size() ? " (--keep-extension keeps them apart)" : ""));
     collide = true;
   }
   return WritesOverAnInput(jobs) || collide;
 }
 
+// Makes `folder` and the folders above it that are missing: 0, or the errno.
+int MakeFolder(const std::string& folder) {
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+  if (errno != ENOENT) return errno;
+  const std::size_t slash = folder.find_last_of('/');
+  if (slash != std::string::npos && slash > 0)
+    if (const int err = MakeFolder(folder.substr(0, slash)); err != 0) return err;
+  if (::mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST) return 0;
+  return errno;
+}
+
 bool MakeFolders(const std::vector<Job>& jobs) {
-  std::set<fs::path> folders;
-  for (const Job& j : jobs) folders.insert(fs::path(j.out).parent_path());
-  for (const fs::path& folder : folders) {
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) {
-      Complain("cannot make the folder " + folder.string() + ": " + ec.message());
+  std::set<std::string> folders;
+  for (const Job& j : jobs) folders.insert(std::max<std::string>(j.out.substr(0, j.out.find_last_of('/')), "/"));
+  for (const std::string& folder : folders) {
+    if (const int err = MakeFolder(folder); err != 0) {
+      Complain("cannot make the folder " + Shown(folder) + ": " + std::strerror(err));
       return false;
     }
   }
@@ -290,12 +323,14 @@ int CheckUsage(const ConvertArgs& a, const FormatInfo*& format) {
   if (a.viaEditor && a.read.player) return UsageError("convert", "--via-editor and --player exclude each other");
   const std::string out = batch ? std::string() : a.paths[1];
   if (!batch && out == "-" && a.to.empty()) return UsageError("convert", "writing to standard output needs --to FORMAT");
-  if (!batch && out != "-" && fs::is_directory(out))
-    return UsageError("convert", out + " is a folder: convert into a folder with -o DIR");
+  if (!batch && out != "-" && IsFolder(out))
+    return UsageError("convert", Shown(out) + " is a folder: convert into a folder with -o DIR");
   format = a.read.player ? FormatForOutputName("mid") : OutputFormat(a, out);
   if (!format || !format->Writes())
-    return UsageError("convert", "unknown output format" + (a.to.empty() ? " for " + out : ": " + a.to) +
+    return UsageError("convert", "unknown output format" + (a.to.empty() ? " for " + Shown(out) : ": " + Shown(a.to)) +
                                      " (see tonbo formats)");
+  if (!batch && out == "-" && format->targetKind == kTargetMidi && !a.force && ::isatty(STDOUT_FILENO))
+    return UsageError("convert", "a MIDI file is not written to a terminal (--force writes it all the same)");
   const FormatInfo* named = batch ? nullptr : OutputFormat(a, out);
   if (a.read.player && ((!a.to.empty() && a.to != "mid") || (!batch && out != "-" && named != format)))
     return UsageError("convert", "--player writes only MIDI");
@@ -312,7 +347,7 @@ int CheckUsage(const ConvertArgs& a, const FormatInfo*& format) {
       !batch && !a.viaEditor && !flag.empty() && NamedInputTakesWholeReading(a.read, a.paths[0], *format))
     return UsageError("convert", LineOnlyRefusal(flag));
   if (!batch && a.paths[0] != "-" && IsSameFile(a.paths[0], out))
-    return UsageError("convert", a.paths[0] + " and " + out + " are the same file");
+    return UsageError("convert", Shown(a.paths[0]) + " and " + Shown(out) + " are the same file");
   return CheckInputNames("convert", a.read, batch ? a.paths : std::vector<std::string>{a.paths[0]});
 }
 
@@ -347,6 +382,7 @@ void AddConvertCommand(CLI::App* cmd, int& status, bool withFlags) {
   cmd->add_flag("-q,--quiet", args->quiet, "no warnings, no progress, no summary: errors only");
   cmd->add_flag("--strict", args->strict, "what a warning would say is an error: the output is not written, exit 1");
   cmd->add_flag("--via-editor", args->viaEditor, "open into the editor's part and export it from there");
+  cmd->add_flag("-f,--force", args->force, "replace write-protected outputs; write MIDI to a terminal");
   AddReadOptions(*cmd, args->read);
   AddLineOption(*cmd, args->read);
   AddExportOptions(*cmd, args->exp);
@@ -354,9 +390,11 @@ void AddConvertCommand(CLI::App* cmd, int& status, bool withFlags) {
       "Warnings (on stderr, one line per kind) say what the target could not hold: tracks dropped, notes cut, "
       "pitches clamped, the key shift and tempo the settings dialog chose, flags that do not apply.\n\n" +
       LineNote() + "\n\n" + PitchFlagsNote() +
-      "\n\nAn existing OUT is replaced whole (a temporary file beside it renamed over it, keeping its mode and "
-      "owner); a new OUT is removed again if the conversion fails or is interrupted. A device or FIFO is written "
-      "to; a symbolic link's target is replaced.");
+      "\n\nAn existing OUT is replaced whole (a new file beside it renamed over it, keeping its mode and owner); a "
+      "new OUT gets its name only once it is whole, so that a failed or interrupted conversion leaves nothing under "
+      "it. A device or FIFO is written to. A symbolic link's target is replaced, but in a shared folder (sticky and "
+      "writable by all, as /tmp is) only a link of the user's own or of the folder's owner is followed. A "
+      "write-protected OUT is replaced only with --force.");
 }
 
 }  // namespace tonbo::cli

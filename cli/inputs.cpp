@@ -1,13 +1,15 @@
 #include "cli/inputs.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
+#include <cerrno>
+#include <cstring>
 
 namespace tonbo::cli {
 namespace {
-
-namespace fs = std::filesystem;
 
 std::string FileName(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
@@ -15,31 +17,52 @@ std::string FileName(const std::string& path) {
 }
 
 bool IsFolder(const std::string& path) {
-  std::error_code ec;
-  return path != "-" && fs::is_directory(path, ec);
+  struct stat st {};
+  return path != "-" && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string Joined(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
 // The melody files in `folder` (and below it, with `recursive`), their
-// relative paths taken from `root`.
-bool Walk(const fs::path& root, const fs::path& folder, bool recursive, const Converter& c, const ReadOptions& o,
-          std::vector<Input>& found) {
-  std::error_code ec;
-  fs::directory_iterator it(folder, ec);
-  bool ok = true;
-  for (const fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
-    const fs::directory_entry& e = *it;
-    std::error_code ignored;
-    if (e.is_directory(ignored)) {
-      if (recursive && !e.is_symlink(ignored)) ok = Walk(root, e.path(), recursive, c, o, found) && ok;
-      continue;
-    }
-    if (!e.is_regular_file(ignored)) continue;  // FIFOs, devices, sockets, broken links
-    const std::string path = e.path().string();
-    if (o.from.empty() && c.SourceTypeFromName(path) <= 0) continue;
-    found.push_back({path, e.path().lexically_relative(root).string()});
+// relative paths beginning with `relative`.
+bool Walk(const std::string& folder, const std::string& relative, bool recursive, const Converter& c,
+          const ReadOptions& o, std::vector<Input>& found) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) {
+    Complain("cannot read " + Shown(folder) + ": " + std::strerror(errno));
+    return false;
   }
-  if (ec) {
-    Complain("cannot read " + folder.string() + ": " + ec.message());
+  bool ok = true;
+  errno = 0;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    const std::string path = Joined(folder, name);
+    // The kind the folder gives, else a look; a link is looked through,
+    // but a link to a folder is not walked.
+    unsigned char type = e->d_type;
+    bool link = type == DT_LNK;
+    if (type == DT_UNKNOWN || link) {
+      struct stat st {};
+      if (type == DT_UNKNOWN && ::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0)
+        link = S_ISLNK(st.st_mode);
+      type = ::stat(path.c_str(), &st) != 0 ? DT_UNKNOWN : S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
+    }
+    if (type == DT_DIR) {
+      if (recursive && !link) ok = Walk(path, relative + name + "/", recursive, c, o, found) && ok;
+    } else if (type == DT_REG && (!o.from.empty() || c.SourceTypeFromName(path) > 0)) {
+      // FIFOs, devices, sockets and broken links are left alone.
+      found.push_back({path, relative + name});
+    }
+    errno = 0;
+  }
+  const int err = errno;
+  ::closedir(dir);
+  if (err != 0) {
+    Complain("cannot read " + Shown(folder) + ": " + std::strerror(err));
     return false;
   }
   return ok;
@@ -53,7 +76,7 @@ bool ExpandInputs(const std::vector<std::string>& names, bool recursive, const C
   for (const std::string& name : names) {
     if (IsFolder(name)) {
       std::vector<Input> found;
-      ok = Walk(name, name, recursive, c, o, found) && ok;
+      ok = Walk(name, "", recursive, c, o, found) && ok;
       std::sort(found.begin(), found.end(), [](const Input& a, const Input& b) { return a.path < b.path; });
       out.insert(out.end(), found.begin(), found.end());
     } else {

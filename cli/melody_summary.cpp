@@ -19,10 +19,17 @@ double MelodySummary::LengthSeconds() const {
   return Seconds(longest);
 }
 
+int MelodySummary::NoteCount() const {
+  int n = 0;
+  for (const auto& t : tracks) n += t.noteCount();
+  return n;
+}
+
 MelodySummary Summarise(const MelodyStream& melody, const ConversionState& state) {
   MelodySummary m;
   m.tempo = melody.Tempo();
   m.quarterTicks = state.QuarterTicks;
+  m.wholeNoteTicks = state.WholeNoteTicks;
   m.bpm = state.Tempo;
   m.tracks.emplace_back();
   const auto stream = melody.view();

@@ -28,12 +28,11 @@ struct MelodySummary {
   std::vector<TrackSummary> tracks;
   int tempo = 0;          // the stream's: quarter notes of quarterTicks ticks a minute
   int quarterTicks = 0;
+  int wholeNoteTicks = 0;  // ConversionState.WholeNoteTicks: the note lengths' whole note
   int bpm = 0;            // ConversionState.Tempo: quarter notes a minute, as the settings see it
   double Seconds(uint64_t ticks) const;
-  // Ticks as quarter notes: where a note sits in the music, whatever the
-  // format's time base and tempo.
-  double Beats(uint64_t ticks) const { return quarterTicks > 0 ? double(ticks) / quarterTicks : 0; }
   double LengthSeconds() const;  // the longest track's
+  int NoteCount() const;         // of every track
 };
 
 // The tracks as consumers split them: a 0xFF that is the stream's last byte

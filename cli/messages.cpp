@@ -3,8 +3,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
+
+#include "core/text_encoding.h"
 
 namespace tonbo::cli {
 namespace {
@@ -64,6 +68,33 @@ void EndProgress() {
   progress.clear();
 }
 
-std::string Shown(const std::string& path) { return path == "-" ? "standard input" : path; }
+std::string Shown(const std::string& path) { return path == "-" ? "standard input" : DisplayFileName(path); }
+
+std::string ShownOutput(const std::string& path) { return path == "-" ? "standard output" : DisplayFileName(path); }
+
+std::string WriteFailure(const std::string& path, const IoResult& r) {
+  const std::string head = "cannot write " + ShownOutput(path) + ": ";
+  switch (r.problem) {
+    case IoProblem::WriteProtected:
+      return head + (r.path.empty() || r.path == path ? "it" : DisplayFileName(r.path)) +
+             " is write-protected (--force replaces it)";
+    case IoProblem::UnsafeLink:
+      return head + "the link " + DisplayFileName(r.path) + " belongs to " + DisplayFileName(r.owner) +
+             ", in a shared folder (sticky, writable by all): it is not followed";
+    case IoProblem::IsFolder:
+      return head + "it is a folder";
+    default:
+      return head + (r.code != 0 ? std::strerror(r.code) : r.error);
+  }
+}
+
+bool StandardOutputWritten() {
+  // A failed write leaves its bytes in the buffer: the flush meets the
+  // same failure again and says which.
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+  const int err = errno;
+  Complain(std::string("cannot write standard output: ") + std::strerror(err));
+  return false;
+}
 
 }  // namespace tonbo::cli

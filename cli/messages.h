@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "core/file_io.h"
+
 namespace tonbo::cli {
 
 // Exit statuses.
@@ -28,7 +30,20 @@ bool ProgressShown();
 void ShowProgress(const std::string& text);
 void EndProgress();  // clears it
 
-// A file name for messages: "standard input" for "-".
+// A file name for messages: "standard input" for "-"; control characters
+// and bytes that are no text escaped (DisplayFileName), so that no name can
+// move the terminal's cursor or forge a line.
 std::string Shown(const std::string& path);
+// The same for an output: "standard output" for "-".
+std::string ShownOutput(const std::string& path);
+
+// "cannot write OUT: why", the write's failure in tonbo's words: a
+// write-protected file with the flag that replaces it, a link refused with
+// its owner.
+std::string WriteFailure(const std::string& path, const IoResult& r);
+
+// Flushes standard output: true, or false with "cannot write standard
+// output: why" said, when what the command printed could not be written.
+bool StandardOutputWritten();
 
 }  // namespace tonbo::cli

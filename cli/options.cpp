@@ -89,16 +89,18 @@ int SourceTypeOf(const Converter& c, const ReadOptions& o, const std::string& pa
   if (!o.from.empty()) {
     const FormatInfo* f = FormatForInputName(o.from);
     const int type = !f ? 0 : c.program() == Program::Player ? f->playerSourceType : f->editorSourceType;
-    if (type == 0) why = "--from " + o.from + " is no format this command reads";
+    if (type == 0) why = "--from " + Shown(o.from) + " is no format this command reads";
     return type;
   }
   const int type = c.SourceTypeFromPath(path);
   const std::string ext = ExtensionOf(path);
-  if (type == kSourceFolder) why = "cannot read " + path + ": " + WhyNotAFile(path);
-  if (type == kSourcePlayList) why = path + ": a play list, not a melody";
-  if (type == kSourceUnknown && ext == ".txt") why = path + ": .txt files are read as nothing (--txt-as none)";
+  const std::string shown = Shown(path);
+  if (type == kSourceFolder) why = "cannot read " + shown + ": " + WhyNotAFile(path);
+  if (type == kSourcePlayList) why = shown + ": a play list, not a melody";
+  if (type == kSourceUnknown && ext == ".txt") why = shown + ": .txt files are read as nothing (--txt-as none)";
   if (type == kSourceUnknown && ext != ".txt")
-    why = path + (ext.empty() ? ": no extension to tell its format by" : ": no melody format has the extension " + ext) +
+    why = shown + (ext.empty() ? ": no extension to tell its format by"
+                               : ": no melody format has the extension " + DisplayFileName(ext)) +
           " (--from names one)";
   return type > 0 ? type : 0;
 }
@@ -193,7 +195,12 @@ std::string FormatsUsing(unsigned bit) {
 }
 
 void AddExportOptions(CLI::App& app, ExportOptions& o) {
-  app.add_option("--title", o.title, "title to write. For " + FormatsUsing(kUsesTitle | kUsesMelodyTitle))
+  app.add_option("--title", o.title, "title to write (UTF-8). For " + FormatsUsing(kUsesTitle | kUsesMelodyTitle))
+      ->check(CLI::Validator(
+          [](std::string& text) -> std::string {
+            return IsValidUtf8(text) ? std::string() : "'" + DisplayFileName(text) + "' is not UTF-8 text";
+          },
+          ""))
       ->type_name("TEXT");
   AddNumber(app, "--tempo", o.tempo, 0, 300,
             "tempo to write, in quarter notes a minute (0: the writer's default); default: the settings dialog's. For " +
@@ -272,6 +279,13 @@ bool ReadMelody(Converter& c, const ReadOptions& o, const std::string& path, Mel
       return false;
     }
     c.SetInputBytes(std::move(*bytes));
+  } else {
+    ReadResult file = ReadFile(path);
+    if (!file.status) {
+      Complain("cannot read " + Shown(path) + ": " + file.status.error);
+      return false;
+    }
+    c.SetInputBytes(std::move(file.bytes));
   }
   c.ReloadInput = true;
   const bool player = c.program() == Program::Player;

@@ -16,10 +16,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cli/melody_summary.h"
+#include "cli/conversion_report.h"
 #include "cli/messages.h"
 #include "cli/whole_reading.h"
-#include "core/smf_reader.h"
 #include "core/text_encoding.h"
 #include "platform/audio_output.h"
 #include "platform/offline_render.h"
@@ -91,20 +90,21 @@ std::string Unusable(const std::string& path) {
 }
 
 // What the MIDI file to be played left out of the melody: of its whole
-// reading, or of the melody stream the MIDI writer filled its 128 KiB from.
-void WarnOfWholeReading(const Converter& player, const std::string& input) {
+// reading, or what its line reading and the MIDI writer could not take. A
+// MIDI file plays as it is.
+void WarnOfWhatIsLeftOut(Converter& player, const cli::ReadOptions& read, const cli::MelodyRead& melody,
+                         const std::string& input) {
+  std::vector<std::string> lost;
   if (player.WroteWholeReading()) {
-    for (const std::string& line : cli::DescribeWholeReading(player.whole())) cli::Warn(cli::Shown(input) + ": " + line);
-    return;
+    lost = cli::DescribeWholeReading(player.whole());
+  } else if (melody.format && melody.format->targetKind != kTargetMidi) {
+    Converter back(Program::Editor);
+    const FormatInfo& midi = *FormatByTarget(kTargetMidi);
+    lost = cli::DescribeReading(player, *melody.format, midi);
+    const auto written = cli::DescribeChanges(player, midi, player.output(), {read, {}}, back);
+    lost.insert(lost.end(), written.begin(), written.end());
   }
-  const cli::MelodySummary m = cli::Summarise(player.stream(), player.state);
-  int64_t notes = 0;
-  for (const cli::TrackSummary& t : m.tracks) notes += t.noteCount();
-  SmfFile smf;
-  if (!ReadSmf(player.output(), smf).empty() || smf.notes >= notes) return;
-  cli::Warn(cli::Shown(input) + ": only " + std::to_string(smf.notes) + " of the melody's " + std::to_string(notes) +
-            " notes fit the player's MIDI file (" + cli::Duration(smf.LengthSeconds()) + " of " +
-            cli::Duration(m.LengthSeconds()) + ")");
+  for (const std::string& line : lost) cli::Warn(cli::Shown(input) + ": " + line);
 }
 
 }  // namespace
@@ -117,7 +117,7 @@ bool NamedSoundFontsReadable(const std::string& soundFont) {
   for (const auto& n : named) {
     if (n.path.empty()) continue;
     if (const std::string why = Unusable(n.path); !why.empty()) {
-      cli::Complain("cannot use the SoundFont " + n.path + " (" + n.from + "): " + why);
+      cli::Complain("cannot use the SoundFont " + cli::Shown(n.path) + " (" + n.from + "): " + why);
       return false;
     }
   }
@@ -154,11 +154,12 @@ int RunPlay(Converter& player, const cli::ReadOptions& read, const std::vector<s
   for (std::size_t i = 0; i < inputs.size() && !interrupted; ++i) {
     const std::string& input = inputs[i];
     player.state.SilentTrack = 1;
-    if (!cli::ReadMelody(player, read, input)) {
+    cli::MelodyRead melody;
+    if (!cli::ReadMelody(player, read, input, &melody)) {
       status = 1;
       continue;
     }
-    WarnOfWholeReading(player, input);
+    WarnOfWhatIsLeftOut(player, read, melody, input);
     IoResult opened = sequencer.OpenBytes(player.output());
     if (opened) opened = sequencer.Play();
     if (!opened) {
@@ -167,7 +168,7 @@ int RunPlay(Converter& player, const cli::ReadOptions& read, const std::vector<s
       continue;
     }
     if (terminal) {
-      const std::string title = Cp932ToUtf8(player.state.Title.view());
+      const std::string title = DisplayFileName(Cp932ToUtf8(player.state.Title.view()));
       std::printf("%s%s%s\n", FileName(cli::Shown(input)).c_str(), title.empty() ? "" : "  ", title.c_str());
     }
     const std::string length = Clock(sequencer.LengthMs());
@@ -197,15 +198,17 @@ int RunPlay(Converter& player, const cli::ReadOptions& read, const std::vector<s
 }
 
 int RunRender(Converter& player, const cli::ReadOptions& read, const std::string& input, const std::string& wavPath,
-              int rate, const SoundSettings& sound) {
+              int rate, const SoundSettings& sound, const WriteOptions& write) {
   if (!NamedSoundFontsReadable(sound.soundFont)) return 1;
   player.state.SilentTrack = 1;
-  if (!cli::ReadMelody(player, read, input)) return 1;
-  WarnOfWholeReading(player, input);
+  cli::MelodyRead melody;
+  if (!cli::ReadMelody(player, read, input, &melody)) return 1;
+  WarnOfWhatIsLeftOut(player, read, melody, input);
   RenderOptions options;
   options.rate = rate;
   options.soundFont = sound.soundFont;
   options.gain = sound.gain;
+  options.write = write;
   // A long render shows how far it is, a few times a second.
   using Steady = std::chrono::steady_clock;
   auto shown = Steady::now();
@@ -220,13 +223,13 @@ int RunRender(Converter& player, const cli::ReadOptions& read, const std::string
   cli::EndProgress();
   if (!r) {
     // Write failures name the output; the synthesiser's name the input.
-    cli::Complain(r.error.rfind("cannot write ", 0) == 0 ? r.error : cli::Shown(input) + ": " + r.error);
+    cli::Complain(report.writeFailed ? cli::WriteFailure(wavPath, r) : cli::Shown(input) + ": " + r.error);
     return 1;
   }
   if (report.limitedSamples > 0) {
     char peak[32];
     std::snprintf(peak, sizeof peak, "%+.1f dB", 20 * std::log10(report.peak));
-    cli::Warn(cli::Shown(wavPath) + ": " + std::to_string(report.limitedSamples) +
+    cli::Warn(cli::ShownOutput(wavPath) + ": " + std::to_string(report.limitedSamples) +
               " samples above full scale (peak " + peak + ") were limited; a lower --gain leaves them as they are");
   }
   return 0;

@@ -32,9 +32,10 @@ int RunPlay(Converter& player, const cli::ReadOptions& read, const std::vector<s
             const SoundSettings& sound = {});
 
 // Renders one melody to a 16-bit stereo WAVE file at `rate` Hz (`wavPath`
-// "-": standard output): 0, or 1 with a one-line message on stderr naming
-// the file and the reason. A terminal shows the progress on stderr.
+// "-": standard output), under the write contract of core/file_io with
+// `write`: 0, or 1 with a one-line message on stderr naming the file and
+// the reason. A terminal shows the progress on stderr.
 int RunRender(Converter& player, const cli::ReadOptions& read, const std::string& input, const std::string& wavPath,
-              int rate, const SoundSettings& sound = {});
+              int rate, const SoundSettings& sound = {}, const WriteOptions& write = {});
 
 }  // namespace tonbo

@@ -64,23 +64,30 @@ void AddSoundCommands(CLI::App& app, int& status) {
   auto paths = std::make_shared<std::vector<std::string>>();
   auto rate = std::make_shared<int>(44100);
   auto quiet = std::make_shared<bool>(false);
+  auto force = std::make_shared<bool>(false);
   CLI::App* r = app.add_subcommand("render", "render a melody to a WAV file, as fast as the CPU allows");
   r->add_option("paths", *paths, "IN OUT.wav; OUT - writes the WAV to standard output")->required()->expected(2);
   r->add_option("--rate", *rate, "sample rate in Hz, 8000..96000; default 44100")
       ->check(WholeNumberIn(8000, 96000))
       ->type_name("HZ");
   r->add_flag("-q,--quiet", *quiet, "no progress, no warning: errors only");
+  r->add_flag("-f,--force", *force, "replace a write-protected OUT; write the WAV to a terminal");
   AddPlayerOptions(*r, *render);
   r->footer("The render is 16-bit stereo. Samples that would go beyond full scale are bent smoothly under it "
             "(and counted in a warning) rather than clipped. It ends when the melody's last notes have sounded "
             "out; a melody whose WAV would pass the 4 GiB a WAV file can hold is refused before anything is "
             "written.\n\n" + LineNote());
-  r->callback([render, paths, rate, quiet, &status] {
+  r->callback([render, paths, rate, quiet, force, &status] {
     if (*quiet) SilenceWarnings();
     if ((status = CheckInputNames("render", render->read, {(*paths)[0]})) != kExitOk) return;
+    if ((*paths)[1] == "-" && !*force && isatty(STDOUT_FILENO)) {
+      status = UsageError("render", "a WAV file is not written to a terminal (--force writes it all the same)");
+      return;
+    }
     RemoveUnfinishedFilesOnSignals();
     auto c = PlayerConverter(*render);
-    status = RunRender(*c, render->read, (*paths)[0], (*paths)[1], *rate, Sound(*render));
+    status = RunRender(*c, render->read, (*paths)[0], (*paths)[1], *rate, Sound(*render),
+                       {.replaceProtected = *force});
   });
 }
 

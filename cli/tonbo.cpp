@@ -82,8 +82,8 @@ int NotACommand(const std::string& name) {
     const std::size_t d = c.rfind(name, 0) == 0 && name.size() >= 2 ? 1 : EditDistance(name, c);
     if (d < best) best = d, nearest = c;
   }
-  if (nearest.empty()) return UsageError("", "'" + name + "' is not a command (see tonbo --help)");
-  return UsageError("", "'" + name + "' is not a command; did you mean '" + nearest + "'?");
+  if (nearest.empty()) return UsageError("", "'" + Shown(name) + "' is not a command (see tonbo --help)");
+  return UsageError("", "'" + Shown(name) + "' is not a command; did you mean '" + nearest + "'?");
 }
 
 void PrintVersion() {
@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
   const std::string first = argc > 1 ? argv[1] : "";
   if (first == "-V" || first == "--version") {
     PrintVersion();
-    return kExitOk;
+    return StandardOutputWritten() ? kExitOk : kExitFailure;
   }
   // "tonbo help CMD" and "tonbo --help CMD" are "tonbo CMD --help".
   static char help[] = "--help";
@@ -132,7 +132,10 @@ int main(int argc, char** argv) {
   args.push_back(nullptr);
   const int count = int(args.size()) - 1;
   const std::string command = count > 1 ? args[1] : "";
-  if (!command.empty() && command[0] != '-' && !IsCommand(command)) return NotACommand(command);
+  if (!command.empty() && (command[0] != '-' || command == "-") && !IsCommand(command)) return NotACommand(command);
+  // Before the command only --help (and -V, above) is an option.
+  if (command.size() > 1 && command[0] == '-' && command != "-h" && command != "--help")
+    return UsageError("", "unknown option " + Shown(command) + " (see tonbo --help)");
   if (command == "play" || command == "render") HandOverToSound(args);
 
   CLI::App app{"tonbo: convert, inspect and play ring melodies of Japanese mobile handsets"};

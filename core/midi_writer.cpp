@@ -11,12 +11,11 @@ namespace {
 constexpr std::size_t kWalkLimit = 0x1FFE7;   // past it a track's walk ends
 constexpr std::size_t kTrackLimit = 0x1FFDB;  // past it no further track begins
 constexpr int kMaxMusicTracks = 16;
-constexpr uint64_t kMaxDelta = 0x1FFFFF;  // the largest three-byte quantity
 constexpr uint32_t kMaxMicros = 0xFFFFFF;  // the tempo event holds 24 bits
 
 // Delta times of at most three bytes; longer waits are capped.
 void PutDelta(OutputBuffer& out, uint64_t v) {
-  v = std::min(v, kMaxDelta);
+  v = std::min(v, kMidiMaxDelta);
   if (v >= 0x4000) out.Put(uint8_t(((v >> 14) & 0x7F) | 0x80));
   if (v >= 0x80) out.Put(uint8_t(((v >> 7) & 0x7F) | 0x80));
   out.Put(uint8_t(v & 0x7F));

@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace tonbo {
@@ -41,14 +42,6 @@ std::string Convert(std::string_view in, const char* to, const char* from, std::
   }
   iconv_close(cd);
   return out;
-}
-
-std::size_t Utf8SequenceLength(unsigned char c) {
-  if (c < 0x80) return 1;
-  if (c >= 0xF0) return 4;
-  if (c >= 0xE0) return 3;
-  if (c >= 0xC0) return 2;
-  return 1;
 }
 
 }  // namespace
@@ -139,11 +132,13 @@ std::string DisplayFileName(std::string_view bytes) {
 std::string Cp932ToUtf8(std::string_view sjis) { return Convert(sjis, "UTF-8", "CP932", "\xEF\xBF\xBD", 1); }
 
 std::string Utf8ToCp932(std::string_view utf8) {
-  // Step over a whole UTF-8 sequence when a character has no CP932 form.
+  // Step over a whole UTF-8 sequence when a character has no CP932 form;
+  // a byte that begins no well-formed sequence is one "?", and the bytes
+  // after it are read on their own.
   std::string out;
   std::size_t i = 0;
   while (i < utf8.size()) {
-    const std::size_t n = Utf8SequenceLength(static_cast<unsigned char>(utf8[i]));
+    const std::size_t n = std::max<std::size_t>(1, WellFormedUtf8At(utf8.substr(i)));
     const std::string_view ch = utf8.substr(i, n);
     out += Convert(ch, "CP932", "UTF-8", "?", ch.size());
     i += ch.size();

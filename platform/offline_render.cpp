@@ -35,8 +35,12 @@ IoResult RenderMidi(std::span<const uint8_t> midi, const std::string& wavPath, c
                   (long long)(s % 60));
     return IoResult::Failure(std::string("the melody lasts ") + length + ": its WAV would pass the 4 GiB a WAV file can hold");
   }
-  const std::string name = wavPath.empty() ? "standard output" : wavPath;
-  auto writeFailure = [&](const IoResult& r) { return IoResult::Failure("cannot write " + name + ": " + r.error, r.code); };
+  RenderReport done;
+  auto writeFailure = [&](const IoResult& r) {
+    done.writeFailed = true;
+    if (report) *report = done;
+    return r;
+  };
   AudioFileWriter wave;
   if (wavPath.empty()) {
     wave.OpenStandardOutput(rate);
@@ -45,7 +49,6 @@ IoResult RenderMidi(std::span<const uint8_t> midi, const std::string& wavPath, c
   }
   if (IoResult r = sequencer.Play(); !r) return r;
   std::vector<float> block(2 * kBlock);
-  RenderReport done;
   int64_t tail = -1;
   while (tail < maxTail && done.frames < maxFrames) {
     std::fill(block.begin(), block.end(), 0.0f);
@@ -82,7 +85,11 @@ IoResult RenderMidiToWave(const std::string& midiPath, const std::string& wavPat
   RenderOptions options;
   options.rate = rate;
   options.soundFont = soundFontSetting;
-  return RenderMidi(*midi, wavPath, options, report);
+  RenderReport done;
+  IoResult r = RenderMidi(*midi, wavPath, options, &done);
+  if (report) *report = done;
+  if (!r && done.writeFailed) r.error = "cannot write " + (wavPath.empty() ? "standard output" : wavPath) + ": " + r.error;
+  return r;
 }
 
 }  // namespace tonbo

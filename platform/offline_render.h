@@ -28,6 +28,7 @@ struct RenderReport {
   int64_t melodyMs = 0;        // the melody's length (the file also holds the last notes sounding out)
   float peak = 0;              // the loudest sample before the limiter (1 is full scale)
   int64_t limitedSamples = 0;  // samples beyond full scale that the limiter brought under it
+  bool writeFailed = false;    // the failure returned is the output's: it could not be written
 };
 
 // The render's limiter: samples up to the knee pass unchanged, louder ones
@@ -40,12 +41,14 @@ float SoftLimit(float x);
 // A MIDI file to a 16-bit stereo WAVE file at `wavPath` (empty: standard
 // output): the melody to its end, then until its last notes and their
 // reverb have died away (at most 10 s). The SoundFont is loaded and the
-// MIDI file read before the output is opened. Failures to write name
-// `wavPath` ("standard output" when empty).
+// MIDI file read before the output is opened. A failure to write is the
+// write's own (its kind and reason, naming no file), with
+// `report->writeFailed` set, so that the caller words it.
 IoResult RenderMidi(std::span<const uint8_t> midi, const std::string& wavPath, const RenderOptions& options,
                     RenderReport* report = nullptr);
 
-// The same from a MIDI file at a path, with the default gain.
+// The same from a MIDI file at a path, with the default gain; failures
+// name the file they are about.
 IoResult RenderMidiToWave(const std::string& midiPath, const std::string& wavPath, int rate,
                           const std::string& soundFontSetting = {}, RenderReport* report = nullptr);
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -246,6 +245,7 @@ TEST_F(SoundCommands, CtrlCStopsPlayingAtOnce) {
 
 using test_support::ChildProcess;
 using test_support::Example;
+using test_support::OnATerminal;
 using test_support::ProgramRun;
 using test_support::ProgramSetup;
 using test_support::RunProgram;
@@ -391,28 +391,8 @@ TEST_F(SoundBinary, RenderIsAsLoudAsFluidSynthAndNeverClips) {
   EXPECT_EQ(RunTonbo({"render", jazz, loud, "--gain", "0.6", "-q"}, Setup()).err, "");
 }
 
-// What a terminal shows on stderr, from a program started on a pseudo-terminal.
-std::string OnATerminal(const std::vector<std::string>& argv, const ProgramSetup& setup) {
-  TempDir scratch;
-  const std::string out = scratch / "stdout";
-  int master = -1;
-  const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
-  if (pid == 0) {
-    const int file = ::open(out.c_str(), O_WRONLY | O_CREAT, 0600);
-    ::dup2(file, STDOUT_FILENO);  // stdout off the terminal: only stderr is seen there
-    test_support::ExecWith(argv, setup.env);
-  }
-  std::string seen;
-  char buf[4096];
-  for (ssize_t n; (n = ::read(master, buf, sizeof buf)) > 0;) seen.append(buf, std::size_t(n));
-  ::close(master);
-  int w = 0;
-  ::waitpid(pid, &w, 0);
-  return seen;
-}
-
 TEST_F(SoundBinary, ALongRenderShowsItsProgressOnATerminal) {
-  const std::string seen = OnATerminal(TonboArgs({"render", kLongMidi, dir / "long.wav"}), Setup());
+  const std::string seen = OnATerminal(TonboArgs({"render", kLongMidi, dir / "long.wav"}), Setup()).seen;
   EXPECT_NE(seen.find("\rrendering music004.mid: "), std::string::npos) << seen;
   EXPECT_NE(seen.find(" / 10:00"), std::string::npos) << seen;
   EXPECT_EQ(seen.substr(seen.size() - 4), "\r\x1B[K") << "the line is cleared at the end";
@@ -430,7 +410,7 @@ TEST_F(SoundBinary, ABatchsProgressLineMakesWayForErrors) {
   }
   const std::string bad = dir.WriteText("bad.mid", "hello");
   args.insert(args.end(), {bad, "-o", dir / "out", "--to", "mid"});
-  const std::string seen = OnATerminal(TonboArgs(args), Setup());
+  const std::string seen = OnATerminal(TonboArgs(args), Setup()).seen;
   const std::size_t error = seen.find("tonbo: " + bad + ": not MIDI");
   ASSERT_NE(error, std::string::npos) << seen;
   ASSERT_NE(seen.rfind(" converted", error), std::string::npos) << seen;
@@ -438,9 +418,24 @@ TEST_F(SoundBinary, ABatchsProgressLineMakesWayForErrors) {
   EXPECT_NE(seen.find("\r\x1B[Ktonbo: 200 converted, 1 failed\r\n"), std::string::npos) << seen;
 }
 
-// A signal during a render leaves no WAVE file begun and no temporary file.
+// The player's conversion into MIDI loses what the melody stream and the
+// MIDI file cannot hold, and render says so, of the melody it renders.
+TEST_F(SoundBinary, RenderSaysWhatThePlayersConversionLost) {
+  std::string many = "T1024 L64 O5 ";
+  for (int i = 0; i < 50000; ++i) many += "cdefgab"[i % 7];
+  const std::string in = dir.WriteText("many.mml", many), out = dir / "many.wav";
+  const ProgramRun r = RunTonbo({"render", in, out, "--rate", "8000"}, Setup());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "tonbo: warning: " + in + ": the melody stream is full after 43687 notes: the rest of the file is not read\n"
+                   "tonbo: warning: " + in + ": notes cut: track 1 keeps 16375 of 43687 notes and 1:00.0 of 2:40.0\n");
+  // A MIDI file is played as it is: nothing lost, nothing said.
+  EXPECT_EQ(RunTonbo({"render", Example("two_tracks.mid"), out, "--rate", "8000"}, Setup()).err, "");
+}
+
+// A signal during a render leaves no WAVE file begun and no temporary file,
+// SIGKILL too, which no program can catch.
 TEST_F(SoundBinary, ASignalDuringARenderLeavesNothingHalfWritten) {
-  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+  for (int sig : {SIGKILL, SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(sig);
     const std::string fresh = dir / "fresh.wav";
     ChildProcess render(TonboArgs({"render", kLongMidi, fresh}), Setup());

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
+#include <pty.h>
 #include <sys/inotify.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -269,6 +270,7 @@ struct ProgramSetup {
   std::string input;             // what standard input holds
   std::vector<std::string> env;  // NAME=VALUE, added to the environment
   std::string cwd;               // "" for the test's own
+  uid_t user = 0;                // run as this user and group (when not 0; root only)
 };
 
 struct ProgramRun {
@@ -291,6 +293,8 @@ class ChildProcess {
     ::dup2(outFd, 1);
     ::dup2(errFd, 2);
     if (!setup.cwd.empty() && ::chdir(setup.cwd.c_str()) != 0) ::_exit(126);
+    if (setup.user != 0 && (::setgroups(0, nullptr) != 0 || ::setgid(setup.user) != 0 || ::setuid(setup.user) != 0))
+      ::_exit(125);
     ExecWith(argv, setup.env);
   }
   ~ChildProcess() {
@@ -326,6 +330,33 @@ class ChildProcess {
 inline ProgramRun RunProgram(const std::vector<std::string>& argv, const ProgramSetup& setup = {}) {
   ChildProcess p(argv, setup);
   return p.Wait();
+}
+
+// A program started on a pseudo-terminal: what the terminal showed (its
+// stderr, and its stdout when `outputThere`, else stdout goes to a file
+// and is dropped) and how it ended.
+struct TerminalRun {
+  int status = -1;
+  std::string seen;
+};
+inline TerminalRun OnATerminal(const std::vector<std::string>& argv, const ProgramSetup& setup,
+                               bool outputThere = false) {
+  TempDir scratch;
+  const std::string out = scratch / "stdout";
+  int master = -1;
+  const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
+  if (pid == 0) {
+    if (!outputThere) ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT, 0600), STDOUT_FILENO);
+    ExecWith(argv, setup.env);
+  }
+  TerminalRun r;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(master, buf, sizeof buf)) > 0;) r.seen.append(buf, std::size_t(n));
+  ::close(master);
+  int w = 0;
+  ::waitpid(pid, &w, 0);
+  r.status = WIFEXITED(w) ? WEXITSTATUS(w) : -1;
+  return r;
 }
 
 // Waits until `dir` sees a file whose name starts with `prefix` made (or

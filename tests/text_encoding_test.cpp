@@ -38,6 +38,9 @@ TEST(TextEncoding, JapaneseTextBesideAsciiIsConvertedBothWays) {
 TEST(TextEncoding, WhatCannotBeConvertedIsReplaced) {
   EXPECT_EQ(Cp932ToUtf8("a\x82"), "a\xEF\xBF\xBD");  // a lead byte at the end
   EXPECT_EQ(Utf8ToCp932("a\xE2\x82\xAC" "b"), "a?b");   // the euro sign has no CP932 form
+  // Bytes that begin no UTF-8 character are one "?" each; what follows them is kept.
+  EXPECT_EQ(Utf8ToCp932("\xFF\xFE abc"), "?? abc");
+  EXPECT_EQ(Utf8ToCp932("a\xE3\x81" "bc"), "a??bc");  // a sequence cut short
 }
 
 // File names are bytes: shown as UTF-8 when they are, from CP932 when the

@@ -225,6 +225,7 @@ using tonbo::test_support::ProgramSetup;
 using tonbo::test_support::RunProgram;
 using tonbo::test_support::RunTonbo;
 using tonbo::test_support::TempDir;
+using tonbo::test_support::TonboArgs;
 using tonbo::testing::Smf;
 using tonbo::testing::Track;
 using tonbo::testing::WriteBytes;
@@ -326,6 +327,7 @@ TEST(TonboCommandLine, FlagValuesOutOfRangeAreRefusedNamingTheCommand) {
       {convert({"--key", "37"}), 2, "tonbo convert: --key: 37 is out of range -36..36" + help},
       {convert({"--note-limit", "-1"}), 2, "tonbo convert: --note-limit: -1 is out of range 0..65535" + help},
       {convert({"--instrument", "9999"}), 2, "tonbo convert: --instrument: 9999 is out of range 0..256" + help},
+      {convert({"--title", "\xFF\xFE abc"}), 2, "tonbo convert: --title: '\\xFF\\xFE abc' is not UTF-8 text" + help},
       {{"convert", in, dir / "x.pmd", "--instrument", "11"}, 2,
        "tonbo convert: --instrument 11 is out of range 1..10 for Pana-melody\n"},
       {{"dump", in, "--txt-as", "rtf"}, 2, "tonbo dump: --txt-as: rtf not in {cmd,mml,mld,none} (see tonbo help dump)\n"},
@@ -346,6 +348,159 @@ TEST(TonboCommandLine, FlagValuesOutOfRangeAreRefusedNamingTheCommand) {
       {{"info", "-", "-", "--from", "mml"}, 2, "tonbo info: standard input (-) can be read only once\n"},
   });
   ExpectOnly(dir, {});
+}
+
+TEST(TonboCommandLine, AnUnknownOptionIsNamedAsSuch) {
+  TempDir dir;
+  const std::string in = Example("demo.mml"), out = dir / "x.mid";
+  CheckTable({
+      {{"--bogus"}, 2, "tonbo: unknown option --bogus (see tonbo --help)\n"},
+      {{"-x", "convert", in, out}, 2, "tonbo: unknown option -x (see tonbo --help)\n"},
+      {{"convert", in, out, "--bogus"}, 2, "tonbo convert: unknown option --bogus (see tonbo help convert)\n"},
+      {{"info", in, "-z", "--nope=1"}, 2, "tonbo info: unknown options -z --nope=1 (see tonbo help info)\n"},
+      {{"formats", "extra"}, 2, "tonbo formats: unexpected argument extra (see tonbo help formats)\n"},
+      {{"formats", "--json", "a", "--b"}, 2, "tonbo formats: unknown option --b; unexpected argument a (see tonbo help formats)\n"},
+      {{"play", in, "--bogus"}, 2, "tonbo play: unknown option --bogus (see tonbo help play)\n"},
+  });
+  ExpectOnly(dir, {});
+}
+
+// Paths the system refuses (names and paths too long, links in a loop):
+// each is a message naming the path and the reason, never an abort.
+TEST(TonboPaths, OddPathsAreSaidAndNeverAbort) {
+  TempDir dir;
+  const std::string in = Example("demo.mml");
+  const std::string name255 = dir / (std::string(251, 'n') + ".mid"), name256 = dir / (std::string(252, 'n') + ".mid");
+  std::string deep = dir / "";
+  while (deep.size() <= 4096) deep += "d/";
+  deep += "x.mid";
+  const std::string loop = dir / "loop.mid";
+  ASSERT_EQ(::symlink("back.mid", loop.c_str()), 0);
+  ASSERT_EQ(::symlink("loop.mid", (dir / "back.mid").c_str()), 0);
+  const std::string tooLong = ": File name too long\n", looped = ": Too many levels of symbolic links\n";
+  const ProgramSetup sound{.env = {"TONBO_SOUNDFONT=" + std::string(tonbo::testing::kTimGM6mb)}};
+  CheckTable({
+                 {{"convert", in, name255}, 0, ""},
+                 {{"convert", in, name256}, 1, "tonbo: cannot write " + name256 + tooLong},
+                 {{"render", in, name256 + ".wav"}, 1, "tonbo: cannot write " + name256 + ".wav" + tooLong},
+                 {{"convert", name256, dir / "x.mml"}, 1, "tonbo: cannot read " + name256 + tooLong},
+                 {{"info", name256}, 1, "tonbo: cannot read " + name256 + tooLong},
+                 {{"convert", in, "-o", name256, "--to", "mid"}, 1, "tonbo: cannot make the folder " + name256 + tooLong},
+                 {{"convert", in, deep}, 1, "tonbo: cannot write " + deep + tooLong},
+                 {{"dump", deep}, 1, "tonbo: cannot read " + deep + tooLong},
+                 {{"convert", in, loop}, 1, "tonbo: cannot write " + loop + looped},
+                 {{"render", in, loop, "--force"}, 1, "tonbo: cannot write " + loop + looped},
+                 {{"info", loop}, 1, "tonbo: cannot read " + loop + looped},
+                 {{"convert", loop, "-o", dir / "out", "--to", "mml"}, 1,
+                  "tonbo: cannot read " + loop + looped + "tonbo: 0 converted, 1 failed\n"},
+                 {{"convert", in, "-o", loop, "--to", "mid"}, 1, "tonbo: cannot make the folder " + loop + looped},
+             },
+             sound);
+  ExpectOnly(dir, {name255.substr(name255.rfind('/') + 1), "loop.mid", "back.mid", "out"});
+}
+
+// A folder on the way that the user may not search, or a folder that may
+// not be read, as an ordinary user meets them (root runs tonbo as nobody).
+TEST(TonboPaths, FoldersThatMayNotBeSearchedAreSaid) {
+  TempDir dir;
+  const bool root = ::geteuid() == 0;
+  ASSERT_EQ(::chmod((dir / "").c_str(), 0777), 0);
+  const std::string locked = dir / "locked", tree = dir / "tree";
+  for (const std::string& folder : {locked, tree, tree + "/locked"}) ASSERT_EQ(::mkdir(folder.c_str(), 0777), 0);
+  const std::string song = dir.WriteText("locked/song.mml", "T120 L4 O5 cde");
+  dir.WriteText("tree/a.mml", "T120 L4 O5 cde");
+  dir.WriteText("tree/locked/b.mml", "T120 L4 O5 cde");
+  for (const std::string& folder : {dir / "", tree}) ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+  for (const std::string& folder : {locked, tree + "/locked"}) ASSERT_EQ(::chmod(folder.c_str(), root ? 0700 : 0), 0);
+  const std::string in = Example("demo.mml"), denied = ": Permission denied\n";
+  const ProgramSetup user{.env = {"TONBO_SOUNDFONT=" + std::string(tonbo::testing::kTimGM6mb)}, .user = root ? 65534u : 0u};
+  CheckTable({
+                 {{"info", song}, 1, "tonbo: cannot read " + song + denied},
+                 {{"convert", song, dir / "x.mid"}, 1, "tonbo: cannot read " + song + denied},
+                 {{"convert", in, locked + "/x.mid"}, 1, "tonbo: cannot write " + locked + "/x.mid" + denied},
+                 {{"render", in, locked + "/x.wav"}, 1, "tonbo: cannot write " + locked + "/x.wav" + denied},
+                 {{"convert", in, "-o", locked + "/sub", "--to", "mid"}, 1,
+                  "tonbo: cannot make the folder " + locked + "/sub" + denied},
+                 {{"convert", locked, "-o", dir / "none", "--to", "mid"}, 1, "tonbo: cannot read " + locked + denied},
+                 // The folders that can be read are still walked and converted.
+                 {{"convert", "-r", tree, "-o", dir / "out", "--to", "mid"}, 1,
+                  "tonbo: cannot read " + tree + "/locked" + denied},
+                 {{"info", "-r", tree}, 1, "tonbo: cannot read " + tree + "/locked" + denied},
+             },
+             user);
+  EXPECT_TRUE(fs::exists(dir / "out/a.mid"));
+  EXPECT_FALSE(fs::exists(dir / "none"));
+  EXPECT_FALSE(fs::exists(dir / "x.mid"));
+  for (const std::string& folder : {locked, tree + "/locked"}) ::chmod(folder.c_str(), 0700);
+}
+
+// What cannot be written to standard output fails the command, whichever
+// it is, and says so.
+TEST(TonboOutput, StandardOutputThatCannotBeWrittenFailsEveryCommand) {
+  const std::string in = Example("demo.mml");
+  const std::vector<std::vector<std::string>> commands = {
+      {"info", in}, {"info", "--json", in}, {"dump", in}, {"formats"}, {"formats", "--json"}, {"--help"},
+      {"help", "convert"}, {"convert", "--help"}, {"render", "--help"}, {"-V"}, {"convert", in, "-", "--to", "mid"},
+      {"convert", in, "-", "--to", "mml"}, {"render", in, "-"},
+  };
+  for (const auto& args : commands) {
+    std::vector<std::string> argv{"/bin/sh", "-c", "exec \"$0\" \"$@\" >/dev/full", TONBO_EXE};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const ProgramRun r = RunProgram(argv, {.env = {"TONBO_SOUNDFONT=" + std::string(tonbo::testing::kTimGM6mb)}});
+    EXPECT_EQ(r.status, 1) << Joined(args);
+    EXPECT_EQ(r.err, "tonbo: cannot write standard output: No space left on device\n") << Joined(args);
+  }
+}
+
+// A name holding a clear-screen and a line break reaches stderr escaped,
+// in every kind of message.
+TEST(TonboOutput, ControlCharactersInNamesAreEscapedInEveryMessage) {
+  TempDir dir;
+  const std::string odd = "a\x1B[2J\nb", shown = "a\\x1B[2J\\x0Ab";
+  auto at = [&](const std::string& name) { return dir / name; };
+  const std::string in = Example("demo.mml"), out = at(odd + ".mid");
+  const std::string text = dir.WriteText(odd + ".mml", "T120 L4 O5 cde");
+  CheckTable({
+      {{"info", at(odd + ".mmd")}, 1, "tonbo: cannot read " + at(shown + ".mmd") + ": No such file or directory\n"},
+      {{"convert", in, out, "--key", "3"}, 0, "tonbo: warning: " + at(shown + ".mid") + ": --key does not apply to MIDI\n"},
+      {{"convert", in, out, "-n"}, 0, "tonbo: kept " + at(shown + ".mid") + ": it exists (--no-clobber)\n"},
+      {{"dump", text, "--from", "mid"}, 1, "tonbo: " + at(shown + ".mml") + ": not MIDI: \"MThd\" is nowhere in it\n"},
+      {{"convert", in, at(odd + ".xyz")}, 2,
+       "tonbo convert: unknown output format for " + at(shown + ".xyz") + " (see tonbo formats)\n"},
+      {{"convert", text, "-o", at(""), "--to", "mml"}, 2,
+       "tonbo convert: " + at(shown + ".mml") + " would be written over by the conversion of " + at(shown + ".mml") +
+           "\n"},
+      {{odd}, 2, "tonbo: '" + shown + "' is not a command (see tonbo --help)\n"},
+      {{"info", in, "--" + odd}, 2, "tonbo info: unknown option --" + shown + " (see tonbo help info)\n"},
+  });
+}
+
+// MIDI and WAVE bytes are not written to a terminal, unless --force says
+// so; text is.
+TEST(TonboOutput, MidiAndWaveAreNotWrittenToATerminalUnlessForced) {
+  const std::string in = Example("demo.mml");
+  const ProgramSetup sound{.env = {"TONBO_SOUNDFONT=" + std::string(tonbo::testing::kTimGM6mb)}};
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string seen;  // what the terminal must show
+  } cases[] = {
+      {{"convert", in, "-", "--to", "mid"}, 2,
+       "tonbo convert: a MIDI file is not written to a terminal (--force writes it all the same)\r\n"},
+      {{"render", in, "-"}, 2, "tonbo render: a WAV file is not written to a terminal (--force writes it all the same)\r\n"},
+      {{"convert", in, "-", "--to", "mid", "--force"}, 0, "MThd"},
+      {{"render", in, "-", "-f"}, 0, "RIFF"},
+      {{"convert", in, "-", "--to", "mml"}, 0, "T132"},
+  };
+  for (const Case& c : cases) {
+    const tonbo::test_support::TerminalRun r = tonbo::test_support::OnATerminal(TonboArgs(c.args), sound, true);
+    EXPECT_EQ(r.status, c.status) << Joined(c.args) << r.seen;
+    if (c.status != 0) {
+      EXPECT_EQ(r.seen, c.seen) << Joined(c.args);
+    } else {
+      EXPECT_EQ(r.seen.find(c.seen), 0u) << Joined(c.args);
+    }
+  }
 }
 
 class TonboInputs : public ::testing::Test {

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/platform_fixtures.h"
 #include "tests/test_support.h"
 
 namespace {
@@ -35,6 +36,10 @@ using tonbo::test_support::RunTonbo;
 using tonbo::test_support::TempDir;
 using tonbo::test_support::TonboArgs;
 using tonbo::test_support::WaitForFile;
+using tonbo::test_support::WaitForUnnamedFile;
+using tonbo::testing::Smf;
+using tonbo::testing::Track;
+using tonbo::testing::WriteBytes;
 
 const std::string kLongMidi = "/usr/share/planetblupi/music/music004.mid";  // 4 tracks, 10:00
 
@@ -118,6 +123,111 @@ TEST_F(TonboConvert, ALinksTargetIsReplacedAndTheLinkStays) {
   EXPECT_EQ(ReadText(dir / "elsewhere/new.mid"), mid);
   EXPECT_EQ(Names(dir / "elsewhere"), (std::set<std::string>{"song.mid", "new.mid"}));
   EXPECT_EQ(Names(dir / "links"), (std::set<std::string>{"absolute", "relative", "chain", "dangling"}));
+}
+
+// A line of a table: a command line, its exit status and its whole stderr.
+struct Expect {
+  std::vector<std::string> args;
+  int status;
+  std::string err;
+};
+
+void CheckTable(const std::vector<Expect>& table, const ProgramSetup& setup = {}) {
+  for (const Expect& e : table) {
+    const ProgramRun r = RunTonbo(e.args, setup);
+    EXPECT_EQ(r.status, e.status) << Joined(e.args) << "\n" << r.err;
+    EXPECT_EQ(r.err, e.err) << Joined(e.args);
+  }
+}
+
+const ProgramSetup kSound{.env = {"TONBO_SOUNDFONT=/usr/share/sounds/sf2/TimGM6mb.sf2"}};
+
+// In a sticky folder anybody may write to (as /tmp is), a link planted by
+// another user is not followed by convert or render, --force or not: it
+// could point root's write at any file of root's, or make one anywhere.
+TEST_F(TonboConvert, AnotherUsersLinkInASharedFolderIsNotFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "planting a link of another user's needs root";
+  const std::string secret = dir.WriteText("secret", "root's");
+  ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+  const std::string shared = dir / "shared", theirs = dir / "theirs";
+  for (const std::string& folder : {shared, theirs}) {
+    ASSERT_EQ(::mkdir(folder.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
+  }
+  ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);  // a shared folder of nobody's
+  // A link and its owner.
+  auto plant = [](const std::string& target, const std::string& link, uid_t owner) {
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    ASSERT_EQ(::lchown(link.c_str(), owner, owner), 0);
+  };
+  plant(secret, shared + "/song.mid", 65534);
+  plant(secret, shared + "/song.wav", 65534);
+  plant(dir / "made.mid", shared + "/new.mid", 65534);
+  plant(secret, shared + "/demo.mid", 65534);
+  plant(dir / "mine.mid", shared + "/mine.mid", 0);
+  plant(dir / "folder-owners.mid", theirs + "/x.mid", 65534);
+  const std::string in = Example("demo.mml");
+  auto refused = [](const std::string& link) {
+    return "tonbo: cannot write " + link + ": the link " + link +
+           " belongs to nobody, in a shared folder (sticky, writable by all): it is not followed\n";
+  };
+  CheckTable({
+                 {{"convert", in, shared + "/song.mid"}, 1, refused(shared + "/song.mid")},
+                 {{"convert", in, shared + "/song.mid", "--force"}, 1, refused(shared + "/song.mid")},
+                 {{"convert", in, shared + "/new.mid"}, 1, refused(shared + "/new.mid")},
+                 {{"render", in, shared + "/song.wav"}, 1, refused(shared + "/song.wav")},
+                 {{"convert", in, "-o", shared, "--to", "mid"}, 1,
+                  refused(shared + "/demo.mid") + "tonbo: 0 converted, 1 failed\n"},
+                 // Links of the writer's own and of the folder's owner are followed.
+                 {{"convert", in, shared + "/mine.mid"}, 0, ""},
+                 {{"convert", in, theirs + "/x.mid"}, 0, ""},
+             },
+             kSound);
+  EXPECT_EQ(ReadText(secret), "root's");
+  EXPECT_EQ(ReadText(dir / "mine.mid").substr(0, 4), "MThd");
+  EXPECT_EQ(ReadText(dir / "folder-owners.mid").substr(0, 4), "MThd");
+  EXPECT_EQ(Names(dir / ""), (std::set<std::string>{"secret", "shared", "theirs", "mine.mid", "folder-owners.mid"}));
+  EXPECT_EQ(Names(shared), (std::set<std::string>{"song.mid", "song.wav", "new.mid", "demo.mid", "mine.mid"}));
+  for (const std::string& name : Names(shared)) EXPECT_TRUE(fs::is_symlink(shared + "/" + name)) << name;
+}
+
+// A file the person may not write by its mode (for root: no write bit at
+// all) is kept, and said to be write-protected, unless --force.
+TEST_F(TonboConvert, AWriteProtectedOutputIsReplacedOnlyWithForce) {
+  const std::string kept = dir.WriteText("kept.mid", "old"), wav = dir.WriteText("kept.wav", "old");
+  fs::create_directories(dir / "batch");
+  const std::string inBatch = dir.WriteText("batch/demo.mid", "old");
+  for (const std::string& f : {kept, wav, inBatch}) ASSERT_EQ(::chmod(f.c_str(), 0444), 0);
+  fs::create_symlink(kept, dir / "link.mid");
+  const std::string in = Example("demo.mml"), hint = " is write-protected (--force replaces it)\n";
+  CheckTable({
+                 {{"convert", in, kept}, 1, "tonbo: cannot write " + kept + ": it" + hint},
+                 {{"convert", in, dir / "link.mid"}, 1, "tonbo: cannot write " + (dir / "link.mid") + ": " + kept + hint},
+                 {{"render", in, wav}, 1, "tonbo: cannot write " + wav + ": it" + hint},
+                 {{"convert", in, "-o", dir / "batch", "--to", "mid"}, 1,
+                  "tonbo: cannot write " + inBatch + ": it" + hint + "tonbo: 0 converted, 1 failed\n"},
+             },
+             kSound);
+  for (const std::string& f : {kept, wav, inBatch}) EXPECT_EQ(ReadText(f), "old") << f;
+  CheckTable({
+                 {{"convert", in, dir / "link.mid", "--force"}, 0, ""},
+                 {{"render", in, wav, "-f"}, 0, ""},
+                 {{"convert", in, "-o", dir / "batch", "--to", "mid", "-f", "-q"}, 0, ""},
+             },
+             kSound);
+  EXPECT_EQ(ReadText(kept).substr(0, 4), "MThd");
+  EXPECT_EQ(ReadText(wav).substr(0, 4), "RIFF");
+  EXPECT_EQ(ReadText(inBatch).substr(0, 4), "MThd");
+  for (const std::string& f : {kept, wav, inBatch}) EXPECT_EQ(Mode(f) & 07777, 0444u) << f;
+  EXPECT_TRUE(fs::is_symlink(dir / "link.mid"));
+  EXPECT_FALSE(AnyTemporary(dir / ""));
+  // Someone else's file that the mode keeps from the user.
+  if (::geteuid() != 0) return;
+  ASSERT_EQ(::chmod((dir / "").c_str(), 0777), 0);
+  const std::string roots = dir.WriteText("roots.mid", "old");
+  ASSERT_EQ(::chmod(roots.c_str(), 0644), 0);
+  CheckTable({{{"convert", in, roots}, 1, "tonbo: cannot write " + roots + ": it" + hint}}, {.user = 65534});
+  EXPECT_EQ(ReadText(roots), "old");
 }
 
 TEST_F(TonboConvert, AReplacedFileKeepsItsModeOwnerAndGroup) {
@@ -320,7 +430,15 @@ TEST_F(TonboConvert, ABatchCountsWhatFailedAndGoesOn) {
   EXPECT_EQ(Names(dir / "out"), (std::set<std::string>{"demo.mid", "two_tracks.mid"}));
 }
 
-// What each conversion changed, one line a kind, on stderr.
+// A track of notes `length` ticks long, `gap` ticks apart, rising from `first`.
+Track Notes(int count, uint8_t first, uint32_t length, uint32_t gap = 0) {
+  Track t;
+  for (int i = 0; i < count; ++i) t.Note(gap, uint8_t(first + i % 12), length);
+  return t.End(0);
+}
+
+// What each conversion changed, one line a kind, on stderr. The melodies
+// are small copies of what real files showed.
 TEST_F(TonboConvert, WarningsSayWhatTheTargetCouldNotHold) {
   struct Case {
     std::string in, out;
@@ -328,15 +446,67 @@ TEST_F(TonboConvert, WarningsSayWhatTheTargetCouldNotHold) {
     std::vector<std::string> lines;  // after "tonbo: warning: OUT: "
   };
   const std::string cmd = dir / "x.cmd", mml = dir / "x.mml", mld = dir / "x.mld", mid = dir / "x.mid",
-                    mel = dir / "x.mel";
+                    mel = dir / "x.mel", als = dir / "x.als";
+  // A conductor track, then a melody, a track of one-tick drum strokes that
+  // no handset length holds, and a melody above B7: the i-melody written
+  // holds the drums as an empty track, and the high notes are paired with
+  // their own track.
+  WriteBytes(dir / "drums.mid", Smf(1, 480, {Track().Tempo(0, 500000).End(0), Notes(8, 60, 480),
+                                             Notes(16, 38, 1, 239), Notes(8, 108, 480)}));
+  // At 200 a quarter and 96 ticks to it, the MIDI reader makes the whole
+  // note eight quarters (768 ticks): the bass below MOZIO's range is found
+  // where the writer put it, on its own beat.
+  WriteBytes(dir / "doubled.mid",
+             Smf(1, 96, {Track().Tempo(0, 300000).End(0), Notes(8, 72, 96), Notes(4, 36, 192)}));
+  // A wait longer than a MIDI delta time holds before the second note.
+  std::string wait = "T120 L4 O5 c";
+  for (int i = 0; i < 2200; ++i) wait += " r1";
+  const std::string longWait = dir.WriteText("wait.mml", wait + " d e");
+  // Twice as slow after two quarters: the file lasts 3 s, its one tempo 2 s.
+  WriteBytes(dir / "slower.mid", Smf(0, 480, {Track().Tempo(0, 500000).Note(0, 60, 480).Note(0, 62, 480)
+                                                  .Tempo(0, 1000000).Note(0, 64, 480).Note(0, 65, 480).End(0)}));
+  // 85.99993 quarter notes a minute, read as 85.
+  WriteBytes(dir / "eighty-six.mid", Smf(0, 480, {Track().Tempo(0, 697675).Note(0, 60, 480).End(0)}));
+  // More notes than the melody stream holds.
+  std::string many = "T120 L16 O5 ";
+  for (int i = 0; i < 50000; ++i) many += "cdefgab"[i % 7];
+  const std::string manyNotes = dir.WriteText("many.mml", many);
+  WriteBytes(dir / "many.mid", Smf(0, 480, {Notes(50000, 60, 120)}));
+  const std::string longTitle = "Straße 😀 " + std::string(150, 'a');
   const Case cases[] = {
-      {kLongMidi, cmd, {}, {"tracks 2..4 of 4 dropped; the chara-melody written holds 1 track",
+      {dir / "drums.mid", mld, {"--key", "0"},
+       {"notes cut: track 2 is written empty, without its 16 notes",
+        "pitches moved into the range i-melody holds: track 3 7 notes, C8 (108)..G8 (115) written as C8 (108)..C8 (108)"}},
+      {dir / "doubled.mid", mel, {"--key", "0", "--tempo", "100"},
+       {"pitches moved into the range MOZIO holds: track 2 4 notes, C2 (36)..D#2 (39) written as C5 (72)..C5 (72)",
+        "tempo 100 written as 108, a tempo MOZIO files hold"}},
+      {longWait, mid, {},
+       {"notes moved earlier, a rest before them being longer than a MIDI file's longest wait (2097151 ticks): track 1 "
+        "2 notes by up to 0:30.9"}},
+      {manyNotes, mid, {},
+       {"the melody stream is full after 43687 notes: the rest of the file is not read",
+        "notes cut: track 1 keeps 16375 of 43687 notes and 34:06.9 of 91:00.9"}},
+      {dir / "many.mid", mml, {},
+       {"the melody stream is full after 43688 notes of the file's 50000: the rest of the file is not read",
+        "notes cut: track 1 keeps 34942 of 43688 notes and 72:47.8 of 91:01.0"}},
+      {Example("demo.mml"), als, {"--tempo", "121"}, {"tempo 121 written as 120, a tempo ALS files hold"}},
+      {dir / "slower.mid", mml, {},
+       {"1 tempo change dropped: the MIDI file lasts 0:03.0 with them, 0:02.0 at the one tempo kept, 120 quarter "
+        "notes a minute"}},
+      {dir / "eighty-six.mid", mml, {}, {"tempo 86.0 read as 85 (the MIDI file's 697675 microseconds a quarter note)"}},
+      {Example("demo.mml"), mel, {"--tempo", "138", "--key", "12", "--title", longTitle},
+       {"--title: 'ß' and '😀' have no Shift-JIS form and are written as '?'",
+        "--title cut to 23 of its 159 characters: \"Stra?e ? aaaaaaaaaaaaaa\""}},
+      {kLongMidi, cmd, {}, {"tempo 104.0 read as 103 (the MIDI file's 576923 microseconds a quarter note)",
+                            "tracks 2..4 of 4 dropped; the chara-melody written holds 1 track",
                             "notes cut: track 1 keeps 34 of 2154 notes and 0:49.9 of 9:54.8",
-                            "tempo 103 written as 108, as the chara-melody settings chose it (--tempo sets it)",
+                            "tempo 103 set to 108 by the chara-melody settings (--tempo sets it)",
                             "the key is shifted up 24 semitones by the chara-melody settings' octave fit (--key 0 keeps it)"}},
-      {kLongMidi, mml, {}, {"track 4 of 4 dropped; the MML written holds 3 tracks",
+      {kLongMidi, mml, {}, {"tempo 104.0 read as 103 (the MIDI file's 576923 microseconds a quarter note)",
+                            "track 4 of 4 dropped; the MML written holds 3 tracks",
                             "notes cut: track 3 keeps 295 of 1886 notes and 1:34.9 of 10:00.0"}},
-      {kLongMidi, mld, {"--key", "24"}, {"notes cut: track 1 keeps 1555 of 2154 notes and 10:00.6 of 9:54.8, track 2 "
+      {kLongMidi, mld, {"--key", "24"}, {"tempo 104.0 read as 103 (the MIDI file's 576923 microseconds a quarter note)",
+                                         "notes cut: track 1 keeps 1555 of 2154 notes and 10:00.6 of 9:54.8, track 2 "
                                          "keeps 2163 of 2203 notes and 9:42.3 of 9:36.7, track 3 keeps 1877 of 1886 "
                                          "notes and 10:05.8 of 10:00.0 and track 4 keeps 3248 of 4210 notes and "
                                          "10:05.9 of 10:00.0"}},
@@ -414,6 +584,49 @@ TEST_F(TonboConvert, ASignalLeavesNoTemporaryFileBehind) {
   EXPECT_EQ(batch.Wait().signal, SIGINT);
   for (const auto& e : fs::directory_iterator(out)) EXPECT_EQ(ReadText(e.path().string()), expected) << e.path();
   EXPECT_LT(Names(out).size(), 1500u);
+}
+
+// SIGKILL cannot be caught: what a batch leaves then is what the write
+// contract alone makes of it. A new output has no name until it is whole;
+// an output it replaces is the old file or the new one. A --no-clobber run
+// afterwards keeps the whole ones and makes the rest.
+TEST_F(TonboConvert, SigkillDuringABatchLeavesNoPartialFileUnderAFinalName) {
+  constexpr int kFiles = 1500;
+  fs::create_directories(dir / "in");
+  for (int i = 0; i < kFiles; ++i) fs::create_symlink(kLongMidi, dir / ("in/t" + std::to_string(i) + ".mid"));
+  const std::string expected = Bytes(kLongMidi, "mld");
+  const std::string out = dir / "out";
+  fs::create_directories(out);
+  ChildProcess batch(TonboArgs({"convert", dir / "in", "-o", out, "--to", "mld", "-q"}));
+  ASSERT_TRUE(WaitForUnnamedFile(batch.pid(), out));
+  ::kill(batch.pid(), SIGKILL);
+  EXPECT_EQ(batch.Wait().signal, SIGKILL);
+  const std::size_t whole = Names(out).size();
+  for (const std::string& name : Names(out)) EXPECT_EQ(ReadText(out + "/" + name), expected) << name;
+  EXPECT_LT(whole, std::size_t(kFiles)) << "the batch must still have been running";
+  const ProgramRun rest = RunTonbo({"convert", dir / "in", "-o", out, "--to", "mld", "--no-clobber"});
+  EXPECT_EQ(rest.status, 0) << rest.err;
+  const std::size_t made = kFiles - whole;
+  EXPECT_NE(rest.err.find("tonbo: " + std::to_string(made) + " converted, " + std::to_string(whole) + " kept\n"),
+            std::string::npos)
+      << rest.err;
+  EXPECT_EQ(Names(out).size(), std::size_t(kFiles));
+  for (const std::string& name : Names(out)) EXPECT_EQ(ReadText(out + "/" + name), expected) << name;
+
+  // Over old files: each is old or new, and so is a temporary name, should
+  // the kill have come between its link and its rename.
+  for (const std::string& name : Names(out)) std::ofstream(out + "/" + name) << "old";
+  ChildProcess again(TonboArgs({"convert", dir / "in", "-o", out, "--to", "mld", "-q"}));
+  ASSERT_TRUE(WaitForUnnamedFile(again.pid(), out));
+  ::kill(again.pid(), SIGKILL);
+  EXPECT_EQ(again.Wait().signal, SIGKILL);
+  std::size_t replaced = 0;
+  for (const std::string& name : Names(out)) {
+    const std::string bytes = ReadText(out + "/" + name);
+    EXPECT_TRUE(bytes == "old" || bytes == expected) << name;
+    replaced += bytes == expected;
+  }
+  EXPECT_LT(replaced, std::size_t(kFiles));
 }
 
 }  // namespace

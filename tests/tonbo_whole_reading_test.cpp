@@ -62,7 +62,7 @@ TEST(TonboWholeReading, ConvertToMidiWritesTheWholeMelodyAndLineTheOneLine) {
 TEST(TonboWholeReading, FlagsOfTheLineReadingNeedLineWhereTheWholeMelodyIsWritten) {
   TempDir dir;
   const std::string mld = dir.Write("chords.mld", Chords());
-  for (const std::vector<std::string> flags : {std::vector<std::string>{"--pseudo-chord"}, {"--short-cut", "5"},
+  for (const std::vector<std::string>& flags : {std::vector<std::string>{"--pseudo-chord"}, {"--short-cut", "5"},
                                                {"--program", "3"}, {"--title", "x"}}) {
     std::vector<std::string> args = {"convert", mld, dir / "out.mid"};
     args.insert(args.end(), flags.begin(), flags.end());
