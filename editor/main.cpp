@@ -1,11 +1,12 @@
 // pikola, the melody editor.
 //
 // With PIKOLA_QUIT_AFTER_FIRST_PAINT set in the environment the program
-// ends as soon as its window has been painted once: the start-up benchmark
-// times that.
+// says "painted" on standard output as soon as its window has been painted
+// once, and ends: the start-up benchmark times that.
 
 #include <QApplication>
 #include <QTimer>
+#include <cstdio>
 
 #include "editor/editor_sound.h"
 #include "editor/file_dialogs.h"
@@ -19,7 +20,11 @@ class QuitAfterFirstPaint : public QObject {
   bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() == QEvent::Paint && !quitting_) {
       quitting_ = true;
-      QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+      QTimer::singleShot(0, qApp, [] {
+        std::puts("painted");
+        std::fflush(stdout);
+        QCoreApplication::quit();
+      });
     }
     return false;
   }

@@ -50,8 +50,15 @@ class Sequencer final : public AudioSource {
   Sequencer& operator=(const Sequencer&) = delete;
 
   // Finds and loads the SoundFont; the first Open does it when not done
-  // before. Loading a large font takes a while: do it early.
+  // before. Loading a large font takes a while: do it early, or in the
+  // background. While a background load runs, this waits for it and
+  // returns what it found.
   IoResult LoadSoundFont();
+  // Starts loading the SoundFont on a thread of its own, unless it is
+  // loaded or loading; LoadSoundFont (and so the first Open) then waits for
+  // that thread. Nothing else of the sequencer may be used from another
+  // thread meanwhile.
+  void LoadSoundFontInBackground();
   const std::string& SoundFontPath() const { return soundFontPath_; }
 
   // Opens a MIDI file (closing the one open), stopped at position 0.
@@ -88,6 +95,7 @@ class Sequencer final : public AudioSource {
 
   void Mix(float* out, int frames) noexcept override;
   void OnAttach(bool live) override { live_.store(live); }
+  bool Idle() const noexcept override;
 
   // The last warning or error the synthesiser logged (its log never reaches the terminal).
   std::string LastSynthMessage() const;
@@ -114,6 +122,8 @@ class Sequencer final : public AudioSource {
     char text[256] = {};
   };
 
+  IoResult LoadSoundFontNow();
+
   // Owner thread.
   uint64_t Publish(Transport transport, int64_t frame, uint64_t stops = 0);
   void Retire(std::unique_ptr<const Command> command, std::unique_ptr<const MidiSong> song, uint64_t serial);
@@ -139,6 +149,8 @@ class Sequencer final : public AudioSource {
   fluid_settings_t* settings_ = nullptr;
   fluid_synth_t* synth_ = nullptr;
   mutable SynthLog log_;
+  std::thread loader_;
+  IoResult loaded_;  // what the background load found, once loader_ has ended
 
   std::atomic<fluid_synth_t*> liveSynth_{nullptr};
   std::atomic<const Command*> command_{nullptr};

@@ -3,6 +3,10 @@
 // command line play one after another. Every melody is converted into one
 // temporary MIDI file, which goes when the program ends, on SIGINT, SIGTERM
 // and SIGHUP, and when the desktop session ends.
+//
+// With RINKA_QUIT_AFTER_FIRST_PAINT set in the environment the program says
+// "painted" on standard output as soon as its window has been painted once,
+// and ends: the start-up benchmark times that.
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -12,8 +16,11 @@
 #include <QMessageBox>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <utility>
 
 #include "platform/audio_output.h"
 #include "platform/sequencer.h"
@@ -38,6 +45,19 @@ void OnSignal(int sig) {
   const char byte = 1;
   [[maybe_unused]] const ssize_t put = ::write(signalPipe[1], &byte, 1);
 }
+
+// Runs `then` once, after the first paint of the widget it watches.
+class AfterFirstPaint : public QObject {
+ public:
+  explicit AfterFirstPaint(std::function<void()> then) : then_(std::move(then)) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint && then_) QTimer::singleShot(0, this, std::exchange(then_, nullptr));
+    return false;
+  }
+
+ private:
+  std::function<void()> then_;
+};
 
 void CatchSignals() {
   if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
@@ -77,6 +97,18 @@ int Run(int argc, char** argv) {
 
   tonbo::TOKIWA window(settings, device, midi.path());
   sequencer.SetCompletionWake([&window] { window.CompletionWake(); });
+  // The SoundFont loads on a thread of its own once the window has been
+  // painted, so that the window never waits for it; a melody that plays
+  // before then waits for the load (as one named on the command line does).
+  AfterFirstPaint afterFirstPaint([&] {
+    sequencer.LoadSoundFontInBackground();
+    if (qEnvironmentVariableIsSet("RINKA_QUIT_AFTER_FIRST_PAINT")) {
+      std::puts("painted");
+      std::fflush(stdout);
+      QCoreApplication::quit();
+    }
+  });
+  window.installEventFilter(&afterFirstPaint);
 
   QSocketNotifier signalNotifier(signalPipe[0], QSocketNotifier::Read);
   QObject::connect(&signalNotifier, &QSocketNotifier::activated, &window, [&window] { window.close(); });
@@ -85,10 +117,8 @@ int Run(int argc, char** argv) {
 
   window.show();
   window.Start(tonbo::CommandLineFromArguments(argc, argv));
-  // The SoundFont loads once the window is up (the first Play loads it
-  // itself when it comes first); without a sound device the player says so.
+  // Without a sound device the player says so.
   QTimer::singleShot(0, &window, [&] {
-    sequencer.LoadSoundFont();
     if (output.HasDevice()) return;
     // Not modal: the melodies go on (silently) while it is shown.
     auto* box = new QMessageBox(QMessageBox::Information, "RINKA",
