@@ -1,6 +1,5 @@
 // tonbo convert: one input to one output, or a batch into a folder.
 
-#include <sched.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -232,13 +231,6 @@ bool MakeFolders(const std::vector<Job>& jobs) {
     }
   }
   return true;
-}
-
-// The CPUs this process may run on (taskset, a cpuset).
-unsigned UsableCpus() {
-  cpu_set_t set;
-  if (::sched_getaffinity(0, sizeof set, &set) == 0) return unsigned(std::max(1, CPU_COUNT(&set)));
-  return std::max(1u, std::thread::hardware_concurrency());
 }
 
 std::string Counted(std::size_t converted, std::size_t kept, std::size_t failed) {

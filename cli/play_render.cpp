@@ -184,6 +184,8 @@ int RunRender(Converter& player, const cli::ReadOptions& read, const std::string
   options.rate = rate;
   options.soundFont = sound.soundFont;
   options.gain = sound.gain;
+  // Past four, more threads gave FluidSynth's voice rendering little more.
+  options.threads = int(std::min(cli::UsableCpus(), 4u));
   // A long render shows how far it is, a few times a second.
   using Steady = std::chrono::steady_clock;
   auto shown = Steady::now();

@@ -20,7 +20,7 @@ IoResult RenderMidi(std::span<const uint8_t> midi, const std::string& wavPath, c
                     RenderReport* report) {
   const int rate = options.rate;
   if (rate < 8000 || rate > 96000) return IoResult::Failure("the rate must be 8000..96000 Hz");
-  Sequencer sequencer(rate, options.soundFont, options.gain);
+  Sequencer sequencer(rate, options.soundFont, options.gain, options.threads);
   if (IoResult r = sequencer.OpenBytes(midi); !r) return r;
   const std::string name = wavPath.empty() ? "standard output" : wavPath;
   auto writeFailure = [&](const IoResult& r) { return IoResult::Failure("cannot write " + name + ": " + r.error, r.code); };

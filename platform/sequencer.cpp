@@ -59,10 +59,11 @@ void SetLogHandler(fluid_log_function_t fn, void* data) {
 
 }  // namespace
 
-Sequencer::Sequencer(int rate, std::string soundFontSetting, float gain)
+Sequencer::Sequencer(int rate, std::string soundFontSetting, float gain, int synthThreads)
     : rate_(rate > 0 ? rate : 48000),
       soundFontSetting_(std::move(soundFontSetting)),
       gain_(gain),
+      synthThreads_(std::max(1, synthThreads)),
       scratch_(2 * kChunk) {
   SetLogHandler(&Sequencer::Log, &log_);
 }
@@ -132,7 +133,7 @@ IoResult Sequencer::LoadSoundFontNow() {
   // Only the audio thread (or the owner, rendering offline) drives the
   // synthesiser once it is handed over, so it needs no lock of its own.
   fluid_settings_setint(settings_, "synth.threadsafe-api", 0);
-  fluid_settings_setint(settings_, "synth.cpu-cores", 1);
+  fluid_settings_setint(settings_, "synth.cpu-cores", synthThreads_);
   fluid_settings_setint(settings_, "synth.lock-memory", 0);
   fluid_settings_setnum(settings_, "synth.gain", double(gain_));
   fluid_synth_t* synth = new_fluid_synth(settings_);

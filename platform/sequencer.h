@@ -43,7 +43,11 @@ class Sequencer final : public AudioSource {
  public:
   // `soundFontSetting`: the caller's SoundFont path, first in the search
   // order (empty: none). `gain`: the synthesiser's output level.
-  explicit Sequencer(int rate, std::string soundFontSetting = {}, float gain = kDefaultSynthGain);
+  // `synthThreads`: the threads FluidSynth renders its voices on; live it is
+  // one, as the audio thread must never wait for another, while an
+  // offline render may take the CPUs it has (the output is the same).
+  explicit Sequencer(int rate, std::string soundFontSetting = {}, float gain = kDefaultSynthGain,
+                     int synthThreads = 1);
   // Detach the sequencer from any live output first.
   ~Sequencer() override;
   Sequencer(const Sequencer&) = delete;
@@ -145,6 +149,7 @@ class Sequencer final : public AudioSource {
   const int rate_;
   const std::string soundFontSetting_;
   const float gain_;
+  const int synthThreads_;
   std::string soundFontPath_;
   fluid_settings_t* settings_ = nullptr;
   fluid_synth_t* synth_ = nullptr;
