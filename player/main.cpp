@@ -74,7 +74,6 @@ int Run(int argc, char** argv) {
   // The desktop entry whose icon and name a Wayland desktop shows.
   QGuiApplication::setDesktopFileName("rinka");
   tonbo::InstallFontSubstitutes();
-  app.setWindowIcon(tonbo::RinkaIcon());
 
   const tonbo::PlayerSettings settings = tonbo::ReadPlayerSettings(tonbo::SettingsFilePath(
       QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString(), std::getenv("XDG_CONFIG_HOME"),
@@ -100,8 +99,12 @@ int Run(int argc, char** argv) {
   // The SoundFont loads on a thread of its own once the window has been
   // painted, so that the window never waits for it; a melody that plays
   // before then waits for the load (as one named on the command line does).
+  // The window's icon comes then too.
   AfterFirstPaint afterFirstPaint([&] {
     sequencer.LoadSoundFontInBackground();
+    // Its eight sizes, decoded and handed to the X server before the first
+    // paint, were an eighth of the time to it.
+    app.setWindowIcon(tonbo::RinkaIcon());
     if (qEnvironmentVariableIsSet("RINKA_QUIT_AFTER_FIRST_PAINT")) {
       std::puts("painted");
       std::fflush(stdout);

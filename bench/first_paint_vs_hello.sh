@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The programs' start to their first painted window beside a Qt 6
+# hello-world, on a private X server with SDL's dummy audio driver: each
+# program says when its window has been painted (bench/first_paint.h), and
+# first_paint_time takes the time to that line. Rounds interleave the
+# programs; the medians and the ratios to the hello-world are printed.
+#
+#   bench/first_paint_vs_hello.sh BUILD_DIR [ROUNDS]
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:?usage: first_paint_vs_hello.sh BUILD_DIR [ROUNDS]}
+rounds=${2:-15}
+probe=$build/bench/first_paint_time
+for f in "$probe" "$build/bench/qt_hello" "$build/player/rinka" "$build/editor/pikola"; do
+  [ -x "$f" ] || { echo "first_paint_vs_hello: $f is missing (a build with the programs is needed)" >&2; exit 2; }
+done
+
+work=$(mktemp -d)
+xvfb=""
+cleanup() {
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+mkdir -p "$work/config/tonbo" "$work/runtime"
+chmod 700 "$work/runtime"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(head -n1 "$work/display")" SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/config" \
+  XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb
+printf '[section]\nautoplay=0\n' > "$work/config/tonbo/tonbo.ini"
+
+labels=(hello rinka rinka-melody pikola)
+run() {
+  case $1 in
+    hello) "$probe" "$build/bench/qt_hello" ;;
+    rinka) "$probe" "$build/player/rinka" ;;
+    rinka-melody) "$probe" "$build/player/rinka" "$top/examples/demo.mml" ;;
+    pikola) "$probe" "$build/editor/pikola" "$top/examples/demo.mml" ;;
+  esac
+}
+for label in "${labels[@]}"; do run "$label" >/dev/null 2>&1 || true; done  # warm the caches
+for ((r = 0; r < rounds; r++)); do
+  for label in "${labels[@]}"; do echo "$label $(run "$label" 2>/dev/null)"; done
+done > "$work/times"
+
+median() { awk -v l="$1" '$1 == l && NF == 2 { print $2 }' "$work/times" | sort -n |
+  awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+hello=$(median hello)
+echo "== start to first paint (medians of $rounds interleaved runs; each program says when it has painted)"
+printf '  %-34s %6.1f ms\n' "Qt 6 hello-world" "$hello"
+row() {  # LABEL WHAT TARGET
+  awk -v what="$2" -v t="$(median "$1")" -v h="$hello" -v target="$3" \
+    'BEGIN { printf "  %-34s %6.1f ms   ratio %.2f   %s\n", what, t, t / h, target }'
+}
+row rinka "rinka, empty window" "target: <= 1.40"
+row rinka-melody "rinka, a melody named (autoplay off)" ""
+row pikola "pikola examples/demo.mml" ""
