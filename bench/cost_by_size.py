@@ -6,15 +6,16 @@
 One melody converted, MIDI to MML and MML to MIDI, at 10 KB, 100 KB, 1 MB
 and 10 MB of input; and batches of 1 000, 10 000 and 100 000 small MML files
 into an empty folder, pinned to CPUS (taskset, default: as this script
-runs). Prints the median wall time of RUNS runs (5; 3 for the batches) and
-the peak resident memory, so that a cost that grows faster than the input,
+runs). Prints the median wall time of RUNS runs (5; 3 for the batches; timed
+by hyperfine) and the peak resident memory (GNU time), so that a cost that grows faster than the input,
 or memory that grows with it at all, shows. Inputs are written here, by
 this script; the readers keep to their buffers' sizes, so past them the
 time and memory stay flat (the warnings say what was cut).
 """
 
+import json
 import os
-import shutil
+import shlex
 import statistics
 import struct
 import subprocess
@@ -40,30 +41,36 @@ def mml_of_size(size):
     return ("T120\n{\n" + body + "}\n").encode()
 
 
-def run_once(argv, work):
-    """Wall seconds and peak resident KiB of one run. The memory is GNU
-    time's report: a child's own peak counts what its parent held when it
-    forked, and this script holds the inputs."""
-    report = os.path.join(work, "peak")
-    start = time.perf_counter()
-    done = subprocess.run(["/usr/bin/time", "-o", report, "-f", "%M"] + argv,
-                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    seconds = time.perf_counter() - start
+def seconds_of(argv, runs, work, prepare=None):
+    """The median wall time of `runs` runs, timed by hyperfine (PREPARE before each)."""
+    export = os.path.join(work, "times.json")
+    command = " ".join(shlex.quote(a) for a in argv)
+    hyperfine = ["hyperfine", "-N", "--style", "none", "--runs", str(runs), "--export-json", export]
+    if prepare:
+        hyperfine += ["--prepare", prepare]
+    done = subprocess.run(hyperfine + [command], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     if done.returncode != 0:
-        sys.exit(f"cost_by_size: {' '.join(argv)} failed")
+        sys.exit(f"cost_by_size: {command} failed: {done.stderr}")
+    with open(export) as f:
+        return statistics.median(json.load(f)["results"][0]["times"])
+
+
+def peak_of(argv, work):
+    """Peak resident KiB, as GNU time reports it: a child's own peak counts
+    what its parent held when it forked, and this script holds the inputs."""
+    report = os.path.join(work, "peak")
+    subprocess.run(["/usr/bin/time", "-o", report, "-f", "%M"] + argv, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, check=True)
     with open(report) as f:
-        return seconds, int(f.read().split()[-1])
+        return int(f.read().split()[-1])
 
 
 def measure(argv, runs, work, prepare=None):
-    times, peak = [], 0
-    for _ in range(runs):
-        if prepare:
-            prepare()
-        seconds, rss = run_once(argv, work)
-        times.append(seconds)
-        peak = max(peak, rss)
-    return statistics.median(times), peak
+    """The median wall time of `runs` runs, and the peak memory of one more."""
+    seconds = seconds_of(argv, runs, work, prepare)
+    if prepare:
+        subprocess.run(prepare, shell=True, check=True)
+    return seconds, peak_of(argv, work)
 
 
 def human(size):
@@ -100,10 +107,7 @@ def main():
             made = count
             out = os.path.join(work, "converted")
 
-            def empty():
-                shutil.rmtree(out, ignore_errors=True)
-                subprocess.run(["sync"])
-
+            empty = f"sh -c 'rm -rf {shlex.quote(out)}; sync'"
             seconds, peak = measure(pin + [tonbo, "convert", src, "-o", out, "--to", "mid", "-q"], 3, work, empty)
             print(f"  {count:7d} files   {seconds:8.3f} s  {count / seconds:9.0f} files/s   peak {peak:7d} KiB")
 

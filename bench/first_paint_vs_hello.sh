@@ -15,21 +15,9 @@ for f in "$probe" "$build/bench/qt_hello" "$build/player/rinka" "$build/editor/p
   [ -x "$f" ] || { echo "first_paint_vs_hello: $f is missing (a build with the programs is needed)" >&2; exit 2; }
 done
 
-work=$(mktemp -d)
-xvfb=""
-cleanup() {
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-mkdir -p "$work/config/tonbo" "$work/runtime"
-chmod 700 "$work/runtime"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$work/display")" SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/config" \
-  XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb
-printf '[section]\nautoplay=0\n' > "$work/config/tonbo/tonbo.ini"
+source "$top/bench/private_display.sh"
+export QT_QPA_PLATFORM=xcb
+settings autoplay=0
 
 labels=(hello rinka rinka-melody pikola)
 run() {

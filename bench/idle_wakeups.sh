@@ -14,21 +14,9 @@ for f in "$build/player/rinka" "$build/editor/pikola"; do
   [ -x "$f" ] || { echo "idle_wakeups: $f is missing (a build with the programs is needed)" >&2; exit 2; }
 done
 
-work=$(mktemp -d)
-xvfb=""
-cleanup() {
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-mkdir -p "$work/config/tonbo" "$work/runtime"
-chmod 700 "$work/runtime"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$work/display")" SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/config" \
-  XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb
-printf '[section]\nautoplay=0\n' > "$work/config/tonbo/tonbo.ini"
+source "$top/bench/private_display.sh"
+export QT_QPA_PLATFORM=xcb
+settings autoplay=0
 
 switches() {  # PID: context switches of all its threads so far
   cat "/proc/$1"/task/*/status 2>/dev/null | awk '/^(non)?voluntary_ctxt_switches/ { n += $2 } END { print n + 0 }'
