@@ -25,9 +25,10 @@ fi
 cmake --build "$build" -j 6 >/dev/null
 echo "build: $build; CPUs: ${pinned[*]} (single-core figures on $one)"
 
-# Every reader and writer at 200 MB/s of input at least; the readers and
-# writers that were slowest at 300.
-fast='^BM_(ReadMidiFormat0|ReadMml|WriteJskyTriplets|WriteAls|WriteMozio)(/.*)?$'
+# Every reader and writer at 200 MB/s of input at least; at 300 the readers
+# that were slowest, and the writers of J-SKY triplets, of ALS with options
+# 1 and no phrase, and of MOZIO on streams of mixed lengths (triplets).
+fast='^BM_(ReadMidiFormat0|ReadMml|WriteJskyTriplets|WriteAls/options:1/phrase:0|WriteMozio/2/[01])$'
 for b in "$build"/bench/*_bench; do
   case "$(basename "$b")" in platform_* | editor_*) continue ;; esac
   echo "== $(basename "$b")"
