@@ -15,6 +15,7 @@
 #include "cli/inputs.h"
 #include "cli/options.h"
 #include "cli/signal_cleanup.h"
+#include "cli/whole_reading.h"
 #include "core/file_io.h"
 #include "formats/imelody_dialog.h"
 #include "formats/imelody_writer.h"
@@ -92,7 +93,13 @@ bool Exists(const std::string& path) {
 bool Convert(const ConvertArgs& a, const FormatInfo& format, Converter& c, const std::string& in) {
   if (a.read.player) {
     c.state.SilentTrack = 1;
-    return ReadMelody(c, a.read, in);  // the player's conversion writes MIDI as it reads
+    if (!ReadMelody(c, a.read, in)) return false;  // the player's conversion writes MIDI as it reads
+    const std::string flag = LineOnlyFlag(a.read, a.exp);
+    if (c.WroteWholeReading() && !flag.empty()) {
+      Complain(Shown(in) + ": " + LineOnlyRefusal(flag));
+      return false;
+    }
+    return true;
   }
   ConvertResult r;
   if (a.viaEditor) {
@@ -110,9 +117,18 @@ bool Convert(const ConvertArgs& a, const FormatInfo& format, Converter& c, const
     r = c.ConvertMelody(in, std::nullopt, kSourceEditorPart, format.targetKind);
     c.AttachEditorPart(nullptr);
   } else {
-    if (!ReadMelody(c, a.read, in)) return false;
-    PrepareExport(c, format, a.exp);
-    r = c.WriteOutput(std::nullopt, format.targetKind);
+    MelodyRead read;
+    if (!ReadMelody(c, a.read, in, &read)) return false;
+    if (TakesWholeReading(c, read.sourceType, format, false)) {
+      if (const std::string flag = LineOnlyFlag(a.read, a.exp); !flag.empty()) {
+        Complain(Shown(in) + ": " + LineOnlyRefusal(flag));
+        return false;
+      }
+      r = c.WriteWholeMidi(std::nullopt, read.sourceType);
+    } else {
+      PrepareExport(c, format, a.exp);
+      r = c.WriteOutput(std::nullopt, format.targetKind);
+    }
   }
   if (!r) Complain(r.error);
   return bool(r);
@@ -143,8 +159,9 @@ Outcome ConvertOne(const ConvertArgs& a, const FormatInfo& format, const std::st
   if (!Convert(a, format, c, in)) return Outcome::Failed;
   // Reading back what was written is only worth it when someone hears of it.
   const bool compare = !a.quiet || a.strict;
-  const std::vector<std::string> changes =
-      compare ? DescribeChanges(c, format, c.output(), {a.read, a.exp}, worker.back()) : std::vector<std::string>{};
+  const std::vector<std::string> changes = !compare                ? std::vector<std::string>{}
+                                           : c.WroteWholeReading() ? DescribeWholeReading(c.whole())
+                                                                   : DescribeChanges(c, format, c.output(), {a.read, a.exp}, worker.back());
   for (const std::string& line : changes) Warn(Shown(out) + ": " + line);
   if (a.strict && !changes.empty()) {
     Complain(Shown(out) + ": not written (--strict)");
@@ -367,6 +384,9 @@ int CheckUsage(const ConvertArgs& a, const FormatInfo*& format) {
     return UsageError("convert", "--tempo " + std::to_string(*a.exp.tempo) + " is out of range " +
                                      std::to_string(kMldTempoMin) + ".." + std::to_string(kMldTempoMax) +
                                      " for i-melody");
+  if (const std::string flag = LineOnlyFlag(a.read, a.exp);
+      !batch && !a.viaEditor && !flag.empty() && NamedInputTakesWholeReading(a.read, a.paths[0], *format))
+    return UsageError("convert", LineOnlyRefusal(flag));
   if (!batch && a.paths[0] != "-" && IsSameFile(a.paths[0], out))
     return UsageError("convert", a.paths[0] + " and " + out + " are the same file");
   return CheckInputNames("convert", a.read, batch ? a.paths : std::vector<std::string>{a.paths[0]});
@@ -413,11 +433,12 @@ void AddConvertCommand(CLI::App* cmd, int& status, bool withFlags) {
   cmd->add_flag("--strict", args->strict, "what a warning would say is an error: the output is not written, exit 1");
   cmd->add_flag("--via-editor", args->viaEditor, "open into the editor's part and export it from there");
   AddReadOptions(*cmd, args->read);
+  AddLineOption(*cmd, args->read);
   AddExportOptions(*cmd, args->exp);
   cmd->footer(
       "Warnings (on stderr, one line per kind) say what the target could not hold: tracks dropped, notes cut, "
       "pitches clamped, the key shift and tempo the settings dialog chose, flags that do not apply.\n\n" +
-      PitchFlagsNote() +
+      LineNote() + "\n\n" + PitchFlagsNote() +
       "\n\nAn existing OUT is replaced whole (a temporary file beside it renamed over it, keeping its mode and "
       "owner); a new OUT is removed again if the conversion fails or is interrupted. A device or FIFO is written "
       "to; a symbolic link's target is replaced.");

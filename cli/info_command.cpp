@@ -10,6 +10,7 @@
 #include "cli/inputs.h"
 #include "cli/melody_summary.h"
 #include "cli/options.h"
+#include "cli/whole_reading.h"
 #include "core/text_encoding.h"
 
 namespace tonbo::cli {
@@ -62,7 +63,8 @@ json TrackJson(const MelodySummary& m, const TrackSummary& t) {
           {"seconds", std::round(m.Seconds(t.ticks) * 1000) / 1000}};
 }
 
-void PrintJson(const std::string& path, const FormatInfo& f, const Converter& c, const MelodySummary& m) {
+void PrintJson(const std::string& path, const FormatInfo& f, const Converter& c, const MelodySummary& m,
+               const HeardFigures& heard) {
   const ConversionState& s = c.state;
   json tracks = json::array();
   for (const auto& t : m.tracks) tracks.push_back(TrackJson(m, t));
@@ -75,11 +77,14 @@ void PrintJson(const std::string& path, const FormatInfo& f, const Converter& c,
                   {"unplayed_voice_data", s.UnplayedVoiceData != 0},
                   {"tempo", s.Tempo},
                   {"tracks", tracks},
-                  {"seconds", std::round(m.LengthSeconds() * 1000) / 1000}};
+                  {"seconds", std::round(m.LengthSeconds() * 1000) / 1000},
+                  {"whole_notes", heard.notes},
+                  {"whole_seconds", std::round(heard.seconds * 1000) / 1000}};
   std::printf("%s\n", j.dump(-1, ' ', false, json::error_handler_t::replace).c_str());
 }
 
-void PrintText(const std::string& path, const FormatInfo& f, const Converter& c, const MelodySummary& m) {
+void PrintText(const std::string& path, const FormatInfo& f, const Converter& c, const MelodySummary& m,
+               const HeardFigures& heard) {
   const ConversionState& s = c.state;
   auto text = [](const FixedText& t) { return t.empty() ? std::string("(none)") : Printable(Cp932ToUtf8(t.view())); };
   std::printf("file:      %s\n", Printable(Shown(path)).c_str());
@@ -95,7 +100,12 @@ void PrintText(const std::string& path, const FormatInfo& f, const Converter& c,
     const std::string range = t.low ? PitchName(t.low) + " .. " + PitchName(t.high) : "no notes";
     std::printf("  track %zu: %s, %d notes, %s\n", i + 1, range.c_str(), t.noteCount(), Duration(m.Seconds(t.ticks)).c_str());
   }
-  std::printf("length:    %s\n", Duration(m.LengthSeconds()).c_str());
+  int lineNotes = 0;
+  for (const TrackSummary& t : m.tracks) lineNotes += t.noteCount();
+  // What play and render hear first, then the one-line reading of the tracks above.
+  auto notes = [](long long n) { return std::to_string(n) + (n == 1 ? " note" : " notes"); };
+  std::printf("length:    %s, %s (one line a track: %s, %s)\n", Duration(heard.seconds).c_str(),
+              notes(heard.notes).c_str(), Duration(m.LengthSeconds()).c_str(), notes(lineNotes).c_str());
 }
 
 int RunInfo(const InfoArgs& a) {
@@ -111,11 +121,12 @@ int RunInfo(const InfoArgs& a) {
       continue;
     }
     const MelodySummary m = Summarise(c->stream(), c->state);
+    const HeardFigures heard = MeasureWhole(*c, read.sourceType);
     if (a.json) {
-      PrintJson(in.path, *read.format, *c, m);
+      PrintJson(in.path, *read.format, *c, m, heard);
     } else {
       if (!first) std::printf("\n");
-      PrintText(in.path, *read.format, *c, m);
+      PrintText(in.path, *read.format, *c, m, heard);
     }
     std::fflush(stdout);
     first = false;
@@ -133,7 +144,8 @@ void AddInfoCommand(CLI::App* cmd, int& status, bool withFlags) {
   cmd->add_flag("-r,--recursive", args->recursive, "walk the subfolders of folders too");
   cmd->add_flag("--json", args->json,
                 "one JSON object a line per file: path, format, format_name, title, author, transfer_prohibited, "
-                "tempo, tracks (low, high, notes, seconds), seconds");
+                "tempo, tracks (low, high, notes, seconds), seconds (all of the one-line reading), whole_notes, "
+                "whole_seconds (what play and render hear: the whole melody)");
   AddReadOptions(*cmd, args->read);
 }
 

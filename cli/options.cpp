@@ -250,6 +250,7 @@ std::unique_ptr<Converter> MakeConverter(const ReadOptions& o) {
   s.NoSubSixteenth = o.noSubSixteenth;
   s.HighNotePriority = o.highNotePriority;
   s.PseudoChord = o.pseudoChord ? 2 : 0;
+  c->WholeReading = !o.line;
   // Every command reads .txt as the player does by default: i-melody mail text.
   c->TxtFileAs = 3;
   if (o.txtAs == "cmd") c->TxtFileAs = 1;

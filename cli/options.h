@@ -22,6 +22,7 @@ struct ReadOptions {
   std::string from;   // the input's format, whatever its name says; needed for standard input
   std::string txtAs;  // cmd | mml | mld | none; unset: mld, as the player reads them
   bool player = false;
+  bool line = false;  // --line: MIDI from the one-line reading (cli/whole_reading.h)
 };
 
 // Single export-settings fields, set after the dialog's opening values.

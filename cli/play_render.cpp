@@ -16,7 +16,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "cli/melody_summary.h"
 #include "cli/messages.h"
+#include "cli/whole_reading.h"
+#include "core/smf_reader.h"
 #include "core/text_encoding.h"
 #include "platform/audio_output.h"
 #include "platform/offline_render.h"
@@ -87,6 +90,23 @@ std::string Unusable(const std::string& path) {
   return {};
 }
 
+// What the MIDI file to be played left out of the melody: of its whole
+// reading, or of the melody stream the MIDI writer filled its 128 KiB from.
+void WarnOfWholeReading(const Converter& player, const std::string& input) {
+  if (player.WroteWholeReading()) {
+    for (const std::string& line : cli::DescribeWholeReading(player.whole())) cli::Warn(cli::Shown(input) + ": " + line);
+    return;
+  }
+  const cli::MelodySummary m = cli::Summarise(player.stream(), player.state);
+  int64_t notes = 0;
+  for (const cli::TrackSummary& t : m.tracks) notes += t.noteCount();
+  SmfFile smf;
+  if (!ReadSmf(player.output(), smf).empty() || smf.notes >= notes) return;
+  cli::Warn(cli::Shown(input) + ": only " + std::to_string(smf.notes) + " of the melody's " + std::to_string(notes) +
+            " notes fit the player's MIDI file (" + cli::Duration(smf.LengthSeconds()) + " of " +
+            cli::Duration(m.LengthSeconds()) + ")");
+}
+
 }  // namespace
 
 bool NamedSoundFontsReadable(const std::string& soundFont) {
@@ -138,6 +158,7 @@ int RunPlay(Converter& player, const cli::ReadOptions& read, const std::vector<s
       status = 1;
       continue;
     }
+    WarnOfWholeReading(player, input);
     IoResult opened = sequencer.OpenBytes(player.output());
     if (opened) opened = sequencer.Play();
     if (!opened) {
@@ -180,6 +201,7 @@ int RunRender(Converter& player, const cli::ReadOptions& read, const std::string
   if (!NamedSoundFontsReadable(sound.soundFont)) return 1;
   player.state.SilentTrack = 1;
   if (!cli::ReadMelody(player, read, input)) return 1;
+  WarnOfWholeReading(player, input);
   RenderOptions options;
   options.rate = rate;
   options.soundFont = sound.soundFont;

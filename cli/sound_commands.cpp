@@ -7,6 +7,7 @@
 #include "cli/options.h"
 #include "cli/play_render.h"
 #include "cli/signal_cleanup.h"
+#include "cli/whole_reading.h"
 #include "platform/soundfont.h"
 
 namespace tonbo::cli {
@@ -29,6 +30,7 @@ std::string SoundFontHelp() {
 void AddPlayerOptions(CLI::App& cmd, PlayerOptions& o) {
   AddInputFormatOptions(cmd, o.read);
   AddPlayerParameters(cmd, o.read);
+  AddLineOption(cmd, o.read);
   cmd.add_option("--soundfont", o.soundFont, SoundFontHelp())->type_name("FILE");
   char text[160];
   std::snprintf(text, sizeof text, "the synthesiser's gain, 0.01..10; default %.1f (as fluidsynth's)",
@@ -51,7 +53,7 @@ void AddSoundCommands(CLI::App& app, int& status) {
   CLI::App* p = app.add_subcommand("play", "play melodies one after another (Ctrl+C stops)");
   p->add_option("IN", *inputs, "melody files (- for standard input, with --from)")->required();
   AddPlayerOptions(*p, *play);
-  p->footer("Without an audio device play says so and exits 1.");
+  p->footer("Without an audio device play says so and exits 1.\n\n" + LineNote());
   p->callback([play, inputs, &status] {
     if ((status = CheckInputNames("play", play->read, *inputs)) != kExitOk) return;
     auto c = PlayerConverter(*play);
@@ -70,7 +72,9 @@ void AddSoundCommands(CLI::App& app, int& status) {
   r->add_flag("-q,--quiet", *quiet, "no progress, no warning: errors only");
   AddPlayerOptions(*r, *render);
   r->footer("The render is 16-bit stereo. Samples that would go beyond full scale are bent smoothly under it "
-            "(and counted in a warning) rather than clipped.");
+            "(and counted in a warning) rather than clipped. It ends when the melody's last notes have sounded "
+            "out; a melody whose WAV would pass the 4 GiB a WAV file can hold is refused before anything is "
+            "written.\n\n" + LineNote());
   r->callback([render, paths, rate, quiet, &status] {
     if (*quiet) SilenceWarnings();
     if ((status = CheckInputNames("render", render->read, {(*paths)[0]})) != kExitOk) return;

@@ -1,22 +1,18 @@
 #include "core/converter.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "core/file_io.h"
 #include "core/format_table.h"
+#include "core/midi_settings.h"
 #include "core/octave_fit.h"
+#include "core/smf_reader.h"
 #include "core/track_merge.h"
 
 namespace tonbo {
 namespace {
 
-bool IsClipboardPath(const std::string& path) {
-  if (path.size() != 8) return false;
-  std::string lower = path;
-  for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return lower == "clip.txt";
-}
+bool IsClipboardPath(const std::string& path) { return path == kClipboardInput; }
 
 // The stream a format without a registered reader yields: the tempo bytes.
 void ReadNothing(ConversionState& state, MelodyStream& out) {
@@ -60,7 +56,8 @@ int Converter::SourceTypeFromPath(const std::string& path) const {
 int Converter::SourceTypeFromName(const std::string& path) const {
   const std::string ext = ExtensionOf(path);
   if (ext == ".txt") return TxtSourceType(TxtFileAs);
-  if (ext == ".m3u") return kSourcePlayList;
+  // The player reads play lists written as UTF-8 (".m3u8") alike.
+  if (ext == ".m3u" || (program_ == Program::Player && ext == ".m3u8")) return kSourcePlayList;
   const FormatInfo* f = FormatByExtension(ext);
   if (!f) return kSourceUnknown;
   return program_ == Program::Player ? f->playerSourceType : f->editorSourceType;
@@ -76,14 +73,13 @@ ConvertResult Converter::LoadInput(const std::string& path) {
   if (IsClipboardPath(path)) {
     // An empty text is still text: it reads as an empty melody.
     auto text = clipboard_ ? clipboard_->ReadClipboardText() : std::nullopt;
-    if (!text) return {false, "the clipboard holds no text"};
+    if (!text) return {false, "the clipboard holds no text", IoResult::Failure("the clipboard holds no text")};
     input_ = std::move(*text);
     return {};
   }
-  std::string why;
-  auto bytes = ReadWholeFile(path, &why);
-  if (!bytes) return {false, "cannot read " + path + ": " + why};
-  input_ = std::move(*bytes);
+  ReadResult read = ReadFile(path, {.regularFilesOnly = RegularFilesOnly});
+  if (!read.status) return {false, "cannot read " + path + ": " + read.status.error, read.status};
+  input_ = std::move(read.bytes);
   return {};
 }
 
@@ -111,7 +107,7 @@ void Converter::ApplyTrackStep() {
 ConvertResult Converter::Store(const std::optional<std::string>& output) {
   if (!output) return {};
   IoResult r = WriteWholeFile(*output, output_);
-  if (!r) return {false, "cannot write " + *output + ": " + r.error};
+  if (!r) return {false, "cannot write " + *output + ": " + r.error, r};
   return {};
 }
 
@@ -157,6 +153,7 @@ void Converter::FillEditorPart() {
 }
 
 ConvertResult Converter::WriteTarget(int targetKind, const std::optional<std::string>& output) {
+  wroteWhole_ = false;
   if (targetKind == kTargetEditorPart) {
     FillEditorPart();
     return Store(output);  // opening passes no output path
@@ -167,6 +164,7 @@ ConvertResult Converter::WriteTarget(int targetKind, const std::optional<std::st
 
 ConvertResult Converter::ReadInput(const std::string& input, int sourceType) {
   output_.clear();
+  wroteWhole_ = false;
   if (sourceType == kSourceEditorPart) {
     if (!part_) return {false, "no editor part to convert"};
     FixedBuffer serialised(kBufferCapacity);
@@ -204,16 +202,51 @@ ConvertResult Converter::ConvertMelody(const std::string& input, const std::opti
 ConvertResult Converter::ConvertForPlayer(const std::string& input, const std::optional<std::string>& output,
                                           int sourceType, int targetKind) {
   output_.clear();
+  wroteWhole_ = false;
   if (ReloadInput) {
     if (ConvertResult r = LoadInput(input); !r) return r;
     ReloadInput = false;
     RunReader(sourceType, true);
   }
-  if (targetKind == kTargetMidi && sourceType == 5) {
-    output_ = input_;  // a MIDI file plays as it is
-    return Store(output);
-  }
+  if (targetKind == kTargetMidi && WholeReading && HasWholeReading(sourceType)) return WriteWholeMidi(output, sourceType);
   WriteStream(targetKind, state, settings, *stream_, Made(written_), output_);
+  return Store(output);
+}
+
+const FormatInfo* Converter::FormatOf(int sourceType) const {
+  return program_ == Program::Player ? FormatByPlayerSource(sourceType) : FormatByEditorSource(sourceType);
+}
+
+bool Converter::HasWholeReading(int sourceType) const {
+  const FormatInfo* f = FormatOf(sourceType);
+  return sourceType == kSourceMidi || (f && f->whole);
+}
+
+ConvertResult Converter::WriteWholeMidi(const std::optional<std::string>& output, int sourceType) {
+  whole_ = WholeMidi{};
+  wroteWhole_ = true;
+  const MidiPlaySettings play = PlaySettingsOf(state);
+  if (sourceType == kSourceMidi) {
+    ApplyPlaySettings(input_, play, output_);  // a MIDI file plays as it is
+  } else {
+    const FormatInfo* f = FormatOf(sourceType);
+    std::vector<uint8_t> plain;
+    std::span<const uint8_t> in = input_;
+    if (f->mailDecode && f->mailDecode(input_, plain)) in = plain;
+    f->whole(in, whole_);
+    ApplyPlaySettings(whole_.midi, play, output_);
+    whole_.midi.clear();
+  }
+  // What is played: the notes and length of the file written.
+  SmfFile smf;
+  if (ReadSmf(output_, smf).empty()) {
+    whole_.notes = smf.notes;
+    whole_.seconds = smf.LengthSeconds();
+  }
+  if (sourceType == kSourceMidi) {
+    whole_.notesInMelody = whole_.notes;
+    whole_.secondsInMelody = whole_.seconds;
+  }
   return Store(output);
 }
 

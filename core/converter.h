@@ -16,13 +16,22 @@
 #include "core/buffer.h"
 #include "core/conversion_state.h"
 #include "core/editor_part.h"
+#include "core/file_io.h"
+#include "core/whole_midi.h"
 
 namespace tonbo {
 
+struct FormatInfo;
+
 enum class Program { Editor, Player };
 
-// The clipboard's text, read as the pseudo file "clip.txt". The programs
-// give the system clipboard; tests give a fake.
+// The input that stands for the clipboard's text, read as a ".txt" file by
+// the program's setting. No path holds a NUL byte, so no file (not even one
+// named "clip.txt") is ever taken for it.
+inline const std::string kClipboardInput{"\0clip.txt", 9};
+
+// The clipboard's text, the input kClipboardInput. The programs give the
+// system clipboard; tests give a fake.
 class ClipboardTextSource {
  public:
   virtual ~ClipboardTextSource() = default;
@@ -33,6 +42,7 @@ class ClipboardTextSource {
 struct ConvertResult {
   bool ok = true;
   std::string error;  // why, for the user: "cannot read: ...", "cannot write: ..."
+  IoResult io;        // the failed read or write, with its kind, for the programs' own words
   explicit operator bool() const { return ok; }
 };
 
@@ -46,6 +56,15 @@ class Converter {
   // The player's "txtfileas": 1 chara-melody, 2 MML, 3 i-melody mail text,
   // other values none. The editor reads ".txt" as nothing (0).
   int TxtFileAs;
+  // Only regular files are read, never a FIFO or device, which could keep
+  // a window waiting (the programs); tonbo reads those too.
+  bool RegularFilesOnly = false;
+
+  // MIDI is written from the whole reading: a MIDI file as it is, an
+  // i-melody file read whole (every channel, chord and tempo change), each
+  // with the player's key, speed and volume. False: from the line reading
+  // (the melody stream) for every format, MIDI files too.
+  bool WholeReading = true;
 
   Program program() const { return program_; }
   void SetClipboard(ClipboardTextSource* clipboard) { clipboard_ = clipboard; }
@@ -71,6 +90,16 @@ class Converter {
   ConvertResult WriteOutput(const std::optional<std::string>& output, int targetKind);
   ConvertResult ConvertForPlayer(const std::string& input, const std::optional<std::string>& output, int sourceType,
                                  int targetKind);
+  // Whether melodies of a SourceType of this program's table are written to
+  // MIDI from the whole reading: MIDI files, and formats with a whole reader.
+  bool HasWholeReading(int sourceType) const;
+  // The whole reading of the input read last, with the player's settings,
+  // as output() (and written to `output` when given).
+  ConvertResult WriteWholeMidi(const std::optional<std::string>& output, int sourceType);
+  // What the last whole reading read and wrote.
+  const WholeMidi& whole() const { return whole_; }
+  // Whether output() is a whole reading.
+  bool WroteWholeReading() const { return wroteWhole_; }
 
   const MelodyStream& stream() const { return *stream_; }
   MelodyStream& stream() { return *stream_; }
@@ -79,6 +108,7 @@ class Converter {
   std::span<const uint8_t> output() const { return output_; }
 
  private:
+  const FormatInfo* FormatOf(int sourceType) const;
   ConvertResult LoadInput(const std::string& path);
   void RunReader(int sourceType, bool player);
   void ApplyTrackStep();
@@ -99,6 +129,8 @@ class Converter {
   std::unique_ptr<OutputBuffer> written_;
   std::unique_ptr<MelodyStream> merged_;
   std::vector<uint8_t> output_;
+  WholeMidi whole_;
+  bool wroteWhole_ = false;
 };
 
 // The conversion of the stream into every format but the editor part, for

@@ -14,6 +14,7 @@
 
 #include "core/buffer.h"
 #include "core/conversion_state.h"
+#include "core/whole_midi.h"
 
 namespace tonbo {
 
@@ -60,6 +61,7 @@ inline constexpr int kSourceUnknown = 0;
 inline constexpr int kSourcePlayList = -1;
 inline constexpr int kSourceFolder = -2;
 inline constexpr int kSourceEditorPart = 20;
+inline constexpr int kSourceMidi = 5;
 inline constexpr int kTargetMidi = 5;
 inline constexpr int kTargetEditorPart = 20;
 
@@ -68,7 +70,8 @@ struct FormatInfo {
   std::string_view name;                       // what a person calls it ("i-melody", "J-SKY")
   std::string_view displayName;                // the file dialogs' description (UTF-8)
   std::array<std::string_view, 3> extensions;  // lower case, with the dot
-  std::string_view mimeType;                   // MIME type of its files (resources/desktop/)
+  std::string_view mimeType;                   // MIME type of its files (resources/desktop/); "" when
+                                               // nothing in them or their name could tell them apart
   int editorSourceType = 0;                    // 0: the editor does not read it
   int playerSourceType = 0;                    // 0: the player does not read it
   int targetKind = 0;                          // 0: not written
@@ -85,6 +88,9 @@ struct FormatInfo {
   // this format. None: the reader takes any bytes as a melody.
   std::array<std::string_view, 2> marks = {};
   unsigned uses = 0;  // WriterUses bits
+  // The whole reading into MIDI, for formats whose files hold more than one
+  // line a part; null: MIDI is written from the stream.
+  WholeReaderFn whole = nullptr;
 
   bool Reads() const { return reader != nullptr; }
   bool Writes() const { return targetKind != 0 && writer != nullptr; }

@@ -47,7 +47,7 @@ struct ShortRule {
   int except = 0;        // this exact length is not short (0: none)
   bool enabled = true;   // false: no length is short
 
-  bool IsShort(long x) const {
+  constexpr bool IsShort(long x) const {
     if (!enabled || x >= 2 * grid) return false;
     // Below two grid steps only 0 and the grid itself lie on the grid, so
     // the usual lengths need no division.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/byte_reader.h"
+#include "core/smf_reader.h"
 #include "core/stream_builder.h"
 
 namespace tonbo {
@@ -18,17 +19,6 @@ constexpr std::size_t kNoteLimit = 0x1FFF8;        // reading stops once a note 
 constexpr int kNone = 255;                         // no sounding channel
 constexpr int kTempoListSize = 10;
 constexpr int kDefaultDivision = 240;
-
-// A variable-length quantity; nullopt when the input ends inside it.
-std::optional<uint32_t> ReadVlq(ByteReader& r) {
-  uint32_t v = 0;
-  for (;;) {
-    const int b = r.Next();
-    if (b == kEndOfInput) return std::nullopt;
-    v = v << 7 | uint32_t(b & 0x7F);
-    if ((b & 0x80) == 0) return v;
-  }
-}
 
 // A note or program event of one channel in the first walk of a track.
 struct Walked {

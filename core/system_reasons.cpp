@@ -38,6 +38,10 @@ constexpr Reason kReasons[] = {
     {ETIMEDOUT, "時間切れになりました"},
     {EAGAIN, "いまは使えません。もう一度試してください"},
     {EINTR, "中断されました"},
+    // A name the file system does not take (":" or "?" on a memory card's FAT).
+    {EINVAL, "このファイルシステムでは使えない名前か、できない操作です"},
+    {EOPNOTSUPP, "このファイルシステムではできない操作です"},
+    {EMLINK, "リンクの数が多すぎます"},
 };
 
 }  // namespace

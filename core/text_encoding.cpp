@@ -131,10 +131,12 @@ bool IsValidUtf8(std::string_view bytes) {
   return true;
 }
 
+bool StrictCp932ToUtf8(std::string_view in, std::string& out) { return DecodeCp932(in, out, false); }
+
 std::string DisplayFileName(std::string_view bytes) {
   if (IsValidUtf8(bytes)) return EscapedUtf8(bytes);
   std::string decoded;
-  if (DecodeCp932(bytes, decoded, false)) return EscapedUtf8(decoded);
+  if (StrictCp932ToUtf8(bytes, decoded)) return EscapedUtf8(decoded);
   return EscapedUtf8(bytes);
 }
 

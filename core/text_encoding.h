@@ -31,6 +31,9 @@ std::string Cp932ToUtf8(std::string_view sjis);
 // Characters without a CP932 form become "?".
 std::string Utf8ToCp932(std::string_view utf8);
 
+// The CP932 text as UTF-8; false when any byte of it is not CP932.
+bool StrictCp932ToUtf8(std::string_view in, std::string& out);
+
 // Whether the bytes are well-formed UTF-8.
 bool IsValidUtf8(std::string_view bytes);
 

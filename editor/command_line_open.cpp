@@ -1,35 +1,35 @@
 #include "editor/command_line_open.h"
 
-#include <sys/stat.h>
+#include <cstdio>
 
 #include "core/command_line.h"
 #include "core/format_table.h"
+#include "core/text_encoding.h"
 
 namespace tonbo {
-namespace {
 
-bool IsExistingFile(const std::string& path) {
-  struct stat st {};
-  return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+CommandLineOpen FindCommandLineOpen(int argc, char** argv, const Converter& converter) {
+  const ArgumentPaths found = PathsFromArguments(PathArguments(argc, argv), [&](const std::string& path) {
+    switch (KindOfPath(path)) {
+      case PathKind::Missing: return PathVerdict::Missing;
+      case PathKind::RegularFile:
+        return converter.SourceTypeFromName(path) != kSourceUnknown ? PathVerdict::Taken : PathVerdict::NotTaken;
+      default: return PathVerdict::NotTaken;
+    }
+  });
+  CommandLineOpen open;
+  for (const PassedOver& passed : found.passedOver) open.notes.push_back(PassedOverNote(passed));
+  if (found.paths.empty()) return open;
+  open.path = found.paths.front();
+  for (std::size_t i = 1; i < found.paths.size(); ++i)
+    open.notes.push_back(DisplayFileName(found.paths[i]) + ": not opened, the editor opens one file");
+  return open;
 }
 
-}  // namespace
-
 std::string CommandLinePath(int argc, char** argv, const Converter& converter) {
-  if (argc < 2) return {};
-  if (argc == 2) {
-    const std::string only = argv[1];
-    if (only.size() <= kMaxPathBytes && IsExistingFile(only)) return only;
-  }
-  std::string found;
-  CutCommandLine(JoinArguments(argc, argv), [&](const std::string& candidate) {
-    if (IsExistingFile(candidate) && converter.SourceTypeFromPath(candidate) != kSourceUnknown) {
-      found = candidate;
-      return CandidateVerdict::Stop;
-    }
-    return CandidateVerdict::KeepStart;
-  });
-  return found;
+  CommandLineOpen open = FindCommandLineOpen(argc, argv, converter);
+  for (const std::string& note : open.notes) std::fprintf(stderr, "pikola: %s\n", note.c_str());
+  return open.path;
 }
 
 }  // namespace tonbo

@@ -1,22 +1,26 @@
 #pragma once
-// The file the editor opens from its command line.
-//
-// A program on Linux gets its arguments already split. A single argument
-// that names an existing file is taken as it is, whatever its type (what a
-// quoted path is on a system that passes one line). Otherwise the arguments
-// are joined by spaces and cut into candidates from one start to each
-// space; the first candidate that is an existing file of a type the editor
-// knows (a play list included) is taken, so an unquoted path that holds
-// spaces is found.
+// The file the editor opens from its command line: the first path the
+// arguments name (core/command_line.h says how they are read). The editor
+// takes a regular file of a type it knows, a play list included, which
+// opens as an empty part; a lone argument naming a regular file is taken
+// whatever its type. Only regular files are taken, so that no FIFO or
+// device named there can keep the window from showing.
 
 #include <string>
+#include <vector>
 
 #include "core/converter.h"
 
 namespace tonbo {
 
-// "" when the command line (the program's argc and argv) names nothing to
-// open.
+struct CommandLineOpen {
+  std::string path;                // "" when the command line names nothing to open
+  std::vector<std::string> notes;  // what was passed over, for standard error
+};
+
+CommandLineOpen FindCommandLineOpen(int argc, char** argv, const Converter& converter);
+
+// The same, saying the notes on standard error.
 std::string CommandLinePath(int argc, char** argv, const Converter& converter);
 
 }  // namespace tonbo

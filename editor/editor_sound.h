@@ -1,7 +1,7 @@
 #pragma once
 // The editor's sound: the audio output with the tone voice and its 60 note
-// sounds attached. Without an audio device the editor runs silent and says
-// so once on standard error.
+// sounds attached. Without an audio device the editor runs silent: this
+// says so once on standard error, the window once in a box.
 
 #include <memory>
 
@@ -19,6 +19,7 @@ class EditorSound {
 
   // The note-sound operation: 60..115 sounds, anything else silences.
   void NoteSound(int pitch);
+  bool HasDevice() const { return output_.HasDevice(); }
 
  private:
   AudioOutput output_;

@@ -46,7 +46,7 @@ std::string NoteCounterText(int movingEnd, int count) {
 std::string WindowTitle(const std::string& documentPath) {
   if (documentPath.empty()) return "PIKOLA";
   const std::size_t slash = documentPath.find_last_of('/');
-  return "PIKOLA[" + documentPath.substr(slash == std::string::npos ? 0 : slash + 1) + "]";
+  return "PIKOLA[" + DisplayFileName(documentPath.substr(slash == std::string::npos ? 0 : slash + 1)) + "]";
 }
 
 }  // namespace tonbo

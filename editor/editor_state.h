@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "editor/left_out.h"
+
 namespace tonbo {
 
 inline constexpr int kDefaultTempo = 120;
@@ -22,6 +24,9 @@ inline constexpr int kPadHeld = 2;
 
 struct EditorState {
   std::string DocumentPath;  // empty when none
+  // What the document's file holds that opening it could not bring into
+  // the part (nothing once the part has been saved as the document).
+  LeftOut DocumentLeftOut;
   int EntryLengthCode = 5;   // the length new notes get, 1..13
   int PlayState = kIdle;
   int LoopPlay = 0;
@@ -49,7 +54,8 @@ bool IsOnPlayPad(int x, int y);
 // count) in Shift-JIS, padded with spaces to exactly 16 bytes.
 std::string NoteCounterText(int movingEnd, int count);
 
-// "PIKOLA", or "PIKOLA[name.ext]" for a document.
+// "PIKOLA", or "PIKOLA[name.ext]" for a document, in UTF-8: the name as
+// DisplayFileName shows it.
 std::string WindowTitle(const std::string& documentPath);
 
 }  // namespace tonbo

@@ -1,11 +1,13 @@
 #include "editor/file_commands.h"
 
-#include <filesystem>
-#include <string_view>
-#include <system_error>
+#include <unistd.h>
 
+#include <cerrno>
+#include <string_view>
+
+#include "core/file_io.h"
 #include "core/format_table.h"
-#include "editor/editor_state.h"
+#include "editor/editor_messages.h"
 
 namespace tonbo {
 namespace {
@@ -52,20 +54,14 @@ std::string StemOf(const std::string& path) {
 }
 
 std::string WorkingFolder() {
-  std::error_code ec;
-  const std::string here = std::filesystem::current_path(ec).string();
-  return ec || here.empty() ? std::string() : here + "/";
+  char here[4096];
+  return ::getcwd(here, sizeof here) ? std::string(here) + "/" : std::string();
 }
 
-// The message of a save that could not be written: the file and the
-// reason the system gave.
-std::string WriteFailureText(const std::string& path, const std::string& error) {
-  const std::string prefix = "cannot write " + path + ": ";
-  const std::string reason = error.rfind(prefix, 0) == 0 ? error.substr(prefix.size()) : error;
-  std::string text = "ファイルを書き込めませんでした。\n\n" + path + "\n\n理由: " + reason;
-  std::error_code ec;
-  if (std::filesystem::exists(path, ec)) text += "\n\n元のファイルはそのまま残っています。";
-  return text;
+// Whether something is there at `path`, as after a write that failed.
+bool SomethingIsThere(const std::string& path) {
+  const OutputTarget::Kind kind = InspectOutput(path).kind;
+  return kind == OutputTarget::Kind::File || kind == OutputTarget::Kind::Device;
 }
 
 }  // namespace
@@ -109,16 +105,15 @@ std::string SuffixForFilter(const SaveRequest& request, int filterIndex) {
   return first.substr(2);
 }
 
-FileCommands::FileCommands(Converter& converter, EditorPart& part, std::string& documentPath,
-                           FileCommandPrompts& prompts)
-    : converter_(converter), part_(part), documentPath_(documentPath), prompts_(prompts) {}
+FileCommands::FileCommands(Converter& converter, EditorPart& part, EditorState& state, FileCommandPrompts& prompts)
+    : converter_(converter), part_(part), state_(state), prompts_(prompts) {}
 
 OpenRequest FileCommands::OpenDialogRequest() const {
   OpenRequest r;
   r.title = std::string(kProgramName) + " [ファイルを開く]";
-  r.folder = FolderOf(documentPath_);
+  r.folder = FolderOf(state_.DocumentPath);
   if (r.folder.empty()) r.folder = WorkingFolder();
-  r.fileName = NameOf(documentPath_);
+  r.fileName = NameOf(state_.DocumentPath);
   std::string all;
   for (std::string_view key : kOpenDialogFormats) {
     const FormatInfo* f = FormatByKey(key);
@@ -135,7 +130,7 @@ bool FileCommands::ChooseFileToOpen() {
   // leaves the saves' default name as it was.
   const std::optional<std::string> chosen = prompts_.AskFileToOpen(OpenDialogRequest());
   if (!chosen) return false;
-  documentPath_ = *chosen;
+  state_.DocumentPath = *chosen;
   return true;
 }
 
@@ -149,10 +144,10 @@ bool FileCommands::RunSettingsDialog(int kind) {
 }
 
 std::string FileCommands::DefaultName(int kind) const {
-  std::string name = StemOf(documentPath_);
+  std::string name = StemOf(state_.DocumentPath);
   if (name.empty()) name = "noname";
   if (kind == 3 && converter_.settings.PmdFixedName != 0) name = "melody";
-  return FolderOf(documentPath_) + name + ExportExtension(kind, converter_.settings);
+  return FolderOf(state_.DocumentPath) + name + ExportExtension(kind, converter_.settings);
 }
 
 SaveRequest FileCommands::SaveDialogRequest(int kind, const std::string& defaultName) const {
@@ -160,7 +155,7 @@ SaveRequest FileCommands::SaveDialogRequest(int kind, const std::string& default
   SaveRequest r;
   r.title = std::string(kProgramName) + " [" + ext + "ファイルを作成]";
   // The last save's folder; before any save, the document's.
-  r.folder = !lastSaveFolder_.empty() ? lastSaveFolder_ : FolderOf(documentPath_);
+  r.folder = !lastSaveFolder_.empty() ? lastSaveFolder_ : FolderOf(state_.DocumentPath);
   if (r.folder.empty()) r.folder = WorkingFolder();
   // For MOZIO and J-SKY the file kind chosen in the dialog gives the extension.
   r.fileName = kind == 6 || kind == 9 ? StemOf(defaultName) : NameOf(defaultName);
@@ -178,14 +173,54 @@ SaveRequest FileCommands::SaveDialogRequest(int kind, const std::string& default
   return r;
 }
 
-std::optional<std::string> FileCommands::ChooseOutput(int kind, const std::string& defaultName) {
-  // Saving over an MML document needs no dialog.
-  if (kind == kSaveOverMml)
-    if (std::string own = MmlDocumentFor(documentPath_); !own.empty()) return own;
-  const SaveAnswer answer = prompts_.AskSaveName(SaveDialogRequest(kind, defaultName));
-  lastSaveFolder_ = answer.confirmed ? FolderOf(answer.path) : std::string();
-  if (!answer.confirmed) return std::nullopt;
-  return answer.path;
+FileCommands::Output FileCommands::ChooseOutput(int kind, const std::string& defaultName) {
+  if (kind != kSaveOverMml) return AskForName(kind, defaultName);
+  const std::string own = MmlDocumentFor(state_.DocumentPath);
+  if (own.empty()) return AskForName(kind, defaultName);
+  // An ".mmlc" document is saved as the ".mml" file of its name: another
+  // file, which is replaced only when the person says so.
+  if (!IsSameFile(own, state_.DocumentPath)) return {CheckOutput(own, true), own};
+  if (state_.DocumentLeftOut.Any()) {
+    switch (prompts_.AskSaveOver(messages::SaveOverQuestion(own, state_.DocumentLeftOut))) {
+      case SaveOverAnswer::Save: break;
+      case SaveOverAnswer::SaveAs: return AskForName(kind, defaultName);
+      case SaveOverAnswer::Cancel: return {};
+    }
+  }
+  return {CheckOutput(own, false), own};
+}
+
+FileCommands::Output FileCommands::AskForName(int kind, const std::string& defaultName) {
+  SaveRequest request = SaveDialogRequest(kind, defaultName);
+  for (;;) {
+    const SaveAnswer answer = prompts_.AskSaveName(request);
+    lastSaveFolder_ = answer.confirmed ? FolderOf(answer.path) : std::string();
+    if (!answer.confirmed) return {};
+    const Choice choice = CheckOutput(answer.path, true);
+    if (choice != Choice::Declined) return {choice, answer.path};
+    // Not to be replaced: the dialog again, at the name that was chosen.
+    request.folder = FolderOf(answer.path);
+    request.fileName = NameOf(answer.path);
+  }
+}
+
+FileCommands::Choice FileCommands::CheckOutput(const std::string& path, bool ask) {
+  const OutputTarget target = InspectOutput(path);
+  IoResult refusal = target.refusal;
+  if (refusal && target.kind == OutputTarget::Kind::Folder)
+    refusal = IoResult::Failure("is a folder", EISDIR, IoProblem::IsFolder);
+  // Written directly, a FIFO could hold the window until something reads it.
+  if (refusal && target.kind == OutputTarget::Kind::Device)
+    refusal = IoResult::Failure("not a regular file", 0, IoProblem::NotRegularFile);
+  if (!refusal) {
+    prompts_.ShowError(messages::WriteFailure(path, refusal, SomethingIsThere(path)));
+    return Choice::Refused;
+  }
+  if (target.kind != OutputTarget::Kind::File || !ask) return Choice::Write;
+  const bool document = IsSameFile(target.path, state_.DocumentPath);
+  const std::string text =
+      messages::ReplaceQuestion(target.path, target.writeProtected, document ? &state_.DocumentLeftOut : nullptr);
+  return prompts_.AskReplace(text, !target.writeProtected) ? Choice::Write : Choice::Declined;
 }
 
 ExportResult FileCommands::Export(int kind) {
@@ -195,18 +230,25 @@ ExportResult FileCommands::Export(int kind) {
   // user may have changed since the file was read.
   converter_.state.Tempo = part_.EditorTempo;
   if (!RunSettingsDialog(target)) return {};
-  const std::optional<std::string> path = ChooseOutput(kind, DefaultName(kind));
-  if (!path) return {};
+  const Output output = ChooseOutput(kind, DefaultName(kind));
+  if (output.choice == Choice::Declined) return {};
+  const std::string& path = output.path;
+  if (output.choice == Choice::Refused) return {ExportOutcome::Failed, path, std::nullopt};
 
-  const ConvertResult written = converter_.ConvertMelody({}, *path, kSourceEditorPart, target);
+  const bool overDocument = IsSameFile(path, state_.DocumentPath);
+  converter_.ConvertMelody({}, std::nullopt, kSourceEditorPart, target);
+  const IoResult written = WriteWholeFile(path, converter_.output());
   if (!written) {
-    prompts_.ShowError(WriteFailureText(*path, written.error));
-    return {ExportOutcome::Failed, *path, std::nullopt};
+    prompts_.ShowError(messages::WriteFailure(path, written, SomethingIsThere(path)));
+    return {ExportOutcome::Failed, path, std::nullopt};
   }
-  ExportResult result{ExportOutcome::Written, *path, std::nullopt};
+  // The file now holds the part and nothing more.
+  if (overDocument) state_.DocumentLeftOut = {};
+  ExportResult result{ExportOutcome::Written, path, std::nullopt};
   if (target == kTargetMml) {
-    documentPath_ = *path;
-    result.title = WindowTitle(*path);
+    state_.DocumentPath = path;
+    state_.DocumentLeftOut = {};
+    result.title = WindowTitle(path);
   }
   return result;
 }

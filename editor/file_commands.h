@@ -14,6 +14,7 @@
 #include "core/converter.h"
 #include "core/editor_part.h"
 #include "core/export_dialog.h"
+#include "editor/editor_state.h"
 
 namespace tonbo {
 
@@ -43,6 +44,10 @@ struct SaveAnswer {
   std::string path;  // the chosen file when confirmed
 };
 
+// The answers to the question before "MMLで上書き保存" writes over a file
+// that holds more than the part.
+enum class SaveOverAnswer { Save, SaveAs, Cancel };
+
 class FileCommandPrompts {
  public:
   virtual ~FileCommandPrompts() = default;
@@ -50,8 +55,16 @@ class FileCommandPrompts {
   virtual std::optional<std::string> AskFileToOpen(const OpenRequest& request) = 0;
   // An export's settings dialog on its model: true when it ended with OK.
   virtual bool EditExportSettings(int targetKind, ExportDialogModel& model) = 0;
-  // The save dialog; it confirms replacing a file that exists.
+  // The save dialog. It does not ask about a file that exists: the file
+  // commands ask that themselves (AskReplace).
   virtual SaveAnswer AskSaveName(const SaveRequest& request) = 0;
+  // Before a save replaces a file that exists: true to replace it. When
+  // `canReplace` is false (a write-protected file) the text only says so,
+  // with OK, and the answer is false.
+  virtual bool AskReplace(const std::string& text, bool canReplace) = 0;
+  // Before "MMLで上書き保存" writes over the file the part left things out of:
+  // 保存, 別名で保存 (the default) or キャンセル.
+  virtual SaveOverAnswer AskSaveOver(const std::string& text) = 0;
   // A message box telling what went wrong.
   virtual void ShowError(const std::string& text) = 0;
 };
@@ -85,9 +98,10 @@ struct ExportResult {
 
 class FileCommands {
  public:
-  // `documentPath` is the editor's DocumentPath; the part's EditorTempo is
-  // the tempo that saves and exports write.
-  FileCommands(Converter& converter, EditorPart& part, std::string& documentPath, FileCommandPrompts& prompts);
+  // `state` holds the editor's DocumentPath and what its file holds beyond
+  // the part; the part's EditorTempo is the tempo that saves and exports
+  // write.
+  FileCommands(Converter& converter, EditorPart& part, EditorState& state, FileCommandPrompts& prompts);
 
   // The open dialog (command 3). True when a file was chosen: DocumentPath
   // is then that file, for the editor to open. A cancel leaves it as it was.
@@ -95,6 +109,10 @@ class FileCommands {
   OpenRequest OpenDialogRequest() const;
 
   // A save or export of the part (kind 21, 4, 5, 1, 2, 3, 6, 8 or 9).
+  // Nothing replaces a file without a question, except "MMLで上書き保存" on
+  // its own document; that asks first when the document's file holds what
+  // the part left out. A write-protected file, a folder, a device or FIFO
+  // is never written: the box says why.
   ExportResult Export(int kind);
 
   // The drive and folder of the last save dialog's name; empty at start and
@@ -102,17 +120,29 @@ class FileCommands {
   const std::string& lastSaveFolder() const { return lastSaveFolder_; }
 
  private:
+  enum class Choice { Write, Declined, Refused };
+  struct Output {
+    Choice choice = Choice::Declined;
+    std::string path;
+  };
+
   // Runs the kind's settings dialog; false when it was cancelled.
   bool RunSettingsDialog(int kind);
   std::string DefaultName(int kind) const;
   SaveRequest SaveDialogRequest(int kind, const std::string& defaultName) const;
-  // The name to write: the default unchanged when saving over an MML
-  // document, else the save dialog's; nothing when that was cancelled.
-  std::optional<std::string> ChooseOutput(int kind, const std::string& defaultName);
+  // The file to write: the MML document itself when saving over it (after
+  // the question when its file holds more than the part), else the save
+  // dialog's choice, asked again when the person would not replace it.
+  Output ChooseOutput(int kind, const std::string& defaultName);
+  Output AskForName(int kind, const std::string& defaultName);
+  // Whether `path` may be written: anything that is not a file or a new
+  // one is refused with a box; an existing file is replaced only when the
+  // person agrees (`ask`) or it is the document being saved over.
+  Choice CheckOutput(const std::string& path, bool ask);
 
   Converter& converter_;
   EditorPart& part_;
-  std::string& documentPath_;
+  EditorState& state_;
   FileCommandPrompts& prompts_;
   std::string lastSaveFolder_;
   // What each dialog remembers between openings, by TargetKind.

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTranslator>
 
+#include "editor/editor_messages.h"
 #include "editor/settings_dialog_view.h"
 
 namespace tonbo {
@@ -71,6 +72,9 @@ SaveAnswer EditorFilePrompts::AskSaveName(const SaveRequest& request) {
   SetUp(dialog, request.filters);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
+  // A file that exists is asked about by the file commands, which name
+  // the file a link leads to and say when it is write-protected.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
   // A name typed without an extension gets the one of the chosen filter.
   // The dialog names the chosen filter as shown: by its description alone.
   auto useFilter = [&](const QString& chosen) {
@@ -105,6 +109,37 @@ UnsavedChangesAnswer EditorFilePrompts::AskSaveChanges() {
     case QMessageBox::Discard: return UnsavedChangesAnswer::Discard;
     default: return UnsavedChangesAnswer::Cancel;
   }
+}
+
+bool EditorFilePrompts::AskReplace(const std::string& text, bool canReplace) {
+  QMessageBox box(QMessageBox::Warning, FromUtf8(messages::kReplaceCaption), FromUtf8(text), QMessageBox::NoButton,
+                  owner_);
+  if (!canReplace) {
+    box.setStandardButtons(QMessageBox::Ok);
+    box.button(QMessageBox::Ok)->setText(FromUtf8(messages::kOkButton));
+    box.exec();
+    return false;
+  }
+  box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+  box.button(QMessageBox::Yes)->setText(FromUtf8(messages::kYesButton));
+  box.button(QMessageBox::No)->setText(FromUtf8(messages::kNoButton));
+  box.setDefaultButton(QMessageBox::No);
+  box.setEscapeButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
+}
+
+SaveOverAnswer EditorFilePrompts::AskSaveOver(const std::string& text) {
+  QMessageBox box(QMessageBox::Warning, FromUtf8(messages::kSaveOverCaption), FromUtf8(text), QMessageBox::NoButton,
+                  owner_);
+  QPushButton* save = box.addButton(FromUtf8(messages::kSaveButton), QMessageBox::AcceptRole);
+  QPushButton* saveAs = box.addButton(FromUtf8(messages::kSaveAsButton), QMessageBox::ActionRole);
+  QPushButton* cancel = box.addButton(FromUtf8(messages::kCancelButton), QMessageBox::RejectRole);
+  box.setDefaultButton(saveAs);
+  box.setEscapeButton(cancel);
+  box.exec();
+  if (box.clickedButton() == save) return SaveOverAnswer::Save;
+  if (box.clickedButton() == saveAs) return SaveOverAnswer::SaveAs;
+  return SaveOverAnswer::Cancel;
 }
 
 void EditorFilePrompts::ShowError(const std::string& text) { ErrorBox(owner_, FromUtf8(text))->exec(); }

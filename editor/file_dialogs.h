@@ -27,6 +27,8 @@ class EditorFilePrompts final : public FileCommandPrompts {
   std::optional<std::string> AskFileToOpen(const OpenRequest& request) override;
   bool EditExportSettings(int targetKind, ExportDialogModel& model) override;
   SaveAnswer AskSaveName(const SaveRequest& request) override;
+  bool AskReplace(const std::string& text, bool canReplace) override;
+  SaveOverAnswer AskSaveOver(const std::string& text) override;
   void ShowError(const std::string& text) override;
 
  private:

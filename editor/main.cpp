@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "core/command_line.h"
 #include "editor/editor_sound.h"
 #include "editor/file_dialogs.h"
 #include "editor/main_window.h"
@@ -33,9 +34,21 @@ class QuitAfterFirstPaint : public QObject {
   bool quitting_ = false;
 };
 
+constexpr const char* kHelp =
+    "Usage: pikola [FILE]\n"
+    "Writes and edits ring melodies of old Japanese handsets. FILE, a melody of\n"
+    "any format the editor reads, is opened; a path with spaces may be given\n"
+    "unquoted. Only the first file named is opened.\n"
+    "\n"
+    "  --help      show this help and exit\n"
+    "  --version   show the version and exit\n"
+    "\n"
+    "The window speaks Japanese; see man pikola.\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (tonbo::AnswerInformationRequest(argc, argv, "pikola", kHelp)) return 0;
   QApplication app(argc, argv);
   // The desktop entry whose icon and name a Wayland desktop shows.
   QGuiApplication::setDesktopFileName("pikola");
@@ -49,5 +62,6 @@ int main(int argc, char** argv) {
   window.show();
   window.activateWindow();
   window.setFocus();
+  if (!sound.HasDevice()) window.SayNoSound();
   return app.exec();
 }

@@ -12,11 +12,13 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 #include "core/command_line.h"
 #include "core/text_encoding.h"
 #include "editor/command_line_open.h"
 #include "editor/document_files.h"
+#include "editor/editor_messages.h"
 #include "editor/file_commands.h"
 #include "editor/file_dialogs.h"
 #include "editor/file_properties.h"
@@ -50,6 +52,26 @@ constexpr ToolButton kToolButtons[] = {
 
 bool CtrlHeld() { return QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier; }
 
+// The first dropped file's path as the platform's bytes, from the URI list
+// itself: a name that is not UTF-8 (CP932 names, from the handsets' own
+// computers) does not come through QUrl's text whole. "" when the first
+// item is no local file.
+std::string DroppedPath(const QMimeData& data) {
+  for (const QByteArray& line : data.data(QStringLiteral("text/uri-list")).split('\n')) {
+    const QByteArray uri = line.trimmed();
+    if (uri.isEmpty() || uri.startsWith('#')) continue;
+    if (!uri.startsWith("file://")) return {};
+    const QByteArray rest = uri.mid(7);
+    const qsizetype slash = rest.indexOf('/');
+    const QByteArray host = rest.left(slash);
+    if (slash < 0 || (!host.isEmpty() && host != "localhost")) return {};
+    return QByteArray::fromPercentEncoding(rest.mid(slash)).toStdString();
+  }
+  const QList<QUrl> urls = data.urls();
+  if (urls.isEmpty() || !urls.first().isLocalFile()) return {};
+  return QFile::encodeName(urls.first().toLocalFile()).toStdString();
+}
+
 }  // namespace
 
 TOKIWA::TOKIWA(NoteSoundFn noteSound, QWidget* parent) : QMainWindow(parent), noteSound_(std::move(noteSound)) {
@@ -78,7 +100,7 @@ TOKIWA::TOKIWA(NoteSoundFn noteSound, QWidget* parent) : QMainWindow(parent), no
   connect(menu_->Menu(2), &QMenu::aboutToShow, this, &TOKIWA::UpdateEditMenu);
   connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &TOKIWA::CommitSessionData, Qt::DirectConnection);
   filePrompts_ = std::make_unique<EditorFilePrompts>(this);
-  fileCommands_ = std::make_unique<FileCommands>(converter_, score_->editor().part(), state_.DocumentPath, *filePrompts_);
+  fileCommands_ = std::make_unique<FileCommands>(converter_, score_->editor().part(), state_, *filePrompts_);
   resize(kDefaultClientWidth, kDefaultClientHeight + menuBar()->sizeHint().height());
 }
 
@@ -107,6 +129,7 @@ void TOKIWA::CreateChildren() {
 
   score_ = new MLDTEXTWIN(client_);
   connect(score_, &MLDTEXTWIN::NoteCounter, this, &TOKIWA::NoteCounter);
+  connect(score_, &MLDTEXTWIN::LimitsReached, this, &TOKIWA::LimitsReached);
 
   tempoField_ = new QLineEdit("120", client_);
   tempoField_->setReadOnly(true);
@@ -145,22 +168,57 @@ void TOKIWA::SetTempo(int tempo) {
 
 void TOKIWA::ShowTempo() { tempoField_->setText(QString::number(EditorTempo())); }
 
-void TOKIWA::SetTitle(const std::string& title) { setWindowTitle(QFile::decodeName(QByteArray::fromStdString(title))); }
+void TOKIWA::SetTitle(const std::string& title) { setWindowTitle(QString::fromStdString(title)); }
 
 void TOKIWA::TakeFocus() { setFocus(Qt::OtherFocusReason); }
 
-void TOKIWA::ShowMessage(QMessageBox::Icon icon, const QString& caption, const QString& text) {
+void TOKIWA::OpenBox(QMessageBox* box) {
   // Modal for the window but without an event loop of its own, so that a
-  // drop or the start-up that caused it can finish first.
+  // drop or the start-up that caused it can finish first; at start-up only
+  // once the window is there, so that the box stands in front of it.
+  if (isVisible())
+    box->open();
+  else
+    QTimer::singleShot(0, box, [box] { box->open(); });
+}
+
+void TOKIWA::ShowMessage(QMessageBox::Icon icon, const QString& caption, const QString& text) {
   auto* box = new QMessageBox(icon, caption, text, QMessageBox::Ok, this);
   box->setAttribute(Qt::WA_DeleteOnClose);
-  box->open();
+  OpenBox(box);
 }
 
 void TOKIWA::ShowError(const QString& text) {
   lastError_ = text;
-  // Without an event loop of its own, as ShowMessage's boxes.
-  ErrorBox(this, text)->open();
+  OpenBox(ErrorBox(this, text));
+}
+
+void TOKIWA::ShowNotice(const char* caption, const std::string& text) {
+  lastNotice_ = QString::fromStdString(text);
+  ShowMessage(QMessageBox::Information, QString::fromUtf8(caption), lastNotice_);
+}
+
+void TOKIWA::SayNoSound() {
+  if (saidNoSound_) return;
+  saidNoSound_ = true;
+  ShowNotice(messages::kSoundNoticeCaption, messages::NoSound());
+}
+
+void TOKIWA::LimitsReached(const EditLimits& limits) {
+  for (int i = 0; i < limits.notesNotEntered; ++i) {
+    QApplication::beep();
+    ++beeps_;
+  }
+  if (!limits.sayFull && !limits.sayHighest && !limits.sayLowest) return;
+  // The box takes the keyboard: a piano key held for the note ends here,
+  // as Esc would end it, since its release goes to the box.
+  if (piano_->isEnabled()) piano_->KeyDown(scan::kEsc, true);
+  std::string text;
+  auto add = [&text](const std::string& part) { text += (text.empty() ? "" : "\n\n") + part; };
+  if (limits.sayFull) add(messages::PartFull());
+  if (limits.sayHighest) add(messages::TranspositionEdge(true));
+  if (limits.sayLowest) add(messages::TranspositionEdge(false));
+  ShowNotice(messages::kEditNoticeCaption, text);
 }
 
 void TOKIWA::LayOutScore() {
@@ -181,6 +239,7 @@ void TOKIWA::OpenIntoEditor(const std::string& path) {
   SetTitle(r.title);
   ShowTempo();
   if (!r.error.empty()) ShowError(QString::fromStdString(r.error));
+  if (!r.notice.empty()) ShowNotice(messages::kOpenNoticeCaption, r.notice);
 }
 
 void TOKIWA::dragEnterEvent(QDragEnterEvent* event) {
@@ -188,10 +247,8 @@ void TOKIWA::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void TOKIWA::dropEvent(QDropEvent* event) {
-  const QList<QUrl> urls = event->mimeData()->urls();
-  if (urls.isEmpty() || !urls.first().isLocalFile()) return;
-  const std::string path = QFile::encodeName(urls.first().toLocalFile()).toStdString();
-  if (path.size() > kMaxPathBytes) return;
+  const std::string path = DroppedPath(*event->mimeData());
+  if (path.empty() || path.size() > kMaxPathBytes) return;
   event->acceptProposedAction();
   // The question runs an event loop of its own, which must wait until the
   // drop is over: the program the file came from waits for its end.

@@ -91,8 +91,14 @@ class TOKIWA : public QMainWindow {
   QPushButton* restButton() const { return restButton_; }
   QPushButton* tieButton() const { return tieButton_; }
   QString noteCounterText() const { return counterText_; }
-  // The last message box text shown for an error (for tests).
+  // The last message box text shown for an error, and for a notice (for
+  // tests); the beeps for notes that did not go in.
   QString lastError() const { return lastError_; }
+  QString lastNotice() const { return lastNotice_; }
+  int beeps() const { return beeps_; }
+
+  // Says once, in a box, that there is no sound device to play on.
+  void SayNoSound();
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -118,6 +124,10 @@ class TOKIWA : public QMainWindow {
   void TakeFocus();
   void ShowMessage(QMessageBox::Icon icon, const QString& caption, const QString& text);
   void ShowError(const QString& text);
+  void ShowNotice(const char* caption, const std::string& text);
+  // Opens a box once the window is shown, without an event loop of its own.
+  void OpenBox(QMessageBox* box);
+  void LimitsReached(const EditLimits& limits);
   void SetTitle(const std::string& title);
   void UpdateEditMenu();
 
@@ -168,6 +178,9 @@ class TOKIWA : public QMainWindow {
   std::map<int, CGBUTTON*> buttons_;
   QString counterText_;
   QString lastError_;
+  QString lastNotice_;
+  int beeps_ = 0;
+  bool saidNoSound_ = false;
   // The part as it was when the session's end was answered: the windows'
   // closing that follows asks no more about that part.
   std::optional<PartVersion> settledForSession_;

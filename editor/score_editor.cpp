@@ -40,6 +40,12 @@ void ScoreEditor::CopyNotes(std::vector<StoredNote>& into) const {
 
 bool ScoreEditor::HistoryFree() const { return !playState_ || *playState_ == kIdle; }
 
+void ScoreEditor::PartWasFull() {
+  ++limits_.notesNotEntered;
+  if (!fullSaid_) limits_.sayFull = true;
+  fullSaid_ = true;
+}
+
 void ScoreEditor::StartHistory() {
   history_.Clear();
   MarkSaved();
@@ -276,7 +282,11 @@ Redraw ScoreEditor::Paste() {
   // The room is reckoned on the count before the selection went, so a paste
   // that replaces a selection in a full part inserts nothing.
   int n = int(notes.size());
-  if (countBefore + n > kPartCapacity) n = kPartCapacity - countBefore;
+  if (countBefore < kPartCapacity) fullSaid_ = false;
+  if (countBefore + n > kPartCapacity) {
+    n = kPartCapacity - countBefore;
+    PartWasFull();
+  }
   auto& pitches = part_->EditorPitches[0];
   auto& lengths = part_->EditorLengths[0];
   const int total = count();
@@ -295,7 +305,10 @@ Redraw ScoreEditor::Paste() {
 
 Redraw ScoreEditor::ScoreInsertNote(int notePitch, int code) {
   const StepRecorder step(*this);
-  if (count() < kPartCapacity) {
+  if (count() >= kPartCapacity) {
+    PartWasFull();
+  } else {
+    fullSaid_ = false;
     Normalise();
     if (SelectionLength > 0) Remove(CursorIndex, SelectionLength);
     SelectionLength = 0;
@@ -318,10 +331,18 @@ Redraw ScoreEditor::ScoreTranspose(int semitones) {
   const int first = HasSelection() ? SelectionStart() : 0;
   const int last = HasSelection() ? SelectionEnd() : count();
   auto& pitches = part_->EditorPitches[0];
+  bool highest = false, lowest = false;
   for (int i = first; i < last; ++i) {
     const int p = pitches[std::size_t(i)];
-    if (p >= 2) pitches[std::size_t(i)] = uint16_t(std::clamp(p + semitones, 2, 127));
+    if (p < 2) continue;
+    highest = highest || p + semitones > 127;
+    lowest = lowest || p + semitones < 2;
+    pitches[std::size_t(i)] = uint16_t(std::clamp(p + semitones, 2, 127));
   }
+  limits_.sayHighest = limits_.sayHighest || (highest && !highestSaid_);
+  limits_.sayLowest = limits_.sayLowest || (lowest && !lowestSaid_);
+  highestSaid_ = highest;
+  lowestSaid_ = lowest;
   MarkChanged(first);
   return Redraw::Full;
 }

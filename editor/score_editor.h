@@ -11,6 +11,10 @@
 // drawing. The editor also remembers the first note that changed since the
 // last redraw, so that an incremental redraw knows where to start.
 //
+// The part's limits are not passed silently: a note that cannot be entered
+// because the part is full, and a transposition that stops notes at the
+// lowest or highest pitch, are reported (TakeLimits) for the window to say.
+//
 // Every command that changes the notes is one step of the undo history
 // (editor/edit_history.h): an entered note, a rest or a tie, Backspace,
 // Delete, a cut, a paste, a transposition, an applied length, the length
@@ -20,6 +24,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "core/editor_part.h"
@@ -42,6 +47,17 @@ struct PartVersion {
   uint64_t notes = 0;  // the history's state
   int tempo = 0;
   bool operator==(const PartVersion&) const = default;
+};
+
+// What the last commands could not do as asked, for the window to say:
+// a beep for every command that left notes out, and a box once each time
+// the part becomes full or a transposition reaches an edge.
+struct EditLimits {
+  int notesNotEntered = 0;  // commands whose notes did not all go in: the part is full
+  bool sayFull = false;     // the part is full, not said since it last had room
+  bool sayHighest = false;  // notes stopped at pitch 127, not said since a transposition went through
+  bool sayLowest = false;   // the same at pitch 2
+  bool Any() const { return notesNotEntered || sayFull || sayHighest || sayLowest; }
 };
 
 class ScoreEditor {
@@ -87,6 +103,9 @@ class ScoreEditor {
   Redraw SelectAll();
   // Clears the selection and brings the caret into view, a page at a time.
   Redraw ScoreFollow();
+
+  // What the commands since the last call could not do (EditLimits).
+  EditLimits TakeLimits() { return std::exchange(limits_, {}); }
 
   Redraw ScoreInsertNote(int pitch, int lengthCode);
   Redraw ScoreTranspose(int semitones);
@@ -158,6 +177,8 @@ class ScoreEditor {
   void KeepInView(int index);
   int RowOf(int index) const { return index / cellsPerRow_; }
   bool HistoryFree() const;
+  // A command left notes out because the part is full.
+  void PartWasFull();
   // The notes of the part as one list (into a buffer kept for it).
   void CopyNotes(std::vector<StoredNote>& into) const;
   // Replaces the `removed` notes at `start` by `notes`, then puts the caret
@@ -176,6 +197,10 @@ class ScoreEditor {
   EditHistory history_;
   PartVersion saved_;
   const int* playState_ = nullptr;
+  EditLimits limits_;
+  bool fullSaid_ = false;
+  bool highestSaid_ = false;
+  bool lowestSaid_ = false;
   // The notes before and after a command, for the step recorder to
   // compare; kept so that a command allocates nothing for them.
   std::vector<StoredNote> notesBefore_;

@@ -37,6 +37,7 @@ void MLDTEXTWIN::ScoreRefresh(bool full) {
 
 void MLDTEXTWIN::Apply(Redraw redraw) {
   if (redraw != Redraw::None) ScoreRefresh(redraw == Redraw::Full);
+  if (const EditLimits limits = editor_.TakeLimits(); limits.Any()) emit LimitsReached(limits);
 }
 
 void MLDTEXTWIN::ScoreInsertNote(int pitch, int lengthCode) { Apply(editor_.ScoreInsertNote(pitch, lengthCode)); }

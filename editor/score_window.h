@@ -47,6 +47,9 @@ class MLDTEXTWIN : public QWidget {
  signals:
   // After every refresh: the moving end of the selection and the count.
   void NoteCounter(int movingEnd, int count);
+  // After a command that met the part's limits (the part full, notes
+  // stopped at the lowest or highest pitch).
+  void LimitsReached(const tonbo::EditLimits& limits);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -17,6 +17,7 @@
 #include "formats/cmd_dialog.h"
 #include "formats/imelody_dialog.h"
 #include "formats/imelody_reader.h"
+#include "formats/imelody_whole.h"
 #include "formats/imelody_writer.h"
 #include "formats/jsky.h"
 #include "formats/jsky_dialog.h"
@@ -156,7 +157,8 @@ const FormatInfo kFormats[] = {
      .mailDecode = DecodeMldMail,
      .mailEncode = EncodeMldMail,
      .marks = {"melo"},
-     .uses = kUsesTitle | kUsesTempo | kUsesKeyShift | kUsesNoteLimit | kUsesInstrument | kUsesCopyProhibit | kUsesMail},
+     .uses = kUsesTitle | kUsesTempo | kUsesKeyShift | kUsesNoteLimit | kUsesInstrument | kUsesCopyProhibit | kUsesMail,
+     .whole = ReadMldWhole},
     {.key = "mld-mail",
      .name = "i-melody mail text",
      .displayName = "iﾒﾛﾃﾞｨｰﾒｰﾙ貼付用ﾃｷｽﾄ(*.txt)",
@@ -197,7 +199,8 @@ const FormatInfo kFormats[] = {
      .name = "X-PmailDX",
      .displayName = "X-PmailDX/X-BANDAIﾌｧｲﾙ(*.dat)",
      .extensions = {".dat"},
-     .mimeType = "audio/x-pmaildx-melody",
+     // No MIME type: the bytes have no mark (any tempo code, then any
+     // notes), and .dat is every program's extension.
      .editorSourceType = 11,
      .playerSourceType = 10,
      .reader = ReadDat,

@@ -7,6 +7,7 @@
 
 #include "core/byte_reader.h"
 #include "core/stream_builder.h"
+#include "formats/imelody_events.h"
 
 namespace tonbo {
 namespace {
@@ -15,38 +16,10 @@ constexpr int kIdle = -1;           // no note pending: after an end or cue even
 constexpr int kNoChannel = 255;     // before any "melo": no channel is read
 constexpr int kStartChannel = 255;  // the last taken channel at a track start
 constexpr std::size_t kStreamBound = 0x1FFF8;
-constexpr int kNoStatus = 0x100;  // no status byte is a resource event
-
-// The octave shift of a 4-byte note's attribute bits 1-0.
-constexpr std::array<int, 4> kOctaveShift{0, 12, -24, -12};
-
-// The General MIDI program of the handset's own instruments 1..6.
-int GeneralMidiProgram(int x) {
-  switch (x) {
-    case 2:
-      return 8;
-    case 3:
-      return 16;
-    case 4:
-      return 24;
-    case 5:
-      return 15;
-    case 6:
-      return 74;
-    default:
-      return 1;
-  }
-}
-
-// Ticks per quarter note of a timebase code: 0xC8..0xCE count from 15,
-// the others (0xC7 and 0xCF too) from 6.
+// Ticks per quarter note of a timebase code, noting a 15 x 2^n base.
 int QuarterTicksOf(int type, unsigned& later) {
-  const int n = type & 0x0F;
-  if (n >= 8 && n <= 14) {
-    later |= kMldFifteenBase;
-    return 15 << (n - 8);
-  }
-  return 6 << n;
+  if (MldFifteenBase(type)) later |= kMldFifteenBase;
+  return MldQuarterTicks(type);
 }
 
 class MldReader {
@@ -94,10 +67,7 @@ class MldReader {
   int highest_ = 0;
   int tempoTaken_ = 0;
   int k_ = 0;
-  std::size_t noteSize_ = 3;        // 4 after a "note" chunk of 1
-  bool noteSeen_ = false;           // the first "note" chunk counts
-  int resourceStatus_ = kNoStatus;  // 0x7F after an "exst" chunk
-  std::size_t exstBytes_ = 0;       // the extension bytes of a resource event
+  MldLayout layout_;
 
   // The track being read.
   bool inside_ = false;
@@ -145,11 +115,11 @@ unsigned MldReader::Run() {
 // The bulk of a track: note events whose delta byte cannot start a tag.
 std::size_t MldReader::NoteRun(std::size_t x) {
   // 4-byte notes and a pending high delta byte go one by one.
-  if (noteSize_ != 3 || highDelta_ != 0) return x;
+  if (layout_.noteSize != 3 || highDelta_ != 0) return x;
   // Locals: the notes written may alias members.
   const std::span<const uint8_t> in = r_.input();
   const std::size_t end = end_;
-  const int resource = resourceStatus_;
+  const int resource = layout_.resourceStatus;
   if (multi_) {
     while (x + 3 <= end) {
       const uint8_t delta = in[x];
@@ -227,15 +197,8 @@ std::size_t MldReader::Melo(std::size_t x) {
   return x + 13;
 }
 
-// A chunk's 2-byte length; nullopt when the input ends first.
-std::optional<std::size_t> ChunkLength(const ByteReader& r) {
-  const int hi = r.Peek(4), lo = r.Peek(5);
-  if (hi == kEndOfInput || lo == kEndOfInput) return std::nullopt;
-  return std::size_t(hi << 8 | lo);
-}
-
 std::size_t MldReader::TextChunk(std::size_t x, FixedText& text) {
-  const auto n = ChunkLength(r_);
+  const auto n = MldChunkLength(r_);
   if (!n) return End();
   // A length running past the data keeps what is there and ends the scan.
   r_.Skip(6);
@@ -244,7 +207,7 @@ std::size_t MldReader::TextChunk(std::size_t x, FixedText& text) {
 }
 
 std::size_t MldReader::Sorc(std::size_t x) {
-  const auto n = ChunkLength(r_);
+  const auto n = MldChunkLength(r_);
   if (!n) return End();
   // The flag byte is read even from an empty chunk.
   if (const int flags = r_.Peek(6); flags != kEndOfInput) state_.TransferProhibited = uint8_t(flags & 1);
@@ -288,19 +251,9 @@ std::size_t MldReader::Trac(std::size_t x) {
 // read by that length. Any other length is not trusted and the tags bound
 // the track.
 void MldReader::SetChunkEnd(std::size_t x) {
-  end_ = End();
-  byLength_ = false;
-  r_.Seek(x + 4);
-  const auto length = r_.ReadBE(4);
-  if (!length) return;
-  const uint64_t e = uint64_t(x) + 8 + *length;
-  if (e > End()) return;
-  r_.Seek(std::size_t(e));
-  const bool clean = e == End() || r_.LooksAt("trac") || r_.LooksAt("adat") ||
-                     (e >= x + 12 && r_.At(std::size_t(e) - 3) == 0xFF && r_.At(std::size_t(e) - 2) == 0xDF);
-  if (!clean) return;
-  end_ = std::size_t(e);
-  byLength_ = true;
+  const auto trusted = MldTrustedChunkEnd(r_, x);
+  end_ = trusted.value_or(End());
+  byLength_ = trusted.has_value();
 }
 
 // The track's events have ended without an end event. The next "trac"
@@ -331,21 +284,9 @@ std::size_t MldReader::OtherChunk(std::size_t x) {
     if (!length || *length > End() - x - 8) return End();
     return x + 8 + *length;
   }
-  const auto n = ChunkLength(r_);
+  const auto n = MldChunkLength(r_);
   if (!n) return End();
-  if (*n == 2 && r_.remaining() >= 8) {
-    const int value = r_.Peek(6) << 8 | r_.Peek(7);
-    if (r_.LooksAt("note") && !noteSeen_) {
-      noteSeen_ = true;
-      if (value == 1) {
-        noteSize_ = 4;
-        later_ |= kMldFourByteNotes;
-      }
-    } else if (r_.LooksAt("exst") && resourceStatus_ == kNoStatus) {
-      resourceStatus_ = 0x7F;
-      exstBytes_ = std::size_t(value);
-    }
-  }
+  if (MldTakeLayoutChunk(r_, layout_)) later_ |= kMldFourByteNotes;
   return x + 6 + *n;
 }
 
@@ -360,12 +301,12 @@ std::size_t MldReader::Event(std::size_t x) {
   if (avail < 2) return CutOff();
   const int s = r_.Peek(1);
   if (s == 0xFF) return Meta(x, avail);
-  if (s == resourceStatus_) return Resource(x, avail);
-  if (avail < noteSize_) return CutOff();
+  if (s == layout_.resourceStatus) return Resource(x, avail);
+  if (avail < layout_.noteSize) return CutOff();
   AddDelta(r_.Peek(0));
-  const int shift = noteSize_ == 4 ? kOctaveShift[std::size_t(r_.Peek(3) & 3)] : 0;
+  const int shift = layout_.noteSize == 4 ? kMldOctaveShift[std::size_t(r_.Peek(3) & 3)] : 0;
   Note(s, r_.Peek(2), shift);
-  return x + noteSize_;
+  return x + layout_.noteSize;
 }
 
 // 0xFF, a type and one value byte; types 0xF0..0xFF take a 2-byte length
@@ -381,7 +322,7 @@ std::size_t MldReader::Meta(std::size_t x, std::size_t avail) {
     // data bytes for the others.
     if (type <= 0xF1 ? hi != 0 : (hi | lo) != 0) later_ |= kMldLongBlock;
     if ((hi | lo) != 0) state_.UnplayedVoiceData = 1;
-    size = 5 + std::size_t(hi << 8 | lo);
+    size = MldMetaSize(type, hi, lo);
   }
   if (size > avail) return CutOff();
   const int v = r_.Peek(3);
@@ -431,13 +372,8 @@ std::size_t MldReader::Resource(std::size_t x, std::size_t avail) {
   state_.UnplayedVoiceData = 1;
   if (avail < 3) return CutOff();
   const int command = r_.Peek(2);
-  std::size_t size = 4;
-  if (command >= 0xF0) {
-    if (avail < 5) return CutOff();
-    size = 5 + std::size_t(r_.Peek(3) << 8 | r_.Peek(4));
-  } else if (command < 0x80) {
-    size = 4 + exstBytes_;
-  }
+  if (command >= 0xF0 && avail < 5) return CutOff();
+  const std::size_t size = MldResourceSize(command, r_.Peek(3), r_.Peek(4), layout_);
   if (size > avail) return CutOff();
   AddDelta(r_.Peek(0));
   return x + size;
@@ -508,7 +444,7 @@ void MldReader::Close(int q) {
       b_.PutControl(0xFC, uint8_t(x - 1));
     } else {
       b_.PutControl(0xFA, uint8_t(x - 1));
-      b_.PutControl(0xFC, uint8_t(GeneralMidiProgram(x)));
+      b_.PutControl(0xFC, uint8_t(MldBuiltInToneProgram(x).value_or(1)));
     }
     program_ = bank_ = 0;
   }

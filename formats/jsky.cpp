@@ -195,7 +195,10 @@ class JskyWriter {
         tempoByte_(JskyTempoByte(settings.Tempo > 0 ? settings.Tempo : state.Tempo)),
         keyShift_(settings.KeyShift),
         limit_(settings.NoteLimit),
-        cap_(limit_ != 0 ? limit_ : LLONG_MAX) {}
+        cap_(limit_ != 0 ? limit_ : LLONG_MAX) {
+    for (int p = 0; p < 128; ++p)
+      shifted_[std::size_t(p)] = uint8_t(p >= 2 ? std::clamp<long>(long(p) + keyShift_, 57, 102) : p);
+  }
 
   void Run();
 
@@ -208,7 +211,7 @@ class JskyWriter {
     std::size_t output = 0;
     std::size_t position = 2;
     FittingCarry carry;
-    long long count = 0, mainCut = 0, elapsed = 0;
+    long long count = 0, elapsed = 0;
     int reg = kMiddleRegister;
     int pitch = 0;
   };
@@ -216,7 +219,25 @@ class JskyWriter {
   static bool IsUnit(long n) { return n == 320 || n == 160 || n == 80 || n == 40; }
   static int UnitCode(long n) { return n >= 320 ? 3 : n >= 160 ? 2 : n >= 80 ? 1 : 0; }
   static int Base(int reg) { return 57 + 12 * reg; }
+  // The register a note of pitch p is written in, from the current one:
+  // below 69 the low one, above 90 the high one; from the low register 79
+  // and up need the middle one, from the high one 80 and below.
+  int RegisterFor(int p) const {
+    if (p < 69) return kLowRegister;
+    if (p > 90) return kHighRegister;
+    if ((p >= 79 && reg_ == kLowRegister) || (p <= 80 && reg_ == kHighRegister)) return kMiddleRegister;
+    return reg_;
+  }
 
+  // The byte of a note of pitch p and length code L in the current
+  // register. Within the register the code is below 88 but for its top
+  // step: the remainder only where it is needed.
+  uint8_t NoteByte(int p, int L) const {
+    int code = 4 * (p - Base(reg_)) + L + 1;
+    if (code < 0 || code >= 88) [[unlikely]]
+      code %= 88;
+    return uint8_t(kNote + code);
+  }
   void Command(uint8_t second) { out_.Put16(uint16_t(kCommand << 8 | second)); }
   void PartHead() {
     out_.Put3(kEsc, 0x24, 0x44);
@@ -229,6 +250,17 @@ class JskyWriter {
     if (reg_ != towards) {
       Command(command);
       reg_ = towards;
+    }
+  }
+  // The commands that move to register `to`.
+  void MoveTo(int to) {
+    if (to == kLowRegister) {
+      Step(kDown, kLowRegister);
+    } else if (to == kHighRegister) {
+      Step(kUp, kHighRegister);
+    } else {
+      Command(kMiddle);
+      reg_ = kMiddleRegister;
     }
   }
   void Title();
@@ -247,9 +279,13 @@ class JskyWriter {
   const int keyShift_;
   const long long limit_;
   const long long cap_;  // the note limit, as one compare: none when 0
+  std::array<uint8_t, 128> shifted_{};  // J5: each pitch with the key shift, in the registers' range
 
   int v_ = 1;  // part number
-  long long count_ = 0, elapsed_ = 0, mainCut_ = 0;
+  long long count_ = 0, elapsed_ = 0;
+  // The length of part 1 where the note limit cut it: the later parts end
+  // there (LLONG_MAX: they do not). In part 1 its length so far is elapsed_.
+  long long stop_ = LLONG_MAX;
   int reg_ = kMiddleRegister;
   // Group state: 3, 2, 1 slots left in a group of unit x_; 11, 10, 9 the
   // same with the unit halved; 6, 5 a second item of double length;
@@ -309,6 +345,20 @@ void JskyWriter::Title() {
 
 JskyWriter::Tokens JskyWriter::WriteTokens(long n, int p) {
   const ShortRule remainderRule{.grid = 60};
+  // The usual slot: a unit in a slot of its group, in the register the
+  // note needs: one byte (after the triplet command at the first slot),
+  // nothing left.
+  if (g_ >= 1 && g_ <= 10 && g_ != 6 && IsUnit(n) && (p == 0 || RegisterFor(p) == reg_)) {
+    if (g_ % 4 == 3) Command(kTriplet);
+    const int L = UnitCode(n);
+    out_.Put(p == 0 ? uint8_t(kRest + L) : NoteByte(p, L));
+    ++count_;
+    if (count_ >= cap_ || out_.length() > 0x1FFFC) [[unlikely]]
+      return Tokens::Written;
+    --g_;
+    if (g_ % 4 == 0) g_ = 0;
+    return Tokens::Written;
+  }
   do {
     // 1. Length code and the amount it writes.
     int L = 0;
@@ -332,41 +382,33 @@ JskyWriter::Tokens JskyWriter::WriteTokens(long n, int p) {
       if (opensSlots) Command(kTriplet);
       out_.Put(uint8_t(kRest + L));
     } else {
-      const bool pastFirstSlot = g_ >= 1 && g_ % 4 <= 2;
-      const int halved = g_ & 8;
-      if (p < 69 && reg_ != kLowRegister) {
-        if (pastFirstSlot) {
-          g_ = RestartOrGiveUp(halved + 0x13, p1_ <= 78 && p2_ <= 78);
+      const int to = RegisterFor(p);
+      if (to != reg_) {
+        // Past a group's first slot the group restarts in the register, or
+        // is given up.
+        if (g_ >= 1 && g_ % 4 <= 2) [[unlikely]] {
+          const int halved = g_ & 8;
+          if (to == kLowRegister) {
+            g_ = RestartOrGiveUp(halved + 0x13, p1_ <= 78 && p2_ <= 78);
+          } else if (to == kHighRegister) {
+            auto high = [](int q) { return q == 0 || q >= 81; };
+            g_ = RestartOrGiveUp(halved + 0x33, high(p1_) && high(p2_));
+          } else {
+            auto middle = [](int q) { return q == 0 || (q >= 69 && q <= 90); };
+            g_ = RestartOrGiveUp(halved + 0x23, middle(p1_) && middle(p2_));
+          }
           return Tokens::Again;
         }
-        Step(kDown, kLowRegister);
-      } else if (p > 90 && reg_ != kHighRegister) {
-        if (pastFirstSlot) {
-          auto high = [](int q) { return q == 0 || q >= 81; };
-          g_ = RestartOrGiveUp(halved + 0x33, high(p1_) && high(p2_));
-          return Tokens::Again;
-        }
-        Step(kUp, kHighRegister);
-      } else if ((p >= 79 && reg_ == kLowRegister) || (p <= 80 && reg_ == kHighRegister)) {
-        if (pastFirstSlot) {
-          auto middle = [](int q) { return q == 0 || (q >= 69 && q <= 90); };
-          g_ = RestartOrGiveUp(halved + 0x23, middle(p1_) && middle(p2_));
-          return Tokens::Again;
-        }
-        Command(kMiddle);
-        reg_ = kMiddleRegister;
+        MoveTo(to);
       }
       if (opensSlots) Command(kTriplet);
-      // Within the register the code is below 88 but for its top step:
-      // the remainder only where it is needed.
-      int code = 4 * (p - Base(reg_)) + L + 1;
-      if (code < 0 || code >= 88) code %= 88;
-      out_.Put(uint8_t(kNote + code));
+      out_.Put(NoteByte(p, L));
     }
 
     // 3. The note limit and the output bound end the item.
     ++count_;
-    if (count_ >= cap_ || out_.length() > 0x1FFFC) return Tokens::Written;
+    if (count_ >= cap_ || out_.length() > 0x1FFFC) [[unlikely]]
+      return Tokens::Written;
 
     // 4. Slots of the group, or the remainder on the sixteenth grid.
     if (g_ >= 1) {
@@ -389,30 +431,22 @@ bool JskyWriter::Sound(StreamItem& it, StreamItem& next, int p) {
   // opens one: the state before the item, from locals until then.
   const int pitch = p;
   FittingCarry carry;
-  long long mainCut = 0, elapsed = 0;
-  if (g_ == 0) carry = fitter_.carry(), mainCut = mainCut_, elapsed = elapsed_;
+  long long elapsed = 0;
+  if (g_ == 0) carry = fitter_.carry(), elapsed = elapsed_;
   for (;;) {
     // J1: or a rewind to the snapshot.
-    if (g_ <= -4 || g_ == 11 || g_ >= 16) {
+    if (g_ <= -4 || g_ == 11 || g_ >= 16) [[unlikely]] {
       out_.SetLength(snap_.output);
       it = ItemAt(s_, snap_.position);
       next = NextItem(s_, it);
       fitter_.Restore(snap_.carry);
       count_ = snap_.count;
-      mainCut_ = snap_.mainCut;
       elapsed_ = snap_.elapsed;
       reg_ = snap_.reg;
       p = snap_.pitch;
       if (g_ <= -4) g_ += 3;
       if (g_ >= 16) {
-        switch (g_ & 0x30) {
-          case 0x10: Step(kDown, kLowRegister); break;
-          case 0x30: Step(kUp, kHighRegister); break;
-          default:
-            Command(kMiddle);
-            reg_ = kMiddleRegister;
-            break;
-        }
+        MoveTo((g_ & 0x30) == 0x10 ? kLowRegister : (g_ & 0x30) == 0x30 ? kHighRegister : kMiddleRegister);
         g_ %= 16;
       }
     }
@@ -422,25 +456,24 @@ bool JskyWriter::Sound(StreamItem& it, StreamItem& next, int p) {
     const int B = g_ >= 0 ? 40 : 2560;
     fitter_.SetTripletBase(B);
     long n = fitter_.FitItem(it, next);
-    if (n <= 0) {
+    if (n <= 0) [[unlikely]] {
       if (g_ < 0) ++g_;
       return true;
     }
     // J3
-    if (v_ == 1) mainCut_ += n;
     elapsed_ += n;
     // J4
     n = fitter_.RoundShort(n, p != 0, ShortRule{.grid = 60, .tripletBase = B});
-    if (n <= 0) {
+    if (n <= 0) [[unlikely]] {
       if (g_ < 0) ++g_;
       return true;
     }
     // J5
-    if (p >= 2) p = int(std::clamp<long>(long(p) + keyShift_, 57, 102));
+    p = shifted_[std::size_t(p)];
 
     // J6: does the item open, fill, restart or abandon a group?
     if (IsUnit(n) && g_ == 0) {
-      snap_ = {out_.length(), it.offset, carry, count_, mainCut, elapsed, reg_, pitch};
+      snap_ = {out_.length(), it.offset, carry, count_, elapsed, reg_, pitch};
       triedCount_ = 0;
       g_ = 3;
       x_ = n;
@@ -475,31 +508,32 @@ void JskyWriter::Run() {
   PartHead();
   for (StreamItem it = ItemAt(s_, 2), next; it.kind != ItemKind::End; it = next) {
     next = NextItem(s_, it);
-    if (it.kind == ItemKind::TrackEnd) {
-      if (g_ > 0) {
-        // A group still open: write its items again without triplets.
-        g_ = -6 - g_;
-        if (!Sound(it, next, 0)) break;
+    int p = 0;
+    if (it.kind == ItemKind::TrackEnd) [[unlikely]] {
+      if (g_ <= 0) {
+        if (out_.length() > 0x1FFF0) break;
+        if (v_ == 1 && limit_ != 0 && count_ > limit_ && elapsed_ != 0) stop_ = elapsed_;
+        count_ = elapsed_ = 0;
+        fitter_.ResetPart();
+        g_ = 0;
+        if (++v_ > 4) break;
+        if (reg_ != kMiddleRegister) Command(kMiddle);
+        out_.Put(kSI);
+        PartHead();
+        reg_ = kMiddleRegister;
         continue;
       }
-      if (out_.length() > 0x1FFF0) break;
-      if (v_ == 1 && (limit_ == 0 || count_ <= limit_)) mainCut_ = 0;
-      count_ = elapsed_ = 0;
-      fitter_.ResetPart();
-      g_ = 0;
-      if (++v_ > 4) break;
-      if (reg_ != kMiddleRegister) Command(kMiddle);
-      out_.Put(kSI);
-      PartHead();
-      reg_ = kMiddleRegister;
+      // A group still open: write its items again without triplets.
+      g_ = -6 - g_;
+    } else if (!it.IsSound()) [[unlikely]] {
       continue;
-    }
-    if (!it.IsSound()) continue;
-    if (count_ >= cap_ || (v_ >= 2 && mainCut_ != 0 && elapsed_ >= mainCut_)) {
+    } else if (count_ >= cap_ || elapsed_ >= stop_) [[unlikely]] {
       if (v_ == 1) count_ = limit_ + 1;  // keeps MainCut at the part's end
       continue;
+    } else {
+      p = it.Pitch();
     }
-    if (!Sound(it, next, it.Pitch())) break;
+    if (!Sound(it, next, p)) break;
   }
   out_.Put(kSI);
 }

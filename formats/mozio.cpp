@@ -175,7 +175,6 @@ constexpr LengthToken kLengthTokens[] = {{960, '0'}, {720, '7'}, {480, '6'}, {36
 struct TokenEntry {
   uint16_t ticks;
   char c;
-  bool whole;  // n is this token's length, on the grid: never short
 };
 constexpr auto kTokenOfLength = [] {
   std::array<TokenEntry, 961> t{};
@@ -194,8 +193,24 @@ constexpr auto kTokenOfLength = [] {
           break;
         }
     }
-    t[std::size_t(n)] = {uint16_t(kLengthTokens[k].ticks), kLengthTokens[k].c, kLengthTokens[k].ticks == n && n >= 60};
+    t[std::size_t(n)] = {uint16_t(kLengthTokens[k].ticks), kLengthTokens[k].c};
   }
+  return t;
+}();
+
+// The MOZIO values of the short rounding, with sixteenth triplets on or
+// off: with them 40 x 2^k are whole lengths (and 100 is not short), else
+// 80 x 2^k.
+template <bool kTriplets>
+constexpr ShortRule kShortRule{.grid = 60, .tripletBase = kTriplets ? 40 : 80, .except = kTriplets ? 100 : 0};
+
+// The lengths that are one token and not short: the short rounding leaves
+// them as they are, and the token leaves nothing.
+template <bool kTriplets>
+constexpr auto kOneToken = [] {
+  std::array<bool, 961> t{};
+  for (int n = 1; n <= 960; ++n)
+    t[std::size_t(n)] = kTokenOfLength[std::size_t(n)].ticks == n && !kShortRule<kTriplets>.IsShort(n);
   return t;
 }();
 
@@ -205,15 +220,16 @@ const TokenEntry& TokenFor(long n) {
 }
 
 // The note and octave characters of pitch p + key shift.
-std::array<std::array<uint8_t, 2>, 128> PitchCharacters(int keyShift) {
-  std::array<std::array<uint8_t, 2>, 128> t{};
+std::array<std::array<uint8_t, 2>, 256> PitchCharacters(int keyShift) {
+  std::array<std::array<uint8_t, 2>, 256> t{};
   t[0] = t[1] = {'0', '0'};  // a rest, or the rest of a note
-  for (int p = 2; p < 128; ++p) {
+  for (int code = 2; code < 256; ++code) {
+    const int p = std::min(code, 127);  // pitch bytes above 127 read as 127
     const int q = int(std::clamp<long>(long(p) + keyShift, 72, 119));
     const int s = q % 12;
     const bool raised = s == 1 || s == 3 || s == 6 || s == 8 || s == 10;
-    t[std::size_t(p)] = {uint8_t('1' + (s >= 2) + (s >= 4) + (s >= 5) + (s >= 7) + (s >= 9) + (s >= 11)),
-                         uint8_t(37 + 2 * (q / 12) + (raised ? 1 : 0))};
+    t[std::size_t(code)] = {uint8_t('1' + (s >= 2) + (s >= 4) + (s >= 5) + (s >= 7) + (s >= 9) + (s >= 11)),
+                            uint8_t(37 + 2 * (q / 12) + (raised ? 1 : 0))};
   }
   return t;
 }
@@ -236,7 +252,7 @@ class MozioWriter {
   const ConversionState& state_;
   const ExportSettings& settings_;
   OutputBuffer& out_;
-  const std::array<std::array<uint8_t, 2>, 128> pitchChars_;
+  const std::array<std::array<uint8_t, 2>, 256> pitchChars_;
 };
 
 void MozioWriter::PutTitle() {
@@ -290,49 +306,56 @@ void MozioWriter::Write(std::span<const uint8_t> stream) {
 
 template <bool kTriplets>
 void MozioWriter::WriteParts(std::span<const uint8_t> stream) {
-  // With sixteenth triplets 40 x 2^k are whole lengths, else 80 x 2^k.
-  static constexpr int kTripletBase = kTriplets ? 40 : 80;
-  BasicLengthFitter<FixedGrid<FittingGrid{.unitsPerWhole = 960, .grid = 60, .tripletBase = kTripletBase}>> fit(state_);
-  static constexpr ShortRule rule{.grid = 60, .tripletBase = kTripletBase, .except = kTriplets ? 100 : 0};
+  static constexpr ShortRule rule = kShortRule<kTriplets>;
+  BasicLengthFitter<FixedGrid<FittingGrid{.unitsPerWhole = 960, .grid = 60, .tripletBase = rule.tripletBase}>> fit(
+      state_);
   // The part's counters are locals: every byte written may alias members.
   const long long limit = settings_.NoteLimit;
   const long long cap = limit != 0 ? limit : LLONG_MAX;  // the note limit as one compare: none when 0
   int part = 1;
   long long count = 0;    // length tokens written in this part
   long long elapsed = 0;  // fitted length of this part so far
-  long long mainCut = 0;  // length of part 1 when the note limit cut it
+  // The length of part 1 where the note limit cut it: the sub-melodies end
+  // there (LLONG_MAX: they do not).
+  long long stop = LLONG_MAX;
 
   // A note or rest; false when the output is full.
   const auto sound = [&](const StreamItem& item, const StreamItem& next) {
     // Limits: the note limit of this part, and the end of part 1 where the
     // limit cut it for the sub-melodies.
-    if (count >= cap || (part >= 2 && mainCut != 0 && elapsed >= mainCut)) {
+    if (count >= cap || elapsed >= stop) {
       if (part == 1) count = limit + 1;
       return true;
     }
-    int p = std::min<int>(item.code, 127);  // Pitch() of a sound: a rest's code is 0
+    int p = item.code;  // a rest's code is 0; pitchChars_ reads codes above 127 as 127
     long n = fit.FitItem(item, next);
     if (n <= 0) return true;
-    if (part == 1) mainCut += n;
     elapsed += n;
 
-    // The usual length, one token on the grid, needs no rounding.
-    if (n > 960 || !kTokenOfLength[std::size_t(n)].whole) {
-      n = fit.RoundShort(n, p != 0, rule);
-      if (n <= 0) return true;
-    }
     // A sub-melody header may leave no room for a token and the closing ">".
+    // The usual length is one token that needs no rounding.
+    if (n <= 960 && kOneToken<kTriplets>[std::size_t(n)]) {
+      if (Full()) return false;
+      const auto& c = pitchChars_[std::size_t(p)];
+      out_.Put3(c[0], c[1], uint8_t(kTokenOfLength[std::size_t(n)].c));
+      ++count;
+      return !Full();
+    }
+    n = fit.RoundShort(n, p != 0, rule);
+    if (n <= 0) return true;
     if (Full()) return false;
-    do {
+    for (;;) {
       const auto& c = pitchChars_[std::size_t(p)];
       const TokenEntry& l = TokenFor(n);
       out_.Put3(c[0], c[1], uint8_t(l.c));
       if (p >= 2) p = 1;  // the rest of the length is written as rests
       n -= l.ticks;
       ++count;
-      if (count >= cap || Full()) break;
-      n = fit.RoundRemainder(n, rule);  // 0 is not short: it stays 0
-    } while (n >= 40);
+      // Nothing left (0 is not short), or what is left rounded.
+      if (count >= cap || Full() || n == 0) break;
+      n = fit.RoundRemainder(n, rule);
+      if (n < 40) break;
+    }
     return !Full();
   };
 
@@ -341,7 +364,7 @@ void MozioWriter::WriteParts(std::span<const uint8_t> stream) {
     const StreamItem next = NextItem(stream, it);
     if (it.kind == ItemKind::TrackEnd) {
       if (out_.length() > kPartEndBound) break;
-      if (part == 1 && (limit == 0 || count <= limit)) mainCut = 0;
+      if (part == 1 && limit != 0 && count > limit && elapsed != 0) stop = elapsed;
       count = 0;
       elapsed = 0;
       fit.ResetPart();

@@ -204,25 +204,6 @@ inline void CheckSameBytes(const FixedBuffer& a, const FixedBuffer& b) {
   if (!std::equal(x.begin(), x.end(), y.begin(), y.end())) std::abort();
 }
 
-// A writer against a copy of its earlier code: the same bytes from the same
-// stream, state and settings, drawn by `draw`.
-using DrawWriterInputFn = void (*)(FuzzedDataProvider& f, ConversionState& st, ExportSettings& es, MelodyStream& s);
-using WriteFn = void (*)(const ConversionState& state, const ExportSettings& settings, const MelodyStream& in,
-                         OutputBuffer& out);
-inline int CompareWithEarlierWriter(const uint8_t* data, std::size_t size, DrawWriterInputFn draw, WriteFn now,
-                                    WriteFn earlier) {
-  FuzzedDataProvider f(data, size);
-  ConversionState st;
-  ExportSettings es;
-  static MelodyStream s;  // kept from run to run
-  draw(f, st, es, s);
-  static OutputBuffer out(kBufferCapacity + 64), before(kBufferCapacity + 64);
-  now(st, es, s, out);
-  earlier(st, es, s, before);
-  CheckSameBytes(out, before);
-  return 0;
-}
-
 inline void CheckSameState(const ConversionState& a, const ConversionState& b) {
   const bool same = a.Velocity == b.Velocity && a.Transpose == b.Transpose && a.Speed == b.Speed &&
                     a.Program == b.Program && a.SilentTrack == b.SilentTrack && a.TimeScale == b.TimeScale &&

@@ -1,13 +1,10 @@
-// The MOZIO writer against a copy of its earlier code: the same bytes from
-// the same stream, state and settings.
+// The MOZIO writer against its code at an earlier revision (see
+// earlier_writers.h): the same bytes from the same stream, state and
+// settings.
 #include <cstdint>
 
-#include "formats/mozio.h"
-#include "fuzz/fuzz_support.h"
-#include "fuzz/oracle/mozio.inc"
+#include "fuzz/earlier_writers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  using namespace tonbo;
-  return fuzz_support::CompareWithEarlierWriter(data, size, fuzz_support::DrawMozioWriterInput, WriteMozio,
-                                                oracle::WriteMozio);
+  return tonbo::fuzz_support::CompareWithEarlier(tonbo::fuzz_support::kMozioWriter, data, size);
 }

@@ -1,11 +1,14 @@
 #pragma once
 // The editor's per-note WAVE resources "SOUND60".."SOUND119", embedded in
-// the program: complete RIFF WAVE files, PCM, one channel, 11025 samples
-// per second, 8 bits unsigned, each a looped sine of its note.
+// the program: complete RIFF WAVE files, PCM, one channel, 16 bits,
+// kNoteSampleRate samples per second, each a looped sine of its note
+// (platform/note_wave.h).
 
 #include <cstdint>
 #include <span>
 #include <string_view>
+
+#include "platform/note_wave.h"
 
 namespace tonbo {
 

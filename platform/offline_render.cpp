@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "platform/wave_file.h"
@@ -22,6 +23,19 @@ IoResult RenderMidi(std::span<const uint8_t> midi, const std::string& wavPath, c
   if (rate < 8000 || rate > 96000) return IoResult::Failure("the rate must be 8000..96000 Hz");
   Sequencer sequencer(rate, options.soundFont, options.gain, options.threads);
   if (IoResult r = sequencer.OpenBytes(midi); !r) return r;
+  // The melody, then its last notes sounding out for at most 10 s; the
+  // whole of it must fit the 4 GiB that a WAV file's sizes can say.
+  constexpr int kBlock = 4096;
+  const int64_t maxTail = int64_t(rate) * 10;
+  const int64_t melodyFrames = sequencer.LengthMs() * rate / 1000;
+  const int64_t maxFrames = (melodyFrames + maxTail) / kBlock * kBlock + 2 * kBlock;
+  if (maxFrames * 4 + 44 > int64_t(0xFFFFFFFF)) {
+    char length[48];
+    const int64_t s = sequencer.LengthMs() / 1000;
+    std::snprintf(length, sizeof length, "%lld:%02lld:%02lld", (long long)(s / 3600), (long long)(s / 60 % 60),
+                  (long long)(s % 60));
+    return IoResult::Failure(std::string("the melody lasts ") + length + ": its WAV would pass the 4 GiB a WAV file can hold");
+  }
   const std::string name = wavPath.empty() ? "standard output" : wavPath;
   auto writeFailure = [&](const IoResult& r) { return IoResult::Failure("cannot write " + name + ": " + r.error, r.code); };
   WaveWriter wave;
@@ -31,12 +45,10 @@ IoResult RenderMidi(std::span<const uint8_t> midi, const std::string& wavPath, c
     return writeFailure(r);
   }
   if (IoResult r = sequencer.Play(); !r) return r;
-  constexpr int kBlock = 4096;
   std::vector<float> block(2 * kBlock);
-  const int64_t maxTail = int64_t(rate) * 10;
   RenderReport done;
   int64_t tail = -1;
-  while (tail < maxTail) {
+  while (tail < maxTail && done.frames < maxFrames) {
     std::fill(block.begin(), block.end(), 0.0f);
     sequencer.Mix(block.data(), kBlock);
     float peak = 0;

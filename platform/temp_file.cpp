@@ -1,5 +1,6 @@
 #include "platform/temp_file.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -8,20 +9,43 @@
 
 namespace tonbo {
 
-TempFile::TempFile(const std::string& prefix, const std::string& suffix) {
+TempFile::TempFile(const std::string& prefix, const std::string& suffix, const std::string& folder) {
   const char* dir = std::getenv("TMPDIR");
-  std::string name = std::string(dir && *dir ? dir : "/tmp") + "/" + prefix + "-XXXXXX" + suffix;
-  const int fd = ::mkstemps(name.data(), int(suffix.size()));
-  if (fd < 0) {
-    error_ = std::strerror(errno);
+  const std::string in = !folder.empty() ? folder : dir && *dir ? dir : "/tmp";
+  std::string name = in + "/" + prefix + "-XXXXXX" + suffix;
+  fd_ = ::mkostemps(name.data(), int(suffix.size()), O_CLOEXEC);
+  if (fd_ < 0) {
+    errorCode_ = errno;
+    error_ = std::strerror(errorCode_);
     return;
   }
-  ::close(fd);
   path_ = name;
 }
 
 TempFile::~TempFile() {
+  if (fd_ >= 0) ::close(fd_);
   if (!path_.empty()) ::unlink(path_.c_str());
+}
+
+IoResult TempFile::Rewrite(std::span<const uint8_t> bytes) {
+  if (fd_ < 0) return IoResult::Failure("the temporary file was not created", errorCode_);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t put = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, off_t(done));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      const int err = put < 0 ? errno : ENOSPC;
+      // Truncating needs no room, even on a full disk.
+      [[maybe_unused]] const int emptied = ::ftruncate(fd_, 0);
+      return IoResult::Failure(std::strerror(err), err);
+    }
+    done += std::size_t(put);
+  }
+  if (::ftruncate(fd_, off_t(bytes.size())) != 0) {
+    const int err = errno;
+    return IoResult::Failure(std::strerror(err), err);
+  }
+  return {};
 }
 
 }  // namespace tonbo

@@ -28,9 +28,9 @@ ToneVoice::ToneVoice(int rate, float gain)
       kernel_(std::size_t((kPhases + 1) * kTaps)),
       maxWait_(rate_ / 100),      // a crossing must come within 10 ms
       fadeFrames_(rate_ / 500) {  // else a 2 ms fade
-  // Kaiser-windowed sinc, cut off just below the note samples' Nyquist
-  // frequency (their images start at 11025 Hz minus the tone).
-  const double cutoff = 0.94 * std::min(1.0, double(rate_) / 11025.0);
+  // Kaiser-windowed sinc, cut off just below the lower of the note
+  // samples' and the output's Nyquist frequencies.
+  const double cutoff = 0.94 * std::min(1.0, double(rate_) / kNoteSampleRate);
   const double beta = 6.0, half = kTaps / 2;
   for (int p = 0; p <= kPhases; ++p) {
     float* row = &kernel_[std::size_t(p * kTaps)];
@@ -176,8 +176,13 @@ void ToneVoice::Mix(float* out, int frames) noexcept {
 }
 
 NoteSounds::NoteSounds(ToneVoice& voice) : voice_(voice) {
+  // At another rate than the program's samples the notes are made afresh
+  // at the voice's own, so that every loop holds whole periods of its note.
+  const bool own = voice_.rate() == kNoteSampleRate;
   for (int i = 0; i < kNoteSampleCount; ++i) {
-    const std::span<const uint8_t> wave = NoteSampleOfPitch(kFirstNoteSample + i);
+    const int pitch = kFirstNoteSample + i;
+    const std::vector<uint8_t> made = own ? std::vector<uint8_t>() : MakeNoteWave(pitch, voice_.rate());
+    const std::span<const uint8_t> wave = own ? NoteSampleOfPitch(pitch) : std::span<const uint8_t>(made);
     handles_[std::size_t(i)] = wave.empty() ? -1 : voice_.Load(wave);
   }
 }

@@ -79,7 +79,8 @@ class ToneVoice final : public AudioSource {
   int fadeIn_ = -1;   // frames into a fade-in, -1 when none
 };
 
-// The editor's 60 note sounds SOUND60..SOUND119 loaded into a voice.
+// The editor's 60 note sounds SOUND60..SOUND119 loaded into a voice, made
+// at the voice's rate when it is not the samples' own.
 class NoteSounds {
  public:
   explicit NoteSounds(ToneVoice& voice);

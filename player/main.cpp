@@ -22,6 +22,8 @@
 #include <functional>
 #include <utility>
 
+#include "core/command_line.h"
+#include "core/system_reasons.h"
 #include "platform/audio_output.h"
 #include "platform/sequencer.h"
 #include "platform/temp_file.h"
@@ -69,6 +71,18 @@ void CatchSignals() {
   for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &action, nullptr);
 }
 
+constexpr const char* kHelp =
+    "Usage: rinka [FILE | FOLDER | LIST.m3u]...\n"
+    "Plays ring melodies of old Japanese handsets one after another: melody files,\n"
+    "folders (their melodies in name order) and .m3u or .m3u8 play lists. Each\n"
+    "argument is one path; a path with spaces may also be given unquoted.\n"
+    "\n"
+    "  --help      show this help and exit\n"
+    "  --version   show the version and exit\n"
+    "\n"
+    "The settings are read from tonbo.ini beside the program, else from\n"
+    "~/.config/tonbo/tonbo.ini. The window speaks Japanese; see man rinka.\n";
+
 int Run(int argc, char** argv) {
   QApplication app(argc, argv);
   // The desktop entry whose icon and name a Wayland desktop shows.
@@ -82,7 +96,8 @@ int Run(int argc, char** argv) {
   tonbo::TempFile midi("rinka", ".mid");
   if (!midi) {
     QMessageBox::critical(nullptr, "ERROR",
-                          QString("一時ファイルを作れません: %1").arg(QString::fromLocal8Bit(midi.error().c_str())));
+                          QString("一時ファイルを作れません: %1")
+                              .arg(QString::fromStdString(tonbo::JapaneseSystemReason(midi.errorCode()))));
     return 1;
   }
   std::strncpy(tempPath, midi.path().c_str(), sizeof tempPath - 1);
@@ -94,7 +109,7 @@ int Run(int argc, char** argv) {
   tonbo::AudioOutput::Connection connection = output.Attach(sequencer);
   tonbo::SequencerDevice device(sequencer);
 
-  tonbo::TOKIWA window(settings, device, midi.path());
+  tonbo::TOKIWA window(settings, device, midi);
   sequencer.SetCompletionWake([&window] { window.CompletionWake(); });
   // The SoundFont loads on a thread of its own once the window has been
   // painted, so that the window never waits for it; a melody that plays
@@ -119,7 +134,7 @@ int Run(int argc, char** argv) {
   QObject::connect(&app, &QGuiApplication::commitDataRequest, [&midi] { ::unlink(midi.path().c_str()); });
 
   window.show();
-  window.Start(tonbo::CommandLineFromArguments(argc, argv));
+  window.Start(tonbo::CommandLineFromArguments(argc, argv, window.logic().converter()));
   // Without a sound device the player says so.
   QTimer::singleShot(0, &window, [&] {
     if (output.HasDevice()) return;
@@ -142,6 +157,7 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (tonbo::AnswerInformationRequest(argc, argv, "rinka", kHelp)) return 0;
   const int status = Run(argc, argv);
   if (caughtSignal) {
     // Ended by a signal: say so to the parent, as the default action would.

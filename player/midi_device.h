@@ -15,6 +15,9 @@ namespace tonbo {
 class MidiDevice {
  public:
   virtual ~MidiDevice() = default;
+  // Whether the device can sound at all (its synthesiser and SoundFont),
+  // loading what it needs the first time; a failure here is no melody's.
+  virtual IoResult Ready() { return {}; }
   // Opens the file, stopped at position 0; the error text is for the user.
   virtual IoResult Open(const std::string& path) = 0;
   virtual IoResult Play() = 0;

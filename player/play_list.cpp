@@ -4,17 +4,23 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
+#include <utility>
 
 #include "core/byte_reader.h"
 #include "core/command_line.h"
 #include "core/file_io.h"
 #include "core/format_table.h"
+#include "core/text_encoding.h"
 
 namespace tonbo {
 namespace {
 
 bool IsLineBreakOrSpace(int c) { return c == '\r' || c == '\n' || c == ' '; }
+
+// What a play list written elsewhere starts with: the UTF-8 byte order mark.
+constexpr uint8_t kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
 
 std::string FolderOf(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
@@ -30,11 +36,64 @@ struct DirCloser {
   void operator()(DIR* d) const { ::closedir(d); }
 };
 
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The local path of a file:// URI, percent-decoded; "" when the line is no
+// such URI (another host, a broken escape, a NUL byte).
+std::string FileUriPath(std::string_view line) {
+  constexpr std::string_view kScheme = "file://";
+  if (line.size() <= kScheme.size()) return {};
+  for (std::size_t i = 0; i < kScheme.size(); ++i)
+    if (char(std::tolower(static_cast<unsigned char>(line[i]))) != kScheme[i]) return {};
+  std::string_view rest = line.substr(kScheme.size());
+  if (rest.substr(0, 9) == "localhost") rest.remove_prefix(9);
+  if (rest.empty() || rest.front() != '/') return {};
+  std::string path;
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    if (rest[i] != '%') {
+      path += rest[i];
+      continue;
+    }
+    const int hi = i + 2 < rest.size() ? HexDigit(rest[i + 1]) : -1;
+    const int lo = hi >= 0 ? HexDigit(rest[i + 2]) : -1;
+    if (lo < 0 || (hi == 0 && lo == 0)) return {};
+    path += char(hi * 16 + lo);
+    i += 2;
+  }
+  return path;
+}
+
 }  // namespace
 
 bool PathExists(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0;
+}
+
+std::vector<std::string> PlayListLineReadings(const std::string& line) {
+  std::vector<std::string> readings{line};
+  const auto add = [&readings](std::string reading) {
+    if (!reading.empty() && std::find(readings.begin(), readings.end(), reading) == readings.end())
+      readings.push_back(std::move(reading));
+  };
+  // CP932 first: its second bytes may be backslashes, which only the
+  // decoded text tells from the separators.
+  std::string text = line;
+  if (std::string decoded; !IsValidUtf8(line) && StrictCp932ToUtf8(line, decoded)) {
+    text = decoded;
+    add(decoded);
+  }
+  if (IsValidUtf8(text) && text.find('\\') != std::string::npos) {
+    std::replace(text.begin(), text.end(), '\\', '/');
+    add(text);
+  }
+  add(FileUriPath(line));
+  return readings;
 }
 
 PlayList::PlayList(const Converter& types, int max) : types_(types), max_(max) {}
@@ -50,27 +109,48 @@ void PlayList::Append(const std::string& path) {
 
 void PlayList::Swap(int i, int j) { std::swap(entries_[std::size_t(i)], entries_[std::size_t(j)]); }
 
-// An existing file (not a folder) whose type is a melody.
+std::vector<std::string> PlayList::TakePassedOver() { return std::exchange(passedOver_, {}); }
+
+// An existing regular file whose type is a melody.
 bool PlayList::IsMelody(const std::string& path) const {
-  return !IsFolderOrMissing(path) && types_.SourceTypeFromPath(path) >= 1;
+  return KindOfPath(path) == PathKind::RegularFile && types_.SourceTypeFromName(path) >= 1;
 }
 
 void PlayList::Add(const std::string& path) {
   if (Full() || path.size() > kMaxPathBytes) return;
-  const int type = types_.SourceTypeFromPath(path);
+  switch (KindOfPath(path)) {
+    case PathKind::Missing: return;
+    case PathKind::Folder: return ScanFolder(path);
+    case PathKind::Other: passedOver_.push_back(path); return;
+    case PathKind::RegularFile: break;
+  }
+  const int type = types_.SourceTypeFromName(path);
   if (type >= 1)
     entries_.push_back(path);
   else if (type == kSourcePlayList)
     ReadPlayListFile(path);
-  else if (type == kSourceFolder)
-    ScanFolder(path);
+  else
+    passedOver_.push_back(path);
+}
+
+void PlayList::AddLine(const std::string& line, const std::string& folder) {
+  for (const std::string& reading : PlayListLineReadings(line)) {
+    if (reading.size() > kMaxPathBytes) continue;
+    std::string path = reading;
+    // The usual play list names its melodies relative to itself.
+    if (!PathExists(path) && path[0] != '/' && !folder.empty()) path = Joined(folder, reading);
+    if (path.size() > kMaxPathBytes || !PathExists(path)) continue;
+    if (IsMelody(path)) entries_.push_back(path);
+    return;  // named something: no other reading is tried
+  }
 }
 
 void PlayList::ReadPlayListFile(const std::string& path) {
-  const std::optional<std::vector<uint8_t>> text = ReadWholeFile(path);
-  if (!text) return;
+  const ReadResult text = ReadFile(path, {.regularFilesOnly = true});
+  if (!text.status) return;
   const std::string folder = FolderOf(path);
-  ByteReader r(*text);
+  ByteReader r(text.bytes);
+  if (r.input().size() >= 3 && std::equal(kByteOrderMark, kByteOrderMark + 3, r.input().begin())) r.Skip(3);
   while (!Full()) {
     while (IsLineBreakOrSpace(r.Peek())) r.Skip(1);
     if (r.AtEnd()) break;
@@ -78,14 +158,7 @@ void PlayList::ReadPlayListFile(const std::string& path) {
     while (!r.AtEnd() && r.Peek() != '\r' && r.Peek() != '\n') r.Skip(1);
     const std::span<const uint8_t> bytes = r.input().subspan(start, r.pos() - start);
     if (bytes.size() > kMaxPathBytes) continue;
-    const std::string line(bytes.begin(), bytes.end());
-    if (IsMelody(line)) {
-      entries_.push_back(line);
-    } else if (line[0] != '/' && !folder.empty() && !PathExists(line)) {
-      // The usual play list names its melodies relative to itself.
-      const std::string beside = Joined(folder, line);
-      if (beside.size() <= kMaxPathBytes && IsMelody(beside)) entries_.push_back(beside);
-    }
+    AddLine(std::string(bytes.begin(), bytes.end()), folder);
   }
 }
 
@@ -110,20 +183,11 @@ void PlayList::ScanFolder(const std::string& folder) {
 }
 
 void PlayList::AddQuotedPath(const std::string& path) {
-  if (path.size() > kMaxPathBytes || IsFolderOrMissing(path)) return;
-  if (types_.SourceTypeFromPath(path) == kSourcePlayList)
+  if (path.size() > kMaxPathBytes || KindOfPath(path) != PathKind::RegularFile) return;
+  if (types_.SourceTypeFromName(path) == kSourcePlayList)
     ReadPlayListFile(path);
   else
     Append(path);
-}
-
-void PlayList::AddCommandLine(std::string_view line) {
-  CutCommandLine(line, [&](const std::string& candidate) {
-    if (candidate.empty() || !PathExists(candidate) || types_.SourceTypeFromPath(candidate) == kSourceUnknown)
-      return CandidateVerdict::KeepStart;
-    Add(candidate);
-    return Full() ? CandidateVerdict::Stop : CandidateVerdict::MovePast;
-  });
 }
 
 }  // namespace tonbo

@@ -2,7 +2,8 @@
 // The player's play list: a flat list of at most PlayListMax melody paths
 // and the index of the current one. Entries come from single paths, ".m3u"
 // play lists and folders; the converter's type detection decides what is a
-// melody (SourceType 1 or more), a play list (-1) or a folder (-2). Paths
+// melody (SourceType 1 or more) or a play list (-1). Only regular files are
+// taken, so that no FIFO or device can keep the window waiting. Paths
 // longer than the platform's limit (kMaxPathBytes) are dropped.
 
 #include <string>
@@ -15,7 +16,7 @@ namespace tonbo {
 
 class PlayList {
  public:
-  // `types`: the converter whose SourceTypeFromPath decides each entry.
+  // `types`: the converter whose SourceTypeFromName decides each entry.
   PlayList(const Converter& types, int max);
 
   int Max() const { return max_; }
@@ -37,31 +38,42 @@ class PlayList {
   void Swap(int i, int j);
 
   // The shared step: a melody is stored, a play list read, a folder
-  // scanned, anything else ignored. Nothing is added to a full list.
+  // scanned. Anything else named here is passed over: a file of no melody
+  // type, a FIFO, socket or device. Nothing is added to a full list.
   void Add(const std::string& path);
-  // A ".m3u" file: one path a line, leading blank lines and spaces skipped;
-  // a line that names no melody is passed over. A relative line that names
-  // nothing from the working folder is tried in the play list's folder.
+  // A ".m3u" or ".m3u8" file: one path a line, a leading byte order mark,
+  // blank lines and leading spaces skipped; a line that names no melody is
+  // passed over. A line is tried as written, a relative one in the working
+  // folder and then in the play list's; a line that names nothing there is
+  // tried again read as CP932, with its backslashes as slashes and as a
+  // file:// URI, so that lists written on other systems play.
   void ReadPlayListFile(const std::string& path);
   // The melodies directly in a folder, in byte order of their names.
   void ScanFolder(const std::string& folder);
 
-  // The command line: `quoted` is one path (the whole line of a single
-  // argument), entry 0 when it exists, or a play list that is read;
-  // otherwise the line is cut into candidates and every existing path of a
-  // known type (melody, play list, folder) is added.
+  // A lone argument naming a regular file, taken whatever its type (a play
+  // list is read).
   void AddQuotedPath(const std::string& path);
-  void AddCommandLine(std::string_view line);
+
+  // The paths Add passed over since the last call, to be said.
+  std::vector<std::string> TakePassedOver();
 
  private:
   bool IsMelody(const std::string& path) const;
+  // The first reading of a play list's line that names something, if it is a melody.
+  void AddLine(const std::string& line, const std::string& folder);
 
   const Converter& types_;
   int max_;
   std::vector<std::string> entries_;
+  std::vector<std::string> passedOver_;
 };
 
 // True when something (a file or a folder) is at `path`.
 bool PathExists(const std::string& path);
+
+// The ways a play list's line is read, in the order they are tried: as
+// written, as CP932, with backslashes as slashes, as a file:// URI.
+std::vector<std::string> PlayListLineReadings(const std::string& line);
 
 }  // namespace tonbo

@@ -1,24 +1,35 @@
 #include "player/player_logic.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
 #include "core/command_line.h"
 #include "core/file_io.h"
 #include "core/format_table.h"
+#include "core/system_reasons.h"
 #include "core/text_encoding.h"
+#include "platform/midi_song.h"
 
 namespace tonbo {
 namespace {
 
 constexpr const char* kTitle = "RINKA";
-constexpr const char* kClipboardEntry = "clip.txt";
 constexpr int kTitleTicks = 10;
+
+// The window's texts.
+constexpr const char* kCannotPlayText = "ファイルを再生できません。";
+constexpr const char* kClipboardName = "クリップボード";
+constexpr const char* kNoClipboardText = "クリップボードにテキストがありません";
+constexpr const char* kNotMelodyText = "メロディのファイルではありません";
+constexpr const char* kNotMidiText = "MIDI ファイルとして読めません";
+constexpr const char* kNoLengthText = "再生できる音がありません（長さ 0）";
+constexpr const char* kTempFileText = "一時ファイルに書き込めません: ";
+constexpr const char* kNoSoundText = "SoundFont（音色データ）を読み込めないため、音を出せません。";
+constexpr const char* kRefusedText = "MIDI シーケンサーで再生できません。";
+constexpr const char* kNothingPlayableText = "再生できる曲がありません";
 
 // Scan codes of the keys the window acts on.
 constexpr int kScanCtrl = 0x1D;
@@ -28,10 +39,22 @@ constexpr int kScanT = 0x14;
 constexpr int kScanV = 0x2F;
 constexpr int kScanB = 0x30;
 constexpr int kScanN = 0x31;
+constexpr int kScanLeft = 0x4B;
+constexpr int kScanRight = 0x4D;
 
 std::string FileNameOf(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// An entry as the title shows it: its file name, readable whatever its encoding.
+std::string EntryName(const std::string& path) {
+  return path == kClipboardInput ? "clip.txt" : DisplayFileName(FileNameOf(path));
+}
+
+// An entry as a message names it.
+std::string EntryShown(const std::string& path) {
+  return path == kClipboardInput ? kClipboardName : DisplayFileName(path);
 }
 
 uint32_t MillisecondsSinceBoot() {
@@ -39,32 +62,53 @@ uint32_t MillisecondsSinceBoot() {
   return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-bool IsFile(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+std::string ClockText(int ms) {
+  const int seconds = std::max(0, ms) / 1000;
+  char text[24];
+  if (seconds >= 3600)
+    std::snprintf(text, sizeof text, "%d:%02d:%02d", seconds / 3600, seconds / 60 % 60, seconds % 60);
+  else
+    std::snprintf(text, sizeof text, "%d:%02d", seconds / 60, seconds % 60);
+  return text;
 }
 
 }  // namespace
 
-PlayerCommandLine CommandLineFromArguments(int argc, char** argv) {
-  if (argc == 2 && IsFile(argv[1])) return {true, argv[1]};
-  return {false, JoinArguments(argc, argv)};
+PlayerCommandLine CommandLineFromArguments(int argc, char** argv, const Converter& types) {
+  const ArgumentPaths found = PathsFromArguments(PathArguments(argc, argv), [&](const std::string& path) {
+    switch (KindOfPath(path)) {
+      case PathKind::Missing: return PathVerdict::Missing;
+      case PathKind::Folder: return PathVerdict::Taken;
+      case PathKind::RegularFile: {
+        const int type = types.SourceTypeFromName(path);
+        return type >= 1 || type == kSourcePlayList ? PathVerdict::Taken : PathVerdict::NotTaken;
+      }
+      case PathKind::Other: break;
+    }
+    return PathVerdict::NotTaken;
+  });
+  PlayerCommandLine line{found.lone, found.paths, {}};
+  for (const PassedOver& passed : found.passedOver) line.notes.push_back("rinka: " + PassedOverNote(passed));
+  return line;
 }
 
-PlayerLogic::PlayerLogic(const PlayerSettings& settings, MidiDevice& device, PlayerView& view, std::string tempFile)
+std::string PositionText(int positionMs, int lengthMs) { return ClockText(positionMs) + " / " + ClockText(lengthMs); }
+
+PlayerLogic::PlayerLogic(const PlayerSettings& settings, MidiDevice& device, PlayerView& view, TempFile& tempFile)
     : LoopPlay(settings.LoopPlay),
       AutoPlay(settings.AutoPlay),
       AutoClose(settings.AutoClose),
       playList_(converter_, settings.Files),
       playback_(device, *this),
       view_(view),
-      PlayerTempFile(std::move(tempFile)),
+      PlayerTempFile(tempFile),
       ticks_(MillisecondsSinceBoot) {
   converter_.state.Velocity = settings.Volume;
   converter_.state.Transpose = settings.Key;
   converter_.state.Speed = settings.Speed;
   converter_.state.Program = settings.Melody;
   converter_.TxtFileAs = settings.TxtFileAs;
+  converter_.RegularFilesOnly = true;
 }
 
 void PlayerLogic::Start(const PlayerCommandLine& commandLine) {
@@ -73,11 +117,17 @@ void PlayerLogic::Start(const PlayerCommandLine& commandLine) {
   view_.SetMenuItemChecked(kCmdRepeat, LoopPlay);
   for (int id : {kCmdPrevious, kCmdFirst, kCmdNext, kCmdShuffle}) view_.SetMenuItemEnabled(id, false);
 
+  for (const std::string& note : commandLine.notes) view_.Say(note);
   playList_.Clear();
-  if (commandLine.quoted)
-    playList_.AddQuotedPath(commandLine.text);
-  else
-    playList_.AddCommandLine(commandLine.text);
+  if (commandLine.lone) {
+    playList_.AddQuotedPath(commandLine.paths.front());
+  } else {
+    for (const std::string& path : commandLine.paths) {
+      if (playList_.Full()) break;
+      playList_.Add(path);
+    }
+  }
+  SayPassedOver();
   if (playList_.Count() == 0) {
     AutoClose = false;
     return;
@@ -89,7 +139,7 @@ void PlayerLogic::Start(const PlayerCommandLine& commandLine) {
 
 void PlayerLogic::Command(int id, int lParam) {
   switch (id) {
-    case kCmdPlay: return Play();
+    case kCmdPlay: return Play(lParam == kAutomaticPlay);
     case kCmdStop: return Stop();
     case kCmdPause:
       AutoClose = false;
@@ -126,11 +176,14 @@ void PlayerLogic::Command(int id, int lParam) {
   }
 }
 
-void PlayerLogic::KeyDown(int scanCode) {
+void PlayerLogic::KeyDown(int scanCode, bool controlHeld) {
+  ControlFlag = controlHeld || scanCode == kScanCtrl;
   switch (scanCode) {
-    case kScanCtrl: ControlFlag = true; return;
+    case kScanCtrl: return;
     case kScanSpace: return view_.PostCommand(Playing() ? kCmdPause : kCmdPlay, 0);
     case kScanPeriod: return view_.PostCommand(kCmdStop, 0);
+    case kScanLeft: return SeekBy(-kKeyStepMs);
+    case kScanRight: return SeekBy(kKeyStepMs);
     default: break;
   }
   if (!ControlFlag) return;
@@ -147,26 +200,44 @@ void PlayerLogic::KeyUp(int scanCode) {
   if (scanCode == kScanCtrl) ControlFlag = false;
 }
 
+// A Ctrl let go while another window had the keyboard never came here.
+void PlayerLogic::FocusIn(bool controlHeld) {
+  if (!controlHeld) ControlFlag = false;
+}
+
 void PlayerLogic::MenuOpening() { view_.SetMenuItemEnabled(kCmdClipboard, view_.ClipboardHasText()); }
 
 // ------------------------------------------------------------ playback
 
-void PlayerLogic::Play() {
+void PlayerLogic::Play(bool automatic) {
   const int state = playback_.SequencerState;
   if (state == SequencerPlayback::kPlaying) return;
   if (view_.ControlKeyHeld() && playList_.HasCurrent()) {
     // Converted again, with the settings as they are now.
     converter_.ReloadInput = true;
     Load(playList_.Entry(playList_.Index));
-    if (state == SequencerPlayback::kPaused) playback_.SequencerState = SequencerPlayback::kPaused;
+    if (state == SequencerPlayback::kPaused && !unplayable_) playback_.SequencerState = SequencerPlayback::kPaused;
   }
   if (playback_.SequencerState == SequencerPlayback::kPaused) {
     playback_.Resume();
   } else {
     if (playList_.Count() == 0) Open();
+    if (!playList_.HasCurrent()) return;  // nothing was chosen
+    if (unplayable_) {
+      if (automatic) return PassOver();
+      return view_.ShowError(std::string(kCannotPlayText) + "\n" + EntryShown(loaded_) + "\n" +
+                             unplayable_->reason);
+    }
     playback_.PlayFromStart();
+    if (Playing()) failedRun_ = 0;
   }
   view_.SetPositionRange(playback_.SequencerLength);
+}
+
+void PlayerLogic::ShowSequencerError(SequencerFailure failure, const IoResult& why) {
+  view_.Say("rinka: " + why.error);
+  view_.ShowError(std::string(kCannotPlayText) + "\n" + EntryShown(loaded_) + "\n" +
+                  (failure == SequencerFailure::NoSound ? kNoSoundText : kRefusedText));
 }
 
 void PlayerLogic::Stop() {
@@ -181,22 +252,11 @@ void PlayerLogic::Timer() {
     --TitleCountdown;
     return;
   }
-  if (playback_.SequencerLength > 0) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%4d / %4d", playback_.SequencerPosition, playback_.SequencerLength);
-    view_.SetTimeText(text);
-  }
+  if (playback_.SequencerLength > 0)
+    view_.SetCounterText(PositionText(playback_.SequencerPosition, playback_.SequencerLength));
 }
 
-void PlayerLogic::Scroll(ScrollCode code, int thumbPosition) {
-  AutoClose = false;
-  if (!playList_.HasCurrent()) return;
-  if (code == ScrollCode::EndScroll) {
-    if (playback_.SequencerState == SequencerPlayback::kPaused && SeekState == 1) playback_.Resume();
-    SeekState = 0;
-    return;
-  }
-  if (code == ScrollCode::Other) return;
+void PlayerLogic::BeginSeek() {
   switch (playback_.SequencerState) {
     case SequencerPlayback::kClosed:
       SeekState = 2;
@@ -211,56 +271,132 @@ void PlayerLogic::Scroll(ScrollCode code, int thumbPosition) {
       if (SeekState == 0) SeekState = 2;
       break;
   }
+}
+
+void PlayerLogic::EndSeek() {
+  if (playback_.SequencerState == SequencerPlayback::kPaused && SeekState == 1) playback_.Resume();
+  SeekState = 0;
+}
+
+void PlayerLogic::Scroll(ScrollCode code, int thumbPosition) {
+  AutoClose = false;
+  if (!playList_.HasCurrent()) return;
+  if (code == ScrollCode::EndScroll) return EndSeek();
+  if (code == ScrollCode::Other) return;
+  BeginSeek();
   int& position = playback_.SequencerPosition;
   const int length = playback_.SequencerLength;
   switch (code) {
-    case ScrollCode::LineLeft: position = std::max(0, position - 1); break;
-    case ScrollCode::PageLeft: position = std::max(0, position - 10); break;
-    case ScrollCode::LineRight: position = std::min(length, position + 1); break;
-    case ScrollCode::PageRight: position = std::min(length, position + 10); break;
+    case ScrollCode::LineLeft: position = std::max(0, position - kLineStepMs); break;
+    case ScrollCode::PageLeft: position = std::max(0, position - kPageStepMs); break;
+    case ScrollCode::LineRight: position = std::min(length, position + kLineStepMs); break;
+    case ScrollCode::PageRight: position = std::min(length, position + kPageStepMs); break;
     case ScrollCode::ThumbTrack: position = std::clamp(thumbPosition, 0, std::max(0, length)); break;
     default: break;
   }
   Timer();
 }
 
+void PlayerLogic::SeekBy(int deltaMs) {
+  AutoClose = false;
+  if (!playList_.HasCurrent()) return;
+  BeginSeek();
+  int& position = playback_.SequencerPosition;
+  position = std::clamp(position + deltaMs, 0, std::max(0, playback_.SequencerLength));
+  Timer();
+  EndSeek();
+}
+
 // ------------------------------------------------------------ loading
 
-void PlayerLogic::EmptyTempFile() {
-  // Truncated in place, which needs no room on a full disk; never through a
-  // link planted where the file was.
-  const int fd = ::open(PlayerTempFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd >= 0) ::close(fd);
+std::optional<PlayerLogic::Unplayable> PlayerLogic::Convert(const std::string& path, int type) {
+  if (type <= 0) {
+    switch (KindOfPath(path)) {
+      case PathKind::Missing: {
+        const IoResult gone = IoResult::Failure(std::strerror(ENOENT), ENOENT);
+        return Unplayable{JapaneseReason(gone), gone.error};
+      }
+      case PathKind::Folder: return Unplayable{JapaneseSystemReason(EISDIR), "is a folder"};
+      default: return Unplayable{kNotMelodyText, "not a melody file"};
+    }
+  }
+  converter_.state.SilentTrack = 1;
+  const ConvertResult converted = converter_.ConvertForPlayer(path, std::nullopt, type, kTargetMidi);
+  if (!converted) {
+    if (path == kClipboardInput) return Unplayable{kNoClipboardText, converted.io.error};
+    return Unplayable{JapaneseReason(converted.io), converted.io.error};
+  }
+  // Written through the descriptor the file was made with, never by its name.
+  if (const IoResult written = PlayerTempFile.Rewrite(converter_.output()); !written)
+    return Unplayable{kTempFileText + JapaneseReason(written),
+                      "cannot write the temporary file " + PlayerTempFile.path() + ": " + written.error};
+  // What the sequencer would refuse, or play as nothing, is known now.
+  MidiSong song;
+  if (std::string refused = ParseMidiSong(converter_.output(), 1000, song); !refused.empty())
+    return Unplayable{kNotMidiText, refused};
+  if (song.lengthMs == 0) return Unplayable{kNoLengthText, "the melody has no length"};
+  return std::nullopt;
 }
 
 void PlayerLogic::Load(const std::string& path) {
   const int type = converter_.SourceTypeFromPath(path);
-  bool converted = false;
-  if ((IsFile(path) || path == kClipboardEntry) && type > 0) {
-    converter_.state.SilentTrack = 1;
-    converted = bool(converter_.ConvertForPlayer(path, PlayerTempFile, type, kTargetMidi));
-  }
-  if (!converted) {
-    EmptyTempFile();
+  loaded_ = path;
+  unplayable_ = Convert(path, type);
+  if (unplayable_) {
+    // Emptied in place, which needs no room on a full disk.
+    PlayerTempFile.Rewrite({});
     ResetConversionState(converter_.state);
     playback_.SequencerLength = 0;
     view_.SetPositionRange(0);
   }
-  playback_.SetFile(PlayerTempFile);
+  playback_.SetFile(PlayerTempFile.path());
   UpdateControls();
-  view_.SetTitle(type <= 0 ? std::string(kTitle) : "[" + FileNameOf(path) + "] " + kTitle);
+  view_.SetTitle(type <= 0 ? std::string(kTitle) : "[" + EntryName(path) + "] " + kTitle);
   view_.SetTimeText(Cp932ToUtf8(converter_.state.Title.view()));
 }
 
-void PlayerLogic::LoadStep(int lParam) {
+void PlayerLogic::LoadStep(int lParam, bool passingOver) {
   view_.SetPosition(0);
   converter_.ReloadInput = true;
   CurrentEntryPath = playList_.HasCurrent() ? playList_.Entry(playList_.Index) : std::string();
   Load(CurrentEntryPath);
+  if (!passingOver) failedRun_ = 0;
   if (lParam == 0 && playList_.Count() > 0) {
-    view_.PostCommand(kCmdPlay, 0);
+    // Known at once: the title goes straight to the notice.
+    if (unplayable_ && playList_.HasCurrent()) return PassOver();
+    view_.PostCommand(kCmdPlay, kAutomaticPlay);
     if (!converter_.state.Title.empty()) TitleCountdown = kTitleTicks;
   }
+}
+
+// The entry is said on standard error and for a moment in the title; the
+// next one plays, as after the end of a melody. A whole pass over the list
+// that played nothing ends there instead of going round again.
+void PlayerLogic::PassOver() {
+  view_.Say("rinka: " + EntryShown(loaded_) + ": " + unplayable_->detail + ", passed over");
+  view_.ShowTitleNotice("[" + EntryName(loaded_) + "] " + unplayable_->reason + " - " + kTitle);
+  const int count = playList_.Count();
+  if (++failedRun_ >= count) return NothingPlayable();
+  int next = playList_.Index + 1;
+  if (next >= count) {
+    if (!LoopPlay) {
+      if (AutoClose) view_.CloseWindow();
+      return;
+    }
+    next = 0;
+  }
+  playList_.Index = next;
+  LoadStep(0, true);
+}
+
+// The window stays open, auto-close or not, and says why.
+void PlayerLogic::NothingPlayable() {
+  AutoClose = false;
+  view_.Say("rinka: nothing in the list can be played");
+  if (playList_.Count() == 1)
+    view_.SetTitle("[" + EntryName(loaded_) + "] " + unplayable_->reason + " - " + kTitle);
+  else
+    view_.SetTitle(std::string(kNothingPlayableText) + " - " + kTitle);
 }
 
 void PlayerLogic::MoveTo(int index) {
@@ -282,6 +418,11 @@ void PlayerLogic::UpdateControls() {
 
 // ------------------------------------------------------------ the play list
 
+void PlayerLogic::SayPassedOver() {
+  for (const std::string& path : playList_.TakePassedOver())
+    view_.Say("rinka: " + PassedOverNote({path, false}));
+}
+
 void PlayerLogic::Open() {
   AutoClose = false;
   const std::optional<std::string> chosen = view_.AskForFile(CurrentEntryPath);
@@ -293,6 +434,7 @@ void PlayerLogic::Open() {
   }
   playList_.Index = playList_.Count();
   playList_.Add(*chosen);
+  SayPassedOver();
   CurrentEntryPath = playList_.HasCurrent() ? playList_.Entry(playList_.Index) : std::string();
   converter_.ReloadInput = true;
   Load(CurrentEntryPath);
@@ -306,6 +448,7 @@ void PlayerLogic::Drop(const std::vector<std::string>& paths, bool control) {
     if (playList_.Full()) break;
     playList_.Add(path);
   }
+  SayPassedOver();
   const bool nothing = paths.empty() || (control && playList_.Count() == oldCount) || playList_.Count() == 0;
   if (nothing) {
     playList_.Assign(old);
@@ -331,7 +474,7 @@ void PlayerLogic::Shuffle() {
 void PlayerLogic::PlayClipboard() {
   if (!view_.ClipboardHasText()) return;
   playList_.Clear();
-  playList_.Append(kClipboardEntry);
+  playList_.Append(kClipboardInput);
   playList_.Index = 0;
   converter_.ReloadInput = true;
   LoadStep(0);
@@ -354,7 +497,7 @@ void PlayerLogic::MelodyEnded() {
       view_.CloseWindow();
     }
   } else if (LoopPlay) {
-    view_.PostCommand(kCmdPlay, 0);
+    view_.PostCommand(kCmdPlay, kAutomaticPlay);
   } else if (AutoClose) {
     view_.CloseWindow();
   }

@@ -11,8 +11,15 @@ class PlayerView {
  public:
   virtual ~PlayerView() = default;
 
+  // The window's title; while a notice shows, it takes over when the notice goes.
   virtual void SetTitle(const std::string& text) = 0;
+  // A text in the title for a moment (a melody passed over and why).
+  virtual void ShowTitleNotice(const std::string& text) = 0;
+  // A line on standard error, where a desktop program says what it passed over.
+  virtual void Say(const std::string& line) = 0;
   virtual void SetTimeText(const std::string& text) = 0;
+  // The position counter in the time display, which must never be cut off.
+  virtual void SetCounterText(const std::string& text) { SetTimeText(text); }
   // The position bar: its range 0..max and its thumb.
   virtual void SetPositionRange(int max) = 0;
   virtual void SetPosition(int position) = 0;

@@ -12,6 +12,7 @@ class SequencerDevice final : public MidiDevice {
  public:
   explicit SequencerDevice(Sequencer& sequencer) : sequencer_(sequencer) {}
 
+  IoResult Ready() override { return sequencer_.LoadSoundFont(); }
   IoResult Open(const std::string& path) override { return sequencer_.Open(path); }
   IoResult Play() override { return sequencer_.Play(); }
   void Stop() override { sequencer_.Stop(); }

@@ -16,8 +16,12 @@ void SequencerPlayback::SetFile(const std::string& path) {
 }
 
 bool SequencerPlayback::Open() {
+  if (const IoResult ready = device_.Ready(); !ready) {
+    host_.ShowSequencerError(SequencerFailure::NoSound, ready);
+    return false;
+  }
   const IoResult r = device_.Open(file_);
-  if (!r) host_.ShowSequencerError(r.error);
+  if (!r) host_.ShowSequencerError(SequencerFailure::Refused, r);
   return bool(r);
 }
 
@@ -25,7 +29,7 @@ void SequencerPlayback::ReadLength() { SequencerLength = Ms(device_.LengthMs());
 
 void SequencerPlayback::Fail(const IoResult& r) {
   device_.Close();
-  host_.ShowSequencerError(r.error);
+  host_.ShowSequencerError(SequencerFailure::Refused, r);
 }
 
 void SequencerPlayback::PlayFromStart() {

@@ -11,11 +11,15 @@
 
 namespace tonbo {
 
+// Where the device failed: it cannot sound at all (no SoundFont), or it
+// would not open, seek or play the file.
+enum class SequencerFailure { NoSound, Refused };
+
 // What the state machine asks of its owner.
 class PlaybackHost {
  public:
   virtual ~PlaybackHost() = default;
-  virtual void ShowSequencerError(const std::string& text) = 0;
+  virtual void ShowSequencerError(SequencerFailure failure, const IoResult& why) = 0;
   virtual void StartPositionTimer() = 0;
   virtual void StopPositionTimer() = 0;
   // Sent by Close: the end of a melody, played out or stopped.

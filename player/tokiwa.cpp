@@ -14,7 +14,9 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QUrl>
+#include <QWheelEvent>
 #include <QWindow>
+#include <cstdio>
 
 #include "player/open_filters.h"
 #include "player/system_clipboard.h"
@@ -104,8 +106,8 @@ ScrollCode ToScrollCode(int code) {
 
 }  // namespace
 
-TOKIWA::TOKIWA(const PlayerSettings& settings, MidiDevice& device, std::string tempFile)
-    : clipboard_(std::make_unique<SystemClipboardText>()), logic_(settings, device, *this, std::move(tempFile)) {
+TOKIWA::TOKIWA(const PlayerSettings& settings, MidiDevice& device, TempFile& tempFile)
+    : clipboard_(std::make_unique<SystemClipboardText>()), logic_(settings, device, *this, tempFile) {
   setObjectName("TOKIWA");
   setWindowTitle("RINKA");
   setWindowIcon(RinkaIcon());
@@ -125,6 +127,10 @@ TOKIWA::TOKIWA(const PlayerSettings& settings, MidiDevice& device, std::string t
   CreateChildren();
   timer_.setInterval(100);
   connect(&timer_, &QTimer::timeout, this, [this] { logic_.Timer(); });
+  title_ = windowTitle();
+  notice_.setSingleShot(true);
+  notice_.setInterval(kNoticeMs);
+  connect(&notice_, &QTimer::timeout, this, [this] { setWindowTitle(title_); });
   ViewChange(false);
 }
 
@@ -146,6 +152,7 @@ void TOKIWA::CreateChildren() {
   positionBar_->setGeometry(85, 2, 150, 20);
   positionBar_->setRange(0, 0);
   connect(positionBar_, &ScrollCodeBar::scrolled, this, &TOKIWA::Scrolled);
+  positionBar_->installEventFilter(this);
   timeDisplay_ = new QLineEdit(client_);
   timeDisplay_->setGeometry(242, 2, 99, 19);
   timeDisplay_->setReadOnly(true);
@@ -158,6 +165,7 @@ void TOKIWA::CreateChildren() {
     palette.setColor(g, QPalette::Base, kTimeBackground);
   }
   timeDisplay_->setPalette(palette);
+  timeFont_ = timeDisplay_->font();
   open_ = button("BITMAP_OPEN", kCmdOpen, 347);
   previous_ = button("BITMAP_NPLAYBACK", kCmdPrevious, 377);
   next_ = button("BITMAP_NPLAYNEXT", kCmdNext, 402);
@@ -230,6 +238,15 @@ bool TOKIWA::event(QEvent* event) {
 }
 
 bool TOKIWA::eventFilter(QObject* watched, QEvent* event) {
+  // The wheel over the position bar seeks a second a step (up: back).
+  if (watched == positionBar_ && event->type() == QEvent::Wheel) {
+    const QPoint turn = static_cast<QWheelEvent*>(event)->angleDelta();
+    wheelDelta_ += turn.y() != 0 ? turn.y() : turn.x();
+    const int steps = wheelDelta_ / QWheelEvent::DefaultDeltasPerStep;
+    wheelDelta_ -= steps * QWheelEvent::DefaultDeltasPerStep;
+    if (steps != 0) logic_.SeekBy(-steps * kLineStepMs);
+    return true;
+  }
   // The empty part of the menu bar stands in for the caption.
   if (watched == menuBar() && event->type() == QEvent::MouseButtonDblClick) {
     const auto* mouse = static_cast<QMouseEvent*>(event);
@@ -242,11 +259,16 @@ bool TOKIWA::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TOKIWA::keyPressEvent(QKeyEvent* event) {
-  if (const int scan = PcScanCode(*event)) logic_.KeyDown(scan);
+  if (const int scan = PcScanCode(*event)) logic_.KeyDown(scan, event->modifiers().testFlag(Qt::ControlModifier));
 }
 
 void TOKIWA::keyReleaseEvent(QKeyEvent* event) {
   if (const int scan = PcScanCode(*event)) logic_.KeyUp(scan);
+}
+
+void TOKIWA::focusInEvent(QFocusEvent* event) {
+  logic_.FocusIn(ControlKeyHeld());
+  QMainWindow::focusInEvent(event);
 }
 
 void TOKIWA::dragEnterEvent(QDragEnterEvent* event) {
@@ -268,10 +290,39 @@ void TOKIWA::Scrolled(int code, int position) { logic_.Scroll(ToScrollCode(code)
 
 // ------------------------------------------------------------ PlayerView
 
-void TOKIWA::SetTitle(const std::string& text) { setWindowTitle(Utf8(text)); }
+void TOKIWA::SetTitle(const std::string& text) {
+  title_ = Utf8(text);
+  if (!notice_.isActive()) setWindowTitle(title_);
+}
+
+void TOKIWA::ShowTitleNotice(const std::string& text) {
+  setWindowTitle(Utf8(text));
+  notice_.start();
+}
+
+void TOKIWA::Say(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 
 void TOKIWA::SetTimeText(const std::string& text) {
+  timeDisplay_->setFont(timeFont_);
   timeDisplay_->setText(Utf8(text));
+  timeDisplay_->setCursorPosition(0);
+}
+
+// A counter too wide for the display (a melody of many hours) is drawn
+// narrower rather than cut off.
+void TOKIWA::SetCounterText(const std::string& text) {
+  const QString shown = Utf8(text);
+  const int room = timeDisplay_->contentsRect().width() - 4;  // the line edit's own margins
+  QFont font = timeFont_;
+  const bool points = font.pointSizeF() > 0;  // else the font is given in pixels
+  while (QFontMetrics(font).horizontalAdvance(shown) > room && (points ? font.pointSizeF() > 3 : font.pixelSize() > 4)) {
+    if (points)
+      font.setPointSizeF(font.pointSizeF() - 0.5);
+    else
+      font.setPixelSize(font.pixelSize() - 1);
+  }
+  timeDisplay_->setFont(font);
+  timeDisplay_->setText(shown);
   timeDisplay_->setCursorPosition(0);
 }
 

@@ -37,7 +37,10 @@ class TOKIWA final : public QMainWindow, public PlayerView {
   static constexpr int kClientHeight = 28;
   static constexpr int kFrameX = 240;  // the time display's sunken frame
 
-  TOKIWA(const PlayerSettings& settings, MidiDevice& device, std::string tempFile);
+  // How long a notice stays in the title.
+  static constexpr int kNoticeMs = 2000;
+
+  TOKIWA(const PlayerSettings& settings, MidiDevice& device, TempFile& tempFile);
   ~TOKIWA() override;
 
   // The control states of start-up and the command line.
@@ -59,7 +62,10 @@ class TOKIWA final : public QMainWindow, public PlayerView {
 
   // PlayerView
   void SetTitle(const std::string& text) override;
+  void ShowTitleNotice(const std::string& text) override;
+  void Say(const std::string& line) override;
   void SetTimeText(const std::string& text) override;
+  void SetCounterText(const std::string& text) override;
   void SetPositionRange(int max) override;
   void SetPosition(int position) override;
   void SetPreviousButton(bool enabled) override;
@@ -85,6 +91,7 @@ class TOKIWA final : public QMainWindow, public PlayerView {
   void keyReleaseEvent(QKeyEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
   bool focusNextPrevChild(bool) override { return false; }
 
  private:
@@ -106,6 +113,10 @@ class TOKIWA final : public QMainWindow, public PlayerView {
   CGBUTTON* previous_ = nullptr;
   CGBUTTON* next_ = nullptr;
   QTimer timer_;
+  QTimer notice_;   // while running, the title shows a notice
+  QString title_;   // the title the notice gives way to
+  QFont timeFont_;  // the time display's own font, narrowed for a text that would not fit
+  int wheelDelta_ = 0;  // a wheel's turn over the position bar not yet a whole step
   bool fullView_ = true;
 };
 

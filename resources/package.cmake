@@ -1,10 +1,13 @@
 # The Debian package: cpack -G DEB in the build folder writes
 # tonbo_VERSION_ARCH.deb with everything `cmake --install` puts under /usr.
+# `scripts/build package` makes it from a build of its own with Debian's
+# hardening flags; lintian finds nothing in it but the one override in
+# package/lintian-overrides.
 # The libraries the programs link come from dpkg-shlibdeps; what they load
 # or read at run time is named here.
 set(CPACK_PACKAGE_NAME tonbo)
 set(CPACK_PACKAGE_VENDOR "The tonbo developers")
-set(CPACK_PACKAGE_CONTACT "The tonbo developers <tonbo@localhost>")
+set(CPACK_PACKAGE_CONTACT "${TONBO_CONTACT}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "ring melodies of Japanese mobile handsets: editor, player and converter")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Opens, plays, edits and converts the ring melodies of old Japanese mobile
@@ -15,7 +18,9 @@ pikola is the melody editor, rinka the melody player, and tonbo the
 command line that converts, inspects, plays and renders melodies, whole
 folders at once.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
+# Stripped once staged, .comment and all (package/strip_binaries.cmake).
+set(CPACK_STRIP_FILES OFF)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/package/strip_binaries.cmake)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -19,8 +19,11 @@
 #include <thread>
 
 #include "cli/play_render.h"
+#include "cli/whole_reading.h"
+#include "platform/midi_song.h"
 #include "platform/temp_file.h"
 #include "platform/wave_file.h"
+#include "tests/imelody_fixtures.h"
 #include "tests/platform_fixtures.h"
 #include "tests/test_support.h"
 
@@ -121,6 +124,44 @@ TEST_F(SoundCommands, RenderNamesTheFileAndTheReasonOfAFailure) {
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(RunRender(player_, read_, good, Scratch(".wav"), 1000), 1);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "tonbo: " + good + ": the rate must be 8000..96000 Hz\n");
+}
+
+TEST_F(SoundCommands, RenderRefusesAWaveItCouldNotFinishBeforeWritingIt) {
+  // 2^28 - 1 quarter notes of rest at 120 before the note: over four years.
+  const std::string endless = Scratch(".mid");
+  testing::WriteBytes(endless, Smf(0, 1, {Track().Note(0x0FFFFFFF, 60, 1).End(0)}));
+  const std::string wav = Scratch(".wav");
+  std::filesystem::remove(wav);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(RunRender(player_, read_, endless, wav, 8000), 1);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("its WAV would pass the 4 GiB a WAV file can hold"), std::string::npos) << err;
+  EXPECT_FALSE(std::filesystem::exists(wav));
+}
+
+TEST_F(SoundCommands, InfoGivesTheNotesAndLengthRenderPlays) {
+  const std::string tempos = Scratch(".mid");
+  testing::WriteBytes(tempos, Smf(1, 480, {Track().Tempo(0, 500000).Tempo(960, 250000).End(0),
+                                           Track().Note(0, 60, 960).Note(0, 62, 1920).End(0)}));
+  const std::string chords = Scratch(".mld");
+  testing::WriteBytes(chords, mld_test::MldFile(1, {}, {test_support::Cat({mld_test::Meta(0, 0xC5, 90),
+                                                                          mld_test::NoteEv(0, 0, 12, 200),
+                                                                          mld_test::NoteEv(0, 1, 16, 100),
+                                                                          mld_test::NoteEv(0, 2, 19, 150),
+                                                                          mld_test::EndEv(200)})}));
+  for (const std::string& path : {tempos, chords, std::string(TONBO_SOURCE_DIR) + "/examples/two_tracks.mml"}) {
+    ASSERT_TRUE(cli::ReadMelody(player_, read_, path)) << path;
+    MidiSong song;
+    ASSERT_EQ(ParseMidiSong(player_.output(), 48000, song), "") << path;
+    int64_t notes = 0;
+    for (const MidiEvent& e : song.events) notes += (e.status & 0xF0) == 0x90 && e.data2 > 0;
+    auto info = cli::MakeConverter(read_);
+    cli::MelodyRead read;
+    ASSERT_TRUE(cli::ReadMelody(*info, read_, path, &read));
+    const cli::HeardFigures heard = cli::MeasureWhole(*info, read.sourceType);
+    EXPECT_EQ(heard.notes, notes) << path;
+    EXPECT_NEAR(heard.seconds * 1000, double(song.lengthMs), 1.0) << path;
+  }
 }
 
 TEST_F(SoundCommands, PlayPlaysTheMelodiesOneAfterAnother) {

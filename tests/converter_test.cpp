@@ -3,8 +3,11 @@
 // Inputs are X-PmailDX bytes, WAM files and the editor's own part.
 #include "core/converter.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <sys/resource.h>
 #include <stdlib.h>
 
@@ -13,10 +16,15 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/editor_part.h"
+#include "core/format_table.h"
+#include "core/smf_reader.h"
 #include "core/stream_items.h"
+#include "formats/mail_base64.h"
+#include "tests/imelody_fixtures.h"
 #include "tests/test_support.h"
 
 namespace tonbo {
@@ -73,13 +81,22 @@ TEST(SourceTypeFromPath, FoldersAndMissingPathsAreMinusTwo) {
   }
 }
 
-TEST(SourceTypeFromPath, TheClipboardIsATextFileThatNeedNotExist) {
+TEST(SourceTypeFromPath, TheClipboardIsATextInputOfItsOwnAndClipTxtAPath) {
   ASSERT_FALSE(fs::exists("clip.txt"));
   const Converter editor(Program::Editor), player(Program::Player);
-  for (const char* p : {"clip.txt", "CLIP.TXT", "Clip.Txt"}) {
-    EXPECT_EQ(editor.SourceTypeFromPath(p), 0) << p;
-    EXPECT_EQ(player.SourceTypeFromPath(p), 8) << p;  // "txtfileas" 3 by default
+  EXPECT_EQ(editor.SourceTypeFromPath(kClipboardInput), 0);
+  EXPECT_EQ(player.SourceTypeFromPath(kClipboardInput), 8);  // "txtfileas" 3 by default
+  for (const char* p : {"clip.txt", "CLIP.TXT"}) {
+    EXPECT_EQ(editor.SourceTypeFromPath(p), -2) << p;  // a missing file like any other
+    EXPECT_EQ(player.SourceTypeFromPath(p), -2) << p;
   }
+}
+
+TEST(SourceTypeFromPath, ThePlayerReadsM3u8PlayListsLikeM3u) {
+  TempDir dir;
+  const std::string p = dir.Write("list.M3U8", {1});
+  EXPECT_EQ(Converter(Program::Player).SourceTypeFromPath(p), kSourcePlayList);
+  EXPECT_EQ(Converter(Program::Editor).SourceTypeFromPath(p), kSourceUnknown);
 }
 
 TEST(SourceTypeFromPath, ThePlayerReadsTextFilesAsItsSettingSays) {
@@ -89,7 +106,7 @@ TEST(SourceTypeFromPath, ThePlayerReadsTextFilesAsItsSettingSays) {
   for (auto [setting, type] : {std::pair{1, 2}, {2, 4}, {3, 8}, {0, 0}, {4, 0}, {-1, 0}}) {
     player.TxtFileAs = setting;
     EXPECT_EQ(player.SourceTypeFromPath(p), type) << setting;
-    EXPECT_EQ(player.SourceTypeFromPath("clip.txt"), type) << setting;
+    EXPECT_EQ(player.SourceTypeFromPath(kClipboardInput), type) << setting;
   }
   EXPECT_EQ(Converter(Program::Editor).SourceTypeFromPath(p), 0);
 }
@@ -225,7 +242,7 @@ TEST_F(EditorConverter, AnUnwritableOutputFailsAndLeavesTheOldFile) {
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.error.find("cannot write"), std::string::npos) << r.error;
   }
-  EXPECT_EQ(ReadFile(out), (Bytes{'k', 'e', 'e', 'p'}));
+  EXPECT_EQ(test_support::ReadFile(out), (Bytes{'k', 'e', 'e', 'p'}));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / ""), {}), 1) << "the temporary file is left";
 
   EXPECT_FALSE(conv.ConvertMelody("", dir / "no/such/folder.mid", 20, 5).ok);
@@ -260,33 +277,81 @@ TEST(Converter, UnreadableInputFailsAndKeepsReloadInput) {
   }
 }
 
-TEST(Converter, TheClipboardTextIsReadAsClipTxt) {
+TEST(Converter, TheClipboardTextIsReadAsItsOwnInput) {
   FakeClipboard clip(kDat);
   Converter player(Program::Player);
   player.SetClipboard(&clip);
   TempDir dir;
-  ASSERT_TRUE(player.ConvertForPlayer("CLIP.TXT", dir / "out.mid", 10, 5));
+  ASSERT_TRUE(player.ConvertForPlayer(kClipboardInput, dir / "out.mid", 10, 5));
   EXPECT_EQ(clip.reads, 1);
   const std::vector<Sound> notes{{60, 240}, {64, 240}, {68, 240}};
   EXPECT_EQ(Sounds(player.stream()), notes);
 
   // A second load without ReloadInput writes the same stream again.
-  ASSERT_TRUE(player.ConvertForPlayer("CLIP.TXT", dir / "out.mid", 10, 5));
+  ASSERT_TRUE(player.ConvertForPlayer(kClipboardInput, dir / "out.mid", 10, 5));
   EXPECT_EQ(clip.reads, 1);
   EXPECT_EQ(Sounds(player.stream()), notes);
+}
+
+TEST(Converter, AFileNamedClipTxtIsAFile) {
+  TempDir dir;
+  dir.Write("clip.txt", kDat);
+  const fs::path before = fs::current_path();
+  fs::current_path(dir / "");
+  FakeClipboard clip(std::nullopt);
+  Converter player(Program::Player);
+  player.SetClipboard(&clip);
+  const ConvertResult r = player.ConvertForPlayer("clip.txt", std::nullopt, 10, 5);
+  fs::current_path(before);
+  ASSERT_TRUE(r) << r.error;
+  EXPECT_EQ(clip.reads, 0);
+  EXPECT_EQ(Sounds(player.stream()).size(), 3u);
+}
+
+TEST(Converter, TheProgramsReadOnlyRegularFilesAndTonboReadsAFifo) {
+  TempDir dir;
+  const std::string fifo = dir / "pipe.dat";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  Converter programs(Program::Player);
+  programs.RegularFilesOnly = true;
+  const ConvertResult refused = programs.ConvertForPlayer(fifo, std::nullopt, 10, 5);
+  EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(refused.io.problem, IoProblem::NotRegularFile);
+
+  std::thread writer([&] {
+    const int fd = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    EXPECT_EQ(::write(fd, kDat.data(), kDat.size()), ssize_t(kDat.size()));
+    ::close(fd);
+  });
+  Converter tonbo(Program::Player);
+  const ConvertResult read = tonbo.ConvertForPlayer(fifo, std::nullopt, 10, 5);
+  writer.join();
+  ASSERT_TRUE(read) << read.error;
+  EXPECT_EQ(Sounds(tonbo.stream()).size(), 3u);
+}
+
+TEST(Converter, AFailedReadCarriesItsKind) {
+  TempDir dir;
+  Converter player(Program::Player);
+  const ConvertResult missing = player.ConvertForPlayer(dir / "gone.dat", std::nullopt, 10, 5);
+  EXPECT_EQ(missing.io.problem, IoProblem::System);
+  EXPECT_EQ(missing.io.code, ENOENT);
+  const ConvertResult empty = player.ConvertForPlayer(dir.Write("empty.dat", Bytes{}), std::nullopt, 10, 5);
+  EXPECT_EQ(empty.io.problem, IoProblem::Empty);
 }
 
 TEST(Converter, NoTextOnTheClipboardFailsAndEmptyTextIsAnEmptyMelody) {
   FakeClipboard none(std::nullopt), empty(Bytes{});
   Converter player(Program::Player);
   player.SetClipboard(&none);
-  EXPECT_FALSE(player.ConvertForPlayer("clip.txt", std::nullopt, 10, 5).ok);
+  EXPECT_FALSE(player.ConvertForPlayer(kClipboardInput, std::nullopt, 10, 5).ok);
   EXPECT_TRUE(player.ReloadInput);
   Converter unattached(Program::Player);
-  EXPECT_FALSE(unattached.ConvertForPlayer("clip.txt", std::nullopt, 10, 5).ok);
+  EXPECT_FALSE(unattached.ConvertForPlayer(kClipboardInput, std::nullopt, 10, 5).ok);
 
   player.SetClipboard(&empty);
-  ASSERT_TRUE(player.ConvertForPlayer("clip.txt", std::nullopt, 10, 5));
+  ASSERT_TRUE(player.ConvertForPlayer(kClipboardInput, std::nullopt, 10, 5));
   EXPECT_TRUE(Sounds(player.stream()).empty());
   EXPECT_EQ(player.stream().Tempo(), 120);
 }
@@ -298,7 +363,7 @@ TEST(Converter, ThePlayerPassesAMidiFileThroughByteForByte) {
   const std::string out = dir / "tmp.mid";
   Converter player(Program::Player);
   ASSERT_TRUE(player.ConvertForPlayer(in, out, player.SourceTypeFromPath(in), 5));
-  EXPECT_EQ(ReadFile(out), midi);
+  EXPECT_EQ(test_support::ReadFile(out), midi);
 }
 
 TEST(Converter, ThePlayerWritesTheLastStreamAgainWithoutReading) {
@@ -310,6 +375,22 @@ TEST(Converter, ThePlayerWritesTheLastStreamAgainWithoutReading) {
   // other type do not matter.
   ASSERT_TRUE(player.ConvertForPlayer(dir / "missing.wam", std::nullopt, 7, 5));
   EXPECT_EQ(BytesOf(player.stream().view()), stream);
+}
+
+TEST(Converter, IMelodyMailTextOnTheClipboardPlaysWhole) {
+  using namespace mld_test;
+  const Bytes file = MldFile(1, {}, {Cat({Meta(0, 0xC3, 120), NoteEv(0, 0, 12, 48), NoteEv(0, 0, 16, 48),
+                                          NoteEv(0, 1, 24, 24), EndEv(48)})});
+  FixedBuffer mail(2 * file.size() + 10);
+  EncodeMailBase64(file, mail);
+  FakeClipboard clip(Bytes(mail.view().begin(), mail.view().end()));
+  Converter player(Program::Player);
+  player.SetClipboard(&clip);
+  ASSERT_TRUE(player.ConvertForPlayer(kClipboardInput, std::nullopt, 8, 5));
+  EXPECT_TRUE(player.WroteWholeReading());
+  SmfFile smf;
+  ASSERT_EQ(ReadSmf(player.output(), smf), "");
+  EXPECT_EQ(smf.notes, 3);  // the chord's two notes and the other channel's
 }
 
 }  // namespace

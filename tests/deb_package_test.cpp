@@ -1,15 +1,23 @@
-// The Debian package that install_fixture.sh built with cpack: its control
-// fields declare what the programs need at run time, it holds exactly what
-// `cmake --install` installs, and it installs into a throw-away root (dpkg
+// The Debian package that install_fixture.sh built with cpack from the
+// release build: its control fields declare what the programs need at run
+// time and whom to ask, it holds exactly what `cmake --install` installs,
+// with the licence, the changelog and the README in its doc folder, its
+// programs are hardened and stripped, lintian finds nothing but the one
+// documented override, and it installs into a throw-away root (dpkg
 // --root), runs from there, and is purged without leaving a file behind.
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/test_support.h"
 #include "tests/xvfb_support.h"
@@ -32,6 +40,30 @@ std::string Package() {
   return "";
 }
 
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::stringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The package's files, unpacked into a folder of their own.
+class Unpacked {
+ public:
+  Unpacked() { ok_ = Shell("dpkg-deb -x '" + Package() + "' '" + (dir_ / "root") + "'").status == 0; }
+  bool ok() const { return ok_; }
+  std::string operator/(const std::string& path) const { return dir_ / ("root/" + path); }
+
+ private:
+  TempDir dir_;
+  bool ok_ = false;
+};
+
 std::string Field(const std::string& name) {
   return Trimmed(Shell("dpkg-deb -f " + Quoted(Package()) + " " + name).text);
 }
@@ -51,6 +83,110 @@ TEST(DebPackage, IsNamedAfterTheProjectVersionAndThisMachine) {
   EXPECT_EQ(Field("Architecture"), Trimmed(Shell("dpkg --print-architecture").text));
   EXPECT_EQ(fs::path(Package()).filename().string(),
             "tonbo_" TONBO_VERSION "_" + Field("Architecture") + ".deb");
+}
+
+TEST(DebPackage, NamesTheDevelopersAtAnExampleAddressAsItsMaintainer) {
+  ASSERT_FALSE(Package().empty());
+  const std::string maintainer = Field("Maintainer");
+  const std::string name = "The tonbo developers <";
+  ASSERT_EQ(maintainer.rfind(name, 0), 0u) << maintainer;
+  ASSERT_EQ(maintainer.back(), '>') << maintainer;
+  // A domain reserved for examples (RFC 2606): no one's mailbox.
+  const std::string address = maintainer.substr(name.size(), maintainer.size() - name.size() - 1);
+  const std::string host = address.substr(address.find('@') + 1);
+  EXPECT_TRUE(host == "example.org" || host == "example.com" || host == "example.net") << maintainer;
+}
+
+TEST(DebPackage, HoldsTheLicenceTheChangelogAndTheReadme) {
+  ASSERT_FALSE(Package().empty());
+  Unpacked root;
+  ASSERT_TRUE(root.ok());
+  const std::string doc = root / "usr/share/doc/tonbo";
+
+  // The machine-readable copyright file: every file under the licence of
+  // LICENSE, its text given whole.
+  const std::vector<std::string> copyright = LinesOf(ReadText(doc + "/copyright"));
+  ASSERT_FALSE(copyright.empty());
+  EXPECT_EQ(copyright[0], "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/");
+  const auto files = std::find(copyright.begin(), copyright.end(), "Files: *");
+  ASSERT_NE(files, copyright.end());
+  const auto licence = std::find(files, copyright.end(), "License: Expat");
+  ASSERT_NE(licence, copyright.end()) << "the files' licence is not Expat (MIT)";
+  const auto text = std::find(licence + 1, copyright.end(), "License: Expat");
+  ASSERT_NE(text, copyright.end()) << "no paragraph with the licence's text";
+  std::string given;
+  for (auto line = text + 1; line != copyright.end() && !line->empty() && (*line)[0] == ' '; ++line)
+    given += (*line == " ." ? "" : line->substr(1)) + "\n";
+  const std::string license = ReadText(TONBO_SOURCE_DIR "/LICENSE");
+  ASSERT_GT(given.size(), 500u) << given;
+  EXPECT_NE(license.find(given), std::string::npos) << "the copyright file's licence is not LICENSE's:\n" << given;
+
+  // The changelog, as dpkg reads it: this version's history.
+  TempDir dir;
+  const std::string changelog = dir / "changelog";
+  ASSERT_EQ(Shell("zcat '" + doc + "/changelog.gz' >'" + changelog + "'").status, 0);
+  EXPECT_EQ(Trimmed(Shell("dpkg-parsechangelog -l '" + changelog + "' -S Version").text), TONBO_VERSION);
+  EXPECT_EQ(Trimmed(Shell("dpkg-parsechangelog -l '" + changelog + "' -S Maintainer").text), Field("Maintainer"));
+
+  EXPECT_EQ(ReadText(doc + "/README.md"), ReadText(TONBO_SOURCE_DIR "/README.md"));
+}
+
+bool IsElf(const fs::path& path) {
+  char magic[4] = {};
+  std::ifstream(path, std::ios::binary).read(magic, 4);
+  return std::string_view(magic, 4) == "\x7f" "ELF";
+}
+
+// The ELF files of the package: its programs and helpers.
+std::vector<std::string> Programs(const Unpacked& root) {
+  std::vector<std::string> programs;
+  for (const char* folder : {"usr/bin", "usr/libexec/tonbo"}) {
+    if (!fs::exists(root / folder)) continue;
+    for (const auto& entry : fs::directory_iterator(root / folder))
+      if (IsElf(entry.path())) programs.push_back(entry.path());
+  }
+  return programs;
+}
+
+TEST(DebPackage, ProgramsAreHardenedAndStripped) {
+  ASSERT_FALSE(Package().empty());
+  Unpacked root;
+  ASSERT_TRUE(root.ok());
+  const std::vector<std::string> programs = Programs(root);
+  EXPECT_TRUE(std::find(programs.begin(), programs.end(), root / "usr/bin/tonbo") != programs.end());
+  for (const std::string& program : programs) {
+    // PIE, stack protector, fortified functions, relro and bind-now: the
+    // hardening dpkg-buildflags gives. (Control-flow protection is not
+    // among its flags on Debian 12.)
+    const auto check = Shell("hardening-check --nocfprotection '" + program + "' 2>&1");
+    EXPECT_EQ(check.status, 0) << check.text;
+    const auto sections = Shell("readelf -S -W '" + program + "' 2>&1");
+    EXPECT_EQ(sections.status, 0) << sections.text;
+    EXPECT_EQ(sections.text.find(" .comment "), std::string::npos) << program;
+    EXPECT_EQ(sections.text.find(" .symtab "), std::string::npos) << program << " is not stripped";
+  }
+}
+
+TEST(DebPackage, LintianFindsNothingButTheDocumentedOverride) {
+  ASSERT_FALSE(Package().empty());
+  const std::string command = "lintian -EvIL +pedantic --show-overrides " +
+                              std::string(geteuid() == 0 ? "--allow-root " : "") + Quoted(Package()) + " 2>&1";
+  const auto r = Shell(command);
+  EXPECT_EQ(r.status, 0) << r.text;
+  // lintian shows an override with its comment, each comment line as "N:".
+  std::vector<std::string> comment;
+  for (const std::string& line : LinesOf(ReadText(TONBO_SOURCE_DIR "/resources/package/lintian-overrides")))
+    if (line.rfind("# ", 0) == 0) comment.push_back("N: " + line.substr(2));
+  ASSERT_FALSE(comment.empty()) << "the override has no reason";
+  int overridden = 0;
+  for (const std::string& line : LinesOf(r.text)) {
+    if (line.rfind("O: tonbo: national-encoding [usr/share/tonbo/examples/", 0) == 0) {
+      ++overridden;
+    } else {
+      EXPECT_TRUE(std::find(comment.begin(), comment.end(), line) != comment.end()) << "lintian: " << line;
+    }
+  }
+  EXPECT_GT(overridden, 0) << r.text;
 }
 
 TEST(DebPackage, DependsOnWhatTheProgramsLoadAndRead) {
@@ -85,9 +221,9 @@ TEST(DebPackage, HoldsWhatTheInstallationInstalls) {
   for (const std::string& f : FilesBelow(kInstall + "/prefix"))
     if (!IsDatabase(f)) installed.insert("usr/" + f);
   ASSERT_FALSE(installed.empty());
-  TempDir dir;
-  ASSERT_EQ(Shell("dpkg-deb -x " + Quoted(Package()) + " " + Quoted(dir / "root")).status, 0);
-  EXPECT_EQ(FilesBelow(dir / "root"), installed);
+  Unpacked root;
+  ASSERT_TRUE(root.ok());
+  EXPECT_EQ(FilesBelow(root / ""), installed);
 }
 
 TEST(DebPackage, InstallsIntoAThrowAwayRootAndPurgesWithoutLeftovers) {

@@ -6,7 +6,6 @@
 #include <filesystem>
 
 #include "core/text_encoding.h"
-#include "editor/command_line_open.h"
 #include "test_support.h"
 
 namespace tonbo {
@@ -54,7 +53,7 @@ TEST(OpenIntoEditor, FilesThatGiveNoMelodyOpenAsAnEmptyPartSilently) {
       {"no melody in it", dir.WriteText("junk.mid", "not a midi file"), "PIKOLA[junk.mid]", false, dir / "junk.mid"},
       {"unknown extension", dir.WriteText("notes.txt", Demo()), "PIKOLA", false, dir / "notes.txt"},
       {"play list", dir.WriteText("list.m3u", "a.mml\n"), "PIKOLA", false, dir / "list.m3u"},
-      {"a folder", dir / "a folder.mml", "PIKOLA[a folder.mml]", true, ""},
+      {"a folder", dir / "a folder.mml", "PIKOLA", true, ""},
   };
   for (const Case& c : cases) {
     Editor e;
@@ -81,41 +80,6 @@ TEST(OpenIntoEditor, TheErrorNamesTheFileAndTheReason) {
   const std::string error = e.Open(dir / "x.mld").error;
   EXPECT_NE(error.find(dir / "x.mld"), std::string::npos) << error;
   EXPECT_NE(error.find("フォルダ"), std::string::npos) << error;
-}
-
-std::string FromCommandLine(std::vector<std::string> args) {
-  args.insert(args.begin(), "pikola");
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  const Converter converter(Program::Editor);
-  return CommandLinePath(int(argv.size()), argv.data(), converter);
-}
-
-TEST(CommandLineOpen, Candidates) {
-  TempDir dir;
-  std::filesystem::create_directory(dir / "My Documents");
-  std::filesystem::create_directory(dir / "folder.mml");
-  const std::string spaced = dir.WriteText("My Documents/a b.mml", Demo());
-  const std::string unknown = dir.WriteText("notes.xyz", "x");
-  const std::string list = dir.WriteText("list.m3u", "");
-  const std::string plain = dir.WriteText("My", "x");  // an existing file of no known type
-  struct Case {
-    const char* name;
-    std::vector<std::string> args;
-    std::string found;
-  } cases[] = {
-      {"nothing", {}, ""},
-      {"one argument holding spaces", {spaced}, spaced},
-      {"an unquoted path with spaces", {dir / "My", "Documents/a", "b.mml"}, spaced},
-      {"one argument naming a file of unknown type", {unknown}, unknown},
-      {"a file of unknown type and more", {unknown, "x"}, ""},
-      {"a play list", {list, "more"}, list},
-      {"a missing file", {dir / "gone.mml"}, ""},
-      {"a folder", {dir / "folder.mml"}, ""},
-      {"two files: the first is taken", {list, spaced}, list},
-  };
-  for (const Case& c : cases) EXPECT_EQ(FromCommandLine(c.args), c.found) << c.name;
-  EXPECT_EQ(plain, dir / "My");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The file commands' prompts as Qt windows: the open and save dialogs set
 // up from their requests, the filter chosen in a save dialog giving a typed
-// name its extension, the overwrite question, and the error box.
+// name its extension, the questions before a file is replaced, and the
+// error box.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -121,26 +122,94 @@ TEST(SaveDialog, TheChosenFilterGivesATypedNameItsExtension) {
   EXPECT_EQ(prompts.AskSaveName(MozioSave(dir.File(""))).path, dir.File("tune.mel"));
 }
 
-TEST(SaveDialog, AnExistingFileIsReplacedOnlyWhenConfirmed) {
+// The save dialog leaves the question about a file that exists to the
+// file commands, which know where a link leads and whether it may be
+// written.
+TEST(SaveDialog, ReturnsAnExistingFileWithoutAskingItself) {
   TempDir dir;
   const std::string existing = dir.WriteText("song.mmd", "old");
   EditorFilePrompts prompts(nullptr);
-  for (bool replace : {false, true}) {
-    WhenModalOpens([replace](QWidget* dialog) {
-      WhenModalOpens([replace, dialog](QWidget* question) {
-        auto* box = qobject_cast<QMessageBox*>(question);
-        ASSERT_NE(box, nullptr) << "no overwrite question";
-        box->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
-        // Not replacing leaves the save dialog open; then it is cancelled.
-        if (!replace) QTimer::singleShot(0, dialog, [dialog] { static_cast<QDialog*>(dialog)->reject(); });
-      });
-      TypeNameAndEnter(dialog, QStringLiteral("song"));
+  WhenModalOpens([](QWidget* dialog) { TypeNameAndEnter(dialog, QStringLiteral("song")); });
+  const SaveAnswer answer = prompts.AskSaveName(MozioSave(dir.File("")));
+  EXPECT_TRUE(answer.confirmed);
+  EXPECT_EQ(answer.path, existing);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// The buttons of a message box by their texts, and the default's.
+QStringList ButtonTexts(QMessageBox* box) {
+  QStringList texts;
+  for (QAbstractButton* b : box->buttons()) texts << b->text();
+  texts.sort();
+  return texts;
+}
+
+TEST(ReplaceQuestion, AsksYesOrNoWithNoTheDefaultAndSaysOnlyOkForAProtectedFile) {
+  EditorFilePrompts prompts(nullptr);
+  struct Case {
+    bool canReplace;
+    const char* press;  // the button pressed; "" for Escape
+    bool replaced;
+  } cases[] = {{true, "はい", true}, {true, "いいえ", false}, {true, "", false}, {false, "OK", false}};
+  for (const Case& c : cases) {
+    QStringList buttons;
+    QString caption, text, preset;
+    WhenModalOpens([&](QWidget* w) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      ASSERT_NE(box, nullptr);
+      caption = box->windowTitle();
+      text = box->text();
+      buttons = ButtonTexts(box);
+      if (box->defaultButton()) preset = box->defaultButton()->text();
+      if (!*c.press) {
+        QTest::keyClick(box, Qt::Key_Escape);
+        return;
+      }
+      for (QAbstractButton* b : box->buttons())
+        if (b->text() == Q(c.press)) b->click();
     });
-    const SaveAnswer answer = prompts.AskSaveName(MozioSave(dir.File("")));
-    EXPECT_EQ(answer.confirmed, replace);
-    if (replace) {
-      EXPECT_EQ(answer.path, existing);
+    EXPECT_EQ(prompts.AskReplace("「/tmp/a.mml」はすでにあります。", c.canReplace), c.replaced) << c.press;
+    EXPECT_EQ(caption, Q("上書きの確認"));
+    EXPECT_EQ(text, Q("「/tmp/a.mml」はすでにあります。"));
+    if (c.canReplace) {
+      EXPECT_EQ(buttons, QStringList({Q("いいえ"), Q("はい")}));
+      EXPECT_EQ(preset, Q("いいえ"));
+    } else {
+      EXPECT_EQ(buttons, QStringList({Q("OK")}));
     }
+  }
+}
+
+TEST(SaveOverQuestion, OffersSaveSaveAsAndCancelWithSaveAsTheDefault) {
+  EditorFilePrompts prompts(nullptr);
+  struct Case {
+    const char* press;  // "" for Escape, "Return" for the default
+    SaveOverAnswer answer;
+  } cases[] = {{"保存", SaveOverAnswer::Save},
+               {"別名で保存", SaveOverAnswer::SaveAs},
+               {"キャンセル", SaveOverAnswer::Cancel},
+               {"", SaveOverAnswer::Cancel},
+               {"Return", SaveOverAnswer::SaveAs}};
+  for (const Case& c : cases) {
+    QStringList buttons;
+    QString caption;
+    WhenModalOpens([&](QWidget* w) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      ASSERT_NE(box, nullptr);
+      caption = box->windowTitle();
+      buttons = ButtonTexts(box);
+      if (!*c.press) {
+        QTest::keyClick(box, Qt::Key_Escape);
+      } else if (std::string(c.press) == "Return") {
+        QTest::keyClick(box, Qt::Key_Return);
+      } else {
+        for (QAbstractButton* b : box->buttons())
+          if (b->text() == Q(c.press)) b->click();
+      }
+    });
+    EXPECT_EQ(prompts.AskSaveOver("「a.mml」に上書き保存すると…"), c.answer) << c.press;
+    EXPECT_EQ(caption, Q("上書き保存"));
+    EXPECT_EQ(buttons, QStringList({Q("キャンセル"), Q("保存"), Q("別名で保存")}));
   }
 }
 

@@ -2,7 +2,11 @@
 // and export of the part through its settings and save dialogs (answered
 // here) to a file that reads back as the part.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <sys/resource.h>
 
 #include <filesystem>
@@ -17,6 +21,7 @@
 #include "core/text_encoding.h"
 #include "editor/document_files.h"
 #include "editor/file_commands.h"
+#include "editor/scan_codes.h"
 #include "test_support.h"
 
 namespace tonbo {
@@ -40,15 +45,29 @@ class ScriptedPrompts : public FileCommandPrompts {
     saves.push_back(request);
     return save(request);
   }
+  bool AskReplace(const std::string& text, bool canReplace) override {
+    replaceQuestions.push_back(text);
+    replaceable.push_back(canReplace);
+    return canReplace && replace;
+  }
+  SaveOverAnswer AskSaveOver(const std::string& text) override {
+    saveOverQuestions.push_back(text);
+    return saveOver;
+  }
   void ShowError(const std::string& text) override { errors.push_back(text); }
 
   std::optional<std::string> openAnswer;
   std::function<bool(int, ExportDialogModel&)> settings = [](int, ExportDialogModel&) { return true; };
   std::function<SaveAnswer(const SaveRequest&)> save = [](const SaveRequest&) { return SaveAnswer{}; };
+  bool replace = true;
+  SaveOverAnswer saveOver = SaveOverAnswer::Save;
 
   std::vector<OpenRequest> opens;
   std::vector<int> settingsKinds;
   std::vector<SaveRequest> saves;
+  std::vector<std::string> replaceQuestions;
+  std::vector<bool> replaceable;
+  std::vector<std::string> saveOverQuestions;
   std::vector<std::string> errors;
 };
 
@@ -84,9 +103,10 @@ struct Editor {
   TempDir dir;
   Converter converter{Program::Editor};
   EditorPart part;
-  std::string documentPath;
+  EditorState state;
+  std::string& documentPath = state.DocumentPath;
   ScriptedPrompts prompts;
-  FileCommands commands{converter, part, documentPath, prompts};
+  FileCommands commands{converter, part, state, prompts};
 };
 
 // The notes of a written file as the readers read it back, and its tempo.
@@ -267,8 +287,8 @@ TEST(ExportCommands, SettingsDialogsOpenWithTheEditorsTempo) {
 }
 
 // A file that cannot be written is reported by its name and the system's
-// reason, the file that was there stays as it was, and a failed MML save
-// keeps the document and the title.
+// reason in Japanese, the file that was there stays as it was, and a
+// failed MML save keeps the document and the title.
 TEST(ExportCommands, AFailedWriteIsReportedAndKeepsTheOldFile) {
   Editor e("song.mld");
   const std::string old = e.dir.WriteText("out/old.mml", "OLD");
@@ -295,7 +315,7 @@ TEST(ExportCommands, AFailedWriteIsReportedAndKeepsTheOldFile) {
   ASSERT_EQ(e.prompts.errors.size(), 1u);
   const std::string& text = e.prompts.errors[0];
   EXPECT_NE(text.find(old), std::string::npos) << text;
-  EXPECT_NE(text.find("File too large"), std::string::npos) << text;
+  EXPECT_NE(text.find("理由: ファイルが大きすぎます"), std::string::npos) << text;
   EXPECT_NE(text.find("元のファイルはそのまま残っています"), std::string::npos) << text;
 }
 
@@ -305,7 +325,8 @@ TEST(ExportCommands, AnExportIntoAMissingFolderIsReported) {
   EXPECT_EQ(e.commands.Export(8).outcome, ExportOutcome::Failed);
   ASSERT_EQ(e.prompts.errors.size(), 1u);
   EXPECT_NE(e.prompts.errors[0].find(e.Out("gone/song.mld")), std::string::npos);
-  EXPECT_NE(e.prompts.errors[0].find("No such file or directory"), std::string::npos) << e.prompts.errors[0];
+  EXPECT_NE(e.prompts.errors[0].find("理由: ファイルまたはフォルダが見つかりません"), std::string::npos)
+      << e.prompts.errors[0];
   EXPECT_EQ(e.prompts.errors[0].find("元のファイル"), std::string::npos);  // there was none
 }
 
@@ -321,7 +342,7 @@ struct OpenedEditor {
   ScoreEditor score;
   EditorState state;
   ScriptedPrompts prompts;  // its save dialog is cancelled
-  FileCommands commands{converter, score.part(), state.DocumentPath, prompts};
+  FileCommands commands{converter, score.part(), state, prompts};
 };
 
 std::vector<std::pair<int, int>> Pairs(const ScoreEditor& s) {
@@ -382,6 +403,307 @@ TEST(SaveOverAsMml, AFailedWriteIsReportedAndKeepsTheDocument) {
   ASSERT_EQ(e.prompts.errors.size(), 1u);
   EXPECT_NE(e.prompts.errors[0].find(dir / "no such folder/a.mml"), std::string::npos) << e.prompts.errors[0];
   EXPECT_EQ(e.state.DocumentPath, dir / "no such folder/a.mmlc");
+}
+
+// ---------------------------------------------------------------------------
+// Files that hold more than the part
+
+// The MML text of `n` sixteenth notes in the editor's range.
+std::string ManyNotes(int n) {
+  std::string text = "T120{L16 O7 ";
+  for (int i = 0; i < n; ++i) text += "cdefgab"[i % 7];
+  return text + "}";
+}
+
+struct FullerFile {
+  const char* name;
+  std::string bytes;
+  const char* line;  // what the question names
+};
+
+const FullerFile kFullerFiles[] = {
+    {"two tracks", "T120{L4 O7 cdef}{L4 O6 cegc}", "・2 トラック目（音符 4 個）"},
+    {"4508 notes", ManyNotes(4508), "・2048 個より後の音符 2460 個"},
+    {"pitches out of range", "T120{L4 O3 cdefgab}", "・元の音の高さ（3 オクターブ上げて入れました）"},
+    {"instruments", "T120{@24 V100 L4 O7 cdef}", "・音色と音量の指定"},
+};
+
+// Opened, edited (the first note deleted) and saved over with each answer;
+// the file read back.
+TEST(SaveOverAFileThatHoldsMore, AsksFirstAndEachAnswerDoesWhatItSays) {
+  for (const FullerFile& f : kFullerFiles)
+    for (SaveOverAnswer answer : {SaveOverAnswer::Save, SaveOverAnswer::SaveAs, SaveOverAnswer::Cancel}) {
+      const std::string what = std::string(f.name) + ", answer " + std::to_string(int(answer));
+      TempDir dir;
+      const std::string path = dir.WriteText("tune.mml", f.bytes);
+      OpenedEditor e;
+      e.Open(path);
+      e.score.KeyDown(scan::kDelete);
+      const auto part = Pairs(e.score);
+      e.prompts.saveOver = answer;
+      e.prompts.save = [&](const SaveRequest&) { return SaveAnswer{true, dir / "copy.mml"}; };
+
+      const ExportResult r = e.commands.Export(ExportKindOfCommand(5));
+
+      ASSERT_EQ(e.prompts.saveOverQuestions.size(), 1u) << what;
+      const std::string& question = e.prompts.saveOverQuestions[0];
+      EXPECT_NE(question.find("「" + path + "」に上書き保存すると"), std::string::npos) << question;
+      EXPECT_NE(question.find(f.line), std::string::npos) << question;
+      const std::string written = answer == SaveOverAnswer::Save ? path : dir / "copy.mml";
+      if (answer == SaveOverAnswer::Cancel) {
+        EXPECT_EQ(r.outcome, ExportOutcome::Cancelled) << what;
+        EXPECT_TRUE(e.prompts.saves.empty()) << what;
+        EXPECT_EQ(test_support::ReadText(path), f.bytes) << what;
+        EXPECT_FALSE(fs::exists(dir / "copy.mml")) << what;
+        EXPECT_EQ(e.state.DocumentPath, path) << what;
+        EXPECT_TRUE(e.state.DocumentLeftOut.Any()) << what;
+        continue;
+      }
+      EXPECT_EQ(r.outcome, ExportOutcome::Written) << what;
+      EXPECT_EQ(r.path, written) << what;
+      // 別名で保存 asks for a name as a new MML document does, proposing
+      // the document's; the file the part came from stays whole.
+      if (answer == SaveOverAnswer::SaveAs) {
+        ASSERT_EQ(e.prompts.saves.size(), 1u) << what;
+        EXPECT_EQ(e.prompts.saves[0].fileName, "tune.mml") << what;
+        EXPECT_EQ(test_support::ReadText(path), f.bytes) << what;
+      } else {
+        EXPECT_TRUE(e.prompts.saves.empty()) << what;
+      }
+      EXPECT_EQ(e.state.DocumentPath, written) << what;
+      // The file now holds the part, and only the part.
+      OpenedEditor back;
+      back.Open(written);
+      EXPECT_EQ(Pairs(back.score), part) << what;
+      EXPECT_FALSE(back.state.DocumentLeftOut.Any()) << what;
+      // Saving over it again asks nothing more.
+      EXPECT_EQ(e.commands.Export(ExportKindOfCommand(5)).outcome, ExportOutcome::Written) << what;
+      EXPECT_EQ(e.prompts.saveOverQuestions.size(), 1u) << what;
+    }
+}
+
+// An ".mmlc" document is saved as the ".mml" file of its name, which is
+// another file: it is replaced only when the person says so, and never
+// when it is write-protected.
+TEST(SaveOverAsMml, AnMmlcDocumentAsksBeforeReplacingTheMmlFileOfItsName) {
+  struct Case {
+    const char* name;
+    bool present;
+    bool writeProtected;
+    bool replace;
+    ExportOutcome outcome;
+  } cases[] = {
+      {"no x.mml", false, false, false, ExportOutcome::Written},
+      {"x.mml kept", true, false, false, ExportOutcome::Cancelled},
+      {"x.mml replaced", true, false, true, ExportOutcome::Written},
+      {"x.mml write-protected", true, true, true, ExportOutcome::Cancelled},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    OpenedEditor e;
+    e.Open(dir.WriteText("x.mmlc", "T120{L4 O7 cdef}"));
+    const std::string mml = dir / "x.mml";
+    if (c.present) dir.WriteText("x.mml", "OTHER");
+    if (c.writeProtected) fs::permissions(mml, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    e.prompts.replace = c.replace;
+    const ExportResult r = e.commands.Export(ExportKindOfCommand(5));
+    EXPECT_EQ(r.outcome, c.outcome) << c.name;
+    EXPECT_TRUE(e.prompts.saves.empty()) << c.name;
+    EXPECT_TRUE(e.prompts.saveOverQuestions.empty()) << c.name;
+    ASSERT_EQ(e.prompts.replaceQuestions.size(), c.present ? 1u : 0u) << c.name;
+    if (c.present) {
+      const std::string& q = e.prompts.replaceQuestions[0];
+      EXPECT_NE(q.find("「" + mml + "」はすでにあります。"), std::string::npos) << q;
+      EXPECT_EQ(q.find("書き込み禁止") != std::string::npos, c.writeProtected) << q;
+      EXPECT_EQ(e.prompts.replaceable[0], !c.writeProtected) << c.name;
+    }
+    const bool written = c.outcome == ExportOutcome::Written;
+    EXPECT_EQ(test_support::ReadText(mml) == "OTHER", c.present && !written) << c.name;
+    EXPECT_EQ(e.state.DocumentPath, written ? mml : dir / "x.mmlc") << c.name;
+    EXPECT_TRUE(e.prompts.errors.empty()) << c.name;
+  }
+}
+
+// The save dialog leaves a file that exists to the question, which names
+// the file a link leads to; "いいえ" goes back to the dialog at that name.
+TEST(ExportCommands, AnExistingFileIsReplacedOnlyAfterTheQuestion) {
+  Editor e;
+  const std::string old = e.dir.WriteText("out/song.mid", "OLD");
+  const std::string real = e.dir.WriteText("out/real.mid", "OLD");
+  fs::create_symlink(real, e.Out("link.mid"));
+  std::vector<std::string> answers;
+  e.prompts.save = [&](const SaveRequest&) {
+    if (answers.empty()) return SaveAnswer{};
+    const std::string next = answers.front();
+    answers.erase(answers.begin());
+    return SaveAnswer{true, next};
+  };
+
+  answers = {old};
+  e.prompts.replace = false;
+  EXPECT_EQ(e.commands.Export(5).outcome, ExportOutcome::Cancelled);
+  ASSERT_EQ(e.prompts.saves.size(), 2u);
+  EXPECT_EQ(e.prompts.saves[1].folder, e.Out());
+  EXPECT_EQ(e.prompts.saves[1].fileName, "song.mid");
+  ASSERT_EQ(e.prompts.replaceQuestions.size(), 1u);
+  EXPECT_EQ(e.prompts.replaceQuestions[0], "「" + old + "」はすでにあります。\n\n置き換えますか?");
+  EXPECT_EQ(test_support::ReadText(old), "OLD");
+
+  answers = {e.Out("link.mid")};
+  e.prompts.replace = true;
+  EXPECT_EQ(e.commands.Export(5).outcome, ExportOutcome::Written);
+  EXPECT_EQ(e.prompts.replaceQuestions.back(), "「" + real + "」はすでにあります。\n\n置き換えますか?");
+  EXPECT_TRUE(fs::is_symlink(e.Out("link.mid")));
+  EXPECT_EQ(test_support::ReadText(real).substr(0, 4), "MThd");
+}
+
+// A save that would replace the document's own file names what that file
+// would lose; a folder or a FIFO is never written.
+TEST(ExportCommands, TheQuestionNamesWhatTheDocumentsFileWouldLoseAndOnlyFilesAreWritten) {
+  TempDir dir;
+  OpenedEditor e;
+  const std::string path = dir.WriteText("two.mml", kFullerFiles[0].bytes);
+  e.Open(path);
+  e.prompts.replace = false;
+  int dialogs = 0;
+  e.prompts.save = [&](const SaveRequest&) { return ++dialogs == 1 ? SaveAnswer{true, path} : SaveAnswer{}; };
+  EXPECT_EQ(e.commands.Export(ExportKindOfCommand(111)).outcome, ExportOutcome::Cancelled);
+  ASSERT_EQ(e.prompts.replaceQuestions.size(), 1u);
+  EXPECT_EQ(e.prompts.replaceQuestions[0], "「" + path +
+                                               "」はすでにあります。\n\n置き換えると、楽譜に入っていない次の内容がなくなり"
+                                               "ます。\n\n・2 トラック目（音符 4 個）\n\n置き換えますか?");
+
+  ASSERT_EQ(::mkfifo((dir / "fifo.mid").c_str(), 0644), 0);
+  fs::create_directory(dir / "folder.mid");
+  for (const std::string& target : {dir / "fifo.mid", dir / "folder.mid"}) {
+    e.prompts.errors.clear();
+    e.prompts.save = [&](const SaveRequest&) { return SaveAnswer{true, target}; };
+    EXPECT_EQ(e.commands.Export(5).outcome, ExportOutcome::Failed) << target;
+    ASSERT_EQ(e.prompts.errors.size(), 1u) << target;
+    EXPECT_NE(e.prompts.errors[0].find(target), std::string::npos) << e.prompts.errors[0];
+    EXPECT_NE(e.prompts.errors[0].find(target.find("fifo") != std::string::npos ? "通常のファイルではありません"
+                                                                                  : "理由: フォルダです"),
+              std::string::npos)
+        << e.prompts.errors[0];
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Write protection, as a user other than root sees it
+
+// What a child process found wrong, line by line ("" when all held).
+class Findings {
+ public:
+  void Check(bool ok, const std::string& what) {
+    if (!ok) text += what + "\n";
+  }
+  std::string text;
+};
+
+// Runs `body` in a child process as a user other than root (nobody when
+// the tests run as root) and returns what it found.
+std::string AsAnotherUser(const std::function<std::string()>& body) {
+  int fds[2];
+  if (::pipe(fds) != 0) return "no pipe";
+  auto child = [&]() -> int {
+    ::close(fds[0]);
+    const std::string found = body();
+    return ::write(fds[1], found.data(), found.size()) == ssize_t(found.size()) ? 0 : 1;
+  };
+  int status = -1;
+  if (::geteuid() == 0) {
+    const passwd* nobody = ::getpwnam("nobody");
+    if (nobody) status = test_support::RunAs(nobody->pw_uid, child);
+  } else if (const pid_t pid = ::fork(); pid == 0) {
+    ::_exit(child());
+  } else if (pid > 0) {
+    int w = 0;
+    if (::waitpid(pid, &w, 0) == pid && WIFEXITED(w)) status = WEXITSTATUS(w);
+  }
+  ::close(fds[1]);
+  std::string found;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) found.append(buf, std::size_t(n));
+  ::close(fds[0]);
+  return status == 0 ? found : "the child did not run to its end\n" + found;
+}
+
+// Every save and export against a write-protected (0444) file and into a
+// read-only folder: nothing is replaced or made, and the boxes say why, in
+// Japanese, naming the file.
+TEST(WriteProtection, NoSaveOrExportReplacesAProtectedFileOrWritesIntoAReadOnlyFolder) {
+  const std::string found = AsAnotherUser([] {
+    Findings f;
+    const auto readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const auto listable = readOnly | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    for (int command : {5, 111, 101, 105, 106, 107, 108, 109, 165}) {
+      const int kind = ExportKindOfCommand(command);
+      const std::string c = "command " + std::to_string(command) + ": ";
+      // The extension the kind writes, for a file of the name the dialog gives.
+      const std::string ext = kind == kSaveOverMml ? ".mml" : ExportExtension(kind, ExportSettings{});
+      Editor e("doc.mml");
+      e.dir.WriteText("docs/doc.mml", "T120{L4 O7 cdef}");
+      const std::string protectedFile = e.dir.WriteText("out/old" + ext, "OLD");
+      fs::permissions(protectedFile, readOnly);
+      fs::permissions(e.Docs("doc.mml"), readOnly);
+      fs::create_directories(e.dir / "ro");
+      const std::string kept = e.dir.WriteText("ro/kept" + ext, "OLD");
+      fs::permissions(e.dir / "ro", listable);
+
+      // A write-protected file.
+      int dialogs = 0;
+      e.prompts.save = [&](const SaveRequest&) {
+        return ++dialogs == 1 ? SaveAnswer{true, protectedFile} : SaveAnswer{};
+      };
+      ExportResult r = e.commands.Export(kind);
+      if (kind == kSaveOverMml) {
+        // Over its own document: no question, the box.
+        f.Check(r.outcome == ExportOutcome::Failed, c + "the protected document was not refused");
+        f.Check(e.prompts.errors.size() == 1 &&
+                    e.prompts.errors[0] == "ファイルを書き込めませんでした。\n\n" + e.Docs("doc.mml") +
+                                               "\n\n理由: 書き込み禁止のファイルです\n\n元のファイルはそのまま残っています。",
+                c + "the box: " + (e.prompts.errors.empty() ? "none" : e.prompts.errors[0]));
+        f.Check(test_support::ReadText(e.Docs("doc.mml")) == "T120{L4 O7 cdef}", c + "the document changed");
+      } else {
+        f.Check(r.outcome == ExportOutcome::Cancelled, c + "the export went on");
+        f.Check(e.prompts.replaceQuestions.size() == 1 && !e.prompts.replaceable[0] &&
+                    e.prompts.replaceQuestions[0] == "「" + protectedFile +
+                                                         "」はすでにあります。\n\n書き込み禁止のファイルなので、置き換え"
+                                                         "られません。別の名前を選んでください。",
+                c + "the question: " +
+                    (e.prompts.replaceQuestions.empty() ? "none" : e.prompts.replaceQuestions[0]));
+        f.Check(dialogs == 2, c + "the save dialog was not asked again");
+        f.Check(e.prompts.errors.empty(), c + "an error box");
+        f.Check(test_support::ReadText(protectedFile) == "OLD", c + "the protected file changed");
+      }
+
+      // A read-only folder: neither a new file nor one that is there.
+      for (const std::string& target : {e.dir / ("ro/new" + ext), kept}) {
+        e.prompts.errors.clear();
+        e.prompts.replaceQuestions.clear();
+        e.prompts.replaceable.clear();
+        e.documentPath = kind == kSaveOverMml ? target : e.Docs("doc.mml");
+        e.prompts.save = [&](const SaveRequest&) { return SaveAnswer{true, target}; };
+        r = e.commands.Export(kind);
+        const std::string t = c + target + ": ";
+        f.Check(r.outcome == ExportOutcome::Failed, t + "not refused");
+        f.Check(e.prompts.replaceQuestions.size() == (target == kept && kind != kSaveOverMml ? 1u : 0u),
+                t + "asked " + std::to_string(e.prompts.replaceQuestions.size()) + " times");
+        const std::string box = e.prompts.errors.empty() ? "none" : e.prompts.errors[0];
+        f.Check(box.find("ファイルを書き込めませんでした。\n\n" + target + "\n\n理由: アクセスが拒否されました") == 0,
+                t + "the box: " + box);
+        f.Check((box.find("元のファイルはそのまま残っています。") != std::string::npos) == (target == kept),
+                t + "the box on the old file: " + box);
+      }
+      f.Check(!fs::exists(e.dir / ("ro/new" + ext)), c + "a file was made in the read-only folder");
+      f.Check(test_support::ReadText(kept) == "OLD", c + "the file in the read-only folder changed");
+      f.Check(std::distance(fs::directory_iterator(e.dir / "ro"), fs::directory_iterator()) == 1,
+              c + "something was left in the read-only folder");
+      fs::permissions(e.dir / "ro", fs::perms::owner_all);
+    }
+    return f.text;
+  });
+  EXPECT_EQ(found, "");
 }
 
 // ---------------------------------------------------------------------------

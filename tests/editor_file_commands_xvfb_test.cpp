@@ -9,10 +9,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "editor_document_support.h"
 #include "test_support.h"
 #include "xvfb_support.h"
 
@@ -77,6 +80,15 @@ class PikolaFileCommands : public ::testing::Test {
         dir / "");
     window = display.WaitForWindow("^PIKOLA", kPatience);
     ASSERT_FALSE(window.empty()) << "no window";
+  }
+
+  // The notice of what opening left out of the part (two_tracks.mml: its
+  // second track, its instruments, its comment), closed with Enter.
+  void CloseNotice() {
+    const std::string notice = WaitForVisible("^読み込みのお知らせ$");
+    ASSERT_FALSE(notice.empty()) << "no notice";
+    ASSERT_NO_FATAL_FAILURE(Keys(notice, "Return"));
+    ASSERT_TRUE(WaitUntilGone(notice));
   }
 
   bool TitleIs(const std::string& title) {
@@ -146,6 +158,12 @@ class PikolaFileCommands : public ::testing::Test {
     ASSERT_NO_FATAL_FAILURE(Keys(save, "Return"));
   }
 
+  // A picture of a window, kept when TONBO_WINDOW_PICTURES names a folder.
+  void Picture(const std::string& id, const std::string& name) {
+    const char* folder = std::getenv("TONBO_WINDOW_PICTURES");
+    if (folder && *folder) display.WindowPicture(id, std::string(folder) + "/" + name + ".png");
+  }
+
   Display display;
   test_support::TempDir dir;
   test_support::Bytes source;
@@ -167,6 +185,7 @@ TEST_F(PikolaFileCommands, OpenWithTheDialogThenExportAsIMelodyAndMozio) {
   ASSERT_NO_FATAL_FAILURE(Keys(open, "Return"));
   ASSERT_TRUE(TitleIs("PIKOLA[two_tracks.mml]")) << display.Title(window);
   EXPECT_TRUE(WaitUntilGone(open));
+  ASSERT_NO_FATAL_FAILURE(CloseNotice());
 
   // i-melody: the save dialog proposes two_tracks.mld in the document's
   // folder; the name typed gets the dialog's extension.
@@ -210,9 +229,14 @@ TEST_F(PikolaFileCommands, ASaveThatCannotBeWrittenShowsTheErrorBoxAndKeepsTheOl
   };
   ASSERT_NO_FATAL_FAILURE(Start({document}, true));
   ASSERT_TRUE(TitleIs("PIKOLA[song.mml]")) << display.Title(window);
+  ASSERT_NO_FATAL_FAILURE(CloseNotice());
 
-  // "MMLで上書き保存" writes over the document without a dialog.
+  // "MMLで上書き保存" writes over the document without a dialog, after the
+  // question what it would lose, answered 保存 (left of the default).
   ASSERT_NO_FATAL_FAILURE(Choose("f", 2));
+  const std::string question = WaitForVisible("^上書き保存$");
+  ASSERT_FALSE(question.empty()) << "no question";
+  ASSERT_NO_FATAL_FAILURE(Keys(question, "shift+Tab space"));
   const std::string error = WaitForVisible("^ERROR$");
   ASSERT_FALSE(error.empty()) << "no error box";
   EXPECT_EQ(test_support::ReadFile(document), source);
@@ -235,9 +259,125 @@ TEST_F(PikolaFileCommands, ASaveThatCannotBeWrittenShowsTheErrorBoxAndKeepsTheOl
   EXPECT_TRUE(pikola->Running());
 }
 
+// A document that holds more than the part (two_tracks.mml: its bass
+// track, its instruments, its comment): told after opening, and asked
+// before each save over, answered each way.
+TEST_F(PikolaFileCommands, SavingOverATwoTrackFileAsksFirstAndEachAnswerDoesWhatItSays) {
+  const std::string document = dir.Write("docs/two_tracks.mml", source);
+  auto expected = EditorEntries(document);
+  ASSERT_EQ(expected.size(), 26u);
+  expected.insert(expected.begin(), {5, 84});
+  ASSERT_NO_FATAL_FAILURE(Start({document}));
+  ASSERT_TRUE(TitleIs("PIKOLA[two_tracks.mml]"));
+  const std::string notice = WaitForVisible("^読み込みのお知らせ$");
+  ASSERT_FALSE(notice.empty()) << "no notice";
+  Picture(notice, "xvfb_open_notice");
+  ASSERT_NO_FATAL_FAILURE(Keys(notice, "Return"));
+  ASSERT_TRUE(WaitUntilGone(notice));
+  ASSERT_NO_FATAL_FAILURE(Keys(window, "z"));
+  auto saveOver = [&] {
+    Choose("f", 2);
+    return WaitForVisible("^上書き保存$");
+  };
+
+  // キャンセル (Escape): nothing is written.
+  std::string question = saveOver();
+  ASSERT_FALSE(question.empty()) << "no question";
+  Picture(question, "xvfb_save_over_question");
+  ASSERT_NO_FATAL_FAILURE(Keys(question, "Escape"));
+  ASSERT_TRUE(WaitUntilGone(question));
+  EXPECT_EQ(test_support::ReadFile(document), source);
+
+  // 別名で保存 (Enter, the default): the save dialog, here cancelled.
+  question = saveOver();
+  ASSERT_FALSE(question.empty()) << "no question";
+  ASSERT_NO_FATAL_FAILURE(Keys(question, "Return"));
+  const std::string save = WaitForVisible("mmlファイルを作成");
+  ASSERT_FALSE(save.empty()) << "no save dialog";
+  EXPECT_EQ(display.Title(save), "PIKOLA [.mmlファイルを作成]");
+  ASSERT_NO_FATAL_FAILURE(Keys(save, "Escape"));
+  ASSERT_TRUE(WaitUntilGone(save));
+  EXPECT_EQ(test_support::ReadFile(document), source);
+
+  // 保存, left of the default: the part over the file, whose second track
+  // is gone as the question said.
+  question = saveOver();
+  ASSERT_FALSE(question.empty()) << "no question";
+  ASSERT_NO_FATAL_FAILURE(Keys(question, "shift+Tab space"));
+  ASSERT_TRUE(WaitFor([&] { return EditorEntries(document) == expected; }, kPatience)) << "not saved";
+  EXPECT_EQ(Dump(document)["tracks"].size(), 1u);
+
+  // The file now holds the part: the next save over asks nothing.
+  ASSERT_NO_FATAL_FAILURE(Keys(window, "z"));
+  expected.insert(expected.begin() + 1, {5, 84});
+  ASSERT_NO_FATAL_FAILURE(Choose("f", 2));
+  ASSERT_TRUE(WaitFor([&] { return EditorEntries(document) == expected; }, kPatience)) << "not saved";
+  EXPECT_TRUE(display.FindWindows("^上書き保存$").empty());
+  EXPECT_EQ(display.Title(window), "PIKOLA[two_tracks.mml]");
+  EXPECT_TRUE(pikola->Running());
+}
+
+// A write-protected (0444) document in a folder the user may write to, as
+// an unprivileged user: "MMLで上書き保存" does not go round the protection,
+// and an export onto a write-protected file is not replaced either.
+TEST_F(PikolaFileCommands, AWriteProtectedFileIsNeverReplaced) {
+  const std::string text = "'Song'\nT120\n{\n  L4 O7 cdef\n}\n";
+  const std::string document = dir.WriteText("docs/song.mml", text);
+  const std::string midi = dir.WriteText("docs/song.mid", "OLD");
+  const auto readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  fs::permissions(document, readOnly);
+  fs::permissions(midi, readOnly);
+  fs::permissions(dir / "", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(dir / "docs", fs::perms::all);
+  fs::permissions(dir / "home", fs::perms::all);
+  const auto listing = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir / "docs")) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  ASSERT_NO_FATAL_FAILURE(Start({document}, true));
+  ASSERT_TRUE(TitleIs("PIKOLA[song.mml]")) << display.Title(window);
+  ASSERT_NO_FATAL_FAILURE(Keys(window, "z"));
+
+  // Saving over: the error box (it names the file and says it is
+  // write-protected), the file as it was.
+  ASSERT_NO_FATAL_FAILURE(Choose("f", 2));
+  const std::string error = WaitForVisible("^ERROR$");
+  ASSERT_FALSE(error.empty()) << "no error box";
+  Picture(error, "xvfb_write_protected_error");
+  EXPECT_EQ(test_support::ReadText(document), text);
+  EXPECT_EQ(display.Title(window), "PIKOLA[song.mml]");
+  ASSERT_NO_FATAL_FAILURE(Keys(error, "Return"));
+  ASSERT_TRUE(WaitUntilGone(error));
+
+  // "MIDIファイル作成" onto the write-protected song.mid: the question says
+  // it cannot be replaced, and the save dialog comes again.
+  ASSERT_NO_FATAL_FAILURE(Choose("f", 4));
+  const std::string save = WaitForVisible("midファイルを作成");
+  ASSERT_FALSE(save.empty()) << "no save dialog";
+  ASSERT_NO_FATAL_FAILURE(Keys(save, "ctrl+a"));
+  ASSERT_NO_FATAL_FAILURE(Type(save, "song.mid"));
+  ASSERT_NO_FATAL_FAILURE(Keys(save, "Return"));
+  const std::string question = WaitForVisible("^上書きの確認$");
+  ASSERT_FALSE(question.empty()) << "no question";
+  Picture(question, "xvfb_write_protected_question");
+  ASSERT_NO_FATAL_FAILURE(Keys(question, "Return"));
+  ASSERT_TRUE(WaitUntilGone(question));
+  const std::string again = WaitForVisible("midファイルを作成");
+  ASSERT_FALSE(again.empty()) << "the save dialog did not come again";
+  ASSERT_NO_FATAL_FAILURE(Keys(again, "Escape"));
+  ASSERT_TRUE(WaitUntilGone(again));
+  EXPECT_EQ(test_support::ReadText(midi), "OLD");
+  EXPECT_EQ(listing(), (std::vector<std::string>{"song.mid", "song.mml"}));
+  EXPECT_TRUE(pikola->Running());
+}
+
 TEST_F(PikolaFileCommands, HelpAndAbout) {
   ASSERT_NO_FATAL_FAILURE(Start({dir.Write("docs/two_tracks.mml", source)}));
   ASSERT_TRUE(TitleIs("PIKOLA[two_tracks.mml]"));
+  ASSERT_NO_FATAL_FAILURE(CloseNotice());
 
   ASSERT_NO_FATAL_FAILURE(Choose("h", 0));
   const std::string help = WaitForVisible("^PIKOLA ヘルプ$");

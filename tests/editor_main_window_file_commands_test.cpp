@@ -6,6 +6,7 @@
 
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTest>
 
 #include <filesystem>
@@ -37,9 +38,14 @@ struct Window : editor_test::WithApp {
     QApplication::processEvents();
   }
   std::string Title() const { return w.windowTitle().toStdString(); }
-  // Opens a copy of an example into the editor.
+  // Opens a copy of an example into the editor; the notice of what it
+  // left out is closed.
   void OpenExample(const std::string& name) {
     w.OpenIntoEditor(dir.Write(name, test_support::ReadFile(std::string(TONBO_SOURCE_DIR) + "/examples/" + name)));
+    CloseBoxes();
+  }
+  void CloseBoxes() {
+    for (QMessageBox* box : w.findChildren<QMessageBox*>()) box->close();
   }
   TempDir dir;
   TOKIWA w;
@@ -62,6 +68,7 @@ TEST(MainWindowFiles, TheOpenDialogOpensTheChosenFileAndACancelKeepsTheDocument)
 
   WhenModalOpens([](QWidget* dialog) { TypeName(dialog, "tune.mml"); });  // in the document's folder
   m.w.Command(command::kOpen);
+  m.CloseBoxes();
   EXPECT_EQ(m.Title(), "PIKOLA[tune.mml]");
   EXPECT_EQ(m.w.state().DocumentPath, other);
   EXPECT_EQ(m.w.tempoField()->text(), "108");

@@ -16,9 +16,11 @@
 
 #include <filesystem>
 
+#include "core/text_encoding.h"
 #include "editor/menu_table.h"
 #include "editor/score_window.h"
 #include "editor_dialog_support.h"
+#include "editor_fixtures.h"
 #include "editor_qt_support.h"
 #include "test_support.h"
 #include "widgets/bitmaps.h"
@@ -354,6 +356,24 @@ TEST(MainWindow, ADroppedFileOpensAndSavesOverAsMml) {
   EXPECT_EQ(m.score().pitch(0), 84);
 }
 
+// A file manager gives a name that is not UTF-8 percent-encoded in the URI
+// list; the file opens, and the title reads its CP932 name.
+TEST(MainWindow, ADroppedFileWithACp932NameOpens) {
+  test_support::TempDir dir;
+  const std::string name = Utf8ToCp932("とんぼ") + ".mml";
+  const std::string path = dir.WriteText(name, "T120{L4 O7 cdef}");
+  Main m;
+  QMimeData data;
+  data.setData(QStringLiteral("text/uri-list"), "file://" + QByteArray::fromStdString(path).toPercentEncoding("/") + "\r\n");
+  QDragEnterEvent enter(QPoint(300, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&m.w, &enter);
+  QDropEvent drop(QPointF(300, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&m.w, &drop);
+  EXPECT_EQ(m.w.state().DocumentPath, path);
+  EXPECT_EQ(m.score().count(), 4);
+  EXPECT_EQ(m.w.windowTitle(), "PIKOLA[とんぼ.mml]");
+}
+
 TEST(MainWindow, AnUnreadableFileIsReportedAndLeavesNoDocument) {
   test_support::TempDir dir;
   std::filesystem::create_directory(dir / "folder.mld");
@@ -363,6 +383,80 @@ TEST(MainWindow, AnUnreadableFileIsReportedAndLeavesNoDocument) {
   QMessageBox* box = m.OpenBox();
   ASSERT_NE(box, nullptr);
   EXPECT_TRUE(box->text().contains(QString::fromStdString(dir / "folder.mld"))) << box->text().toStdString();
+}
+
+// A file that cannot be read leaves no document: the title is PIKOLA, as
+// after New; one that is read names the document, from CP932 bytes too.
+TEST(MainWindow, TheTitleNamesOnlyADocumentAndReadsCp932Names) {
+  test_support::TempDir dir;
+  std::filesystem::create_directory(dir / "folder.mld");
+  const std::string sjis = dir.WriteText(Utf8ToCp932("とんぼ") + ".mml", "T120{L4 O7 cdef}");
+  Main m;
+  m.w.OpenIntoEditor(sjis);
+  EXPECT_EQ(m.w.windowTitle(), "PIKOLA[とんぼ.mml]");
+  m.w.OpenIntoEditor(dir / "folder.mld");
+  EXPECT_EQ(m.w.windowTitle(), "PIKOLA");
+  EXPECT_EQ(m.w.state().DocumentPath, "");
+  EXPECT_TRUE(m.w.lastError().startsWith("ファイルを読み込めませんでした。")) << m.w.lastError().toStdString();
+  EXPECT_TRUE(m.w.lastError().endsWith("理由: フォルダです")) << m.w.lastError().toStdString();
+}
+
+// What a file held beyond the part is told once, after opening, in a box
+// of its own; a file the part holds whole opens without one.
+TEST(MainWindow, OpeningTellsWhatThePartLeftOut) {
+  test_support::TempDir dir;
+  Main m;
+  m.w.OpenIntoEditor(dir.WriteText("whole.mml", "T120{L4 O7 cdef}"));
+  EXPECT_EQ(m.OpenBox(), nullptr);
+  m.w.OpenIntoEditor(dir.WriteText("two.mml", "T120{L4 O7 cdef}{L4 O6 cegc}"));
+  QMessageBox* box = m.OpenBox();
+  ASSERT_NE(box, nullptr);
+  test_support::SavePicture(*box, "open_notice");
+  EXPECT_EQ(box->windowTitle(), "読み込みのお知らせ");
+  EXPECT_EQ(box->text(), m.w.lastNotice());
+  EXPECT_TRUE(box->text().contains("・2 トラック目（音符 4 個）")) << box->text().toStdString();
+  EXPECT_EQ(m.w.windowTitle(), "PIKOLA[two.mml]");
+}
+
+// Each note typed into a full part beeps; the box says so once, and the
+// key that sounded for it is let go.
+TEST(MainWindow, NotesTypedIntoAFullPartBeepAndAreToldOnce) {
+  Main m;
+  editor_test::FillScore(m.score(), kPartCapacity);
+  m.score().CursorIndex = 0;
+  for (int i = 0; i < 3; ++i) TapNativeKey(&m.w, kEvZ, Qt::Key_Z);
+  EXPECT_EQ(m.score().count(), kPartCapacity);
+  EXPECT_EQ(m.w.beeps(), 3);
+  QMessageBox* box = m.OpenBox();
+  ASSERT_NE(box, nullptr);
+  test_support::SavePicture(*box, "part_full_notice");
+  EXPECT_EQ(box->windowTitle(), "編集のお知らせ");
+  EXPECT_TRUE(box->text().startsWith("楽譜がいっぱいです。")) << box->text().toStdString();
+  EXPECT_EQ(m.w.findChildren<QMessageBox*>().size(), 1u);
+  EXPECT_EQ(m.sounds.back(), 0);
+  EXPECT_EQ(m.w.piano()->keys().PianoSoundingPitch, 0);
+}
+
+TEST(MainWindow, ATranspositionStoppedAtTheTopIsToldOnce) {
+  Main m;
+  m.w.PianoKeyPlayed(120);
+  for (int i = 0; i < 9; ++i) m.w.Command(command::kSharp);
+  EXPECT_EQ(m.Pitches(), std::vector<int>{127});
+  EXPECT_EQ(m.w.beeps(), 0);
+  EXPECT_EQ(m.w.findChildren<QMessageBox*>().size(), 1u);
+  EXPECT_TRUE(m.w.lastNotice().startsWith("一番高い音（127）より上に移調する音符は、127 にそろえました。"))
+      << m.w.lastNotice().toStdString();
+}
+
+TEST(MainWindow, AMissingSoundDeviceIsSaidOnce) {
+  Main m;
+  m.w.SayNoSound();
+  m.w.SayNoSound();
+  EXPECT_EQ(m.w.findChildren<QMessageBox*>().size(), 1u);
+  QMessageBox* box = m.OpenBox();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->windowTitle(), "音のお知らせ");
+  EXPECT_TRUE(box->text().startsWith("音を出すデバイスが使えないため、音は鳴りません。")) << box->text().toStdString();
 }
 
 TEST(MainWindow, NewKeepsTheLengthAndEmptiesTheRest) {

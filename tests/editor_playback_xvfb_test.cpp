@@ -74,6 +74,13 @@ class PlaybackOnX : public ::testing::Test {
     ASSERT_NE(h, std::string::npos) << geometry;
     top = std::stoi(geometry.substr(h + 7)) - kClientHeight;
     ASSERT_GT(top, 0);
+    // The notice of what the part left out of the demo (its comment and
+    // octave) goes first.
+    const std::string notice = display.WaitForWindow("^読み込みのお知らせ$", 20);
+    ASSERT_FALSE(notice.empty()) << "no notice";
+    ASSERT_TRUE(display.Focus(notice));
+    Keys("Return");
+    ASSERT_TRUE(xvfb::WaitFor([&] { return !display.IsVisible(notice); }, 10));
   }
   QImage Screen() {
     const std::string png = dir / "screen.png";
@@ -141,6 +148,11 @@ TEST_F(PlaybackOnX, ThePadTappedWithThePointerGivesTheHeldLengths) {
   Keys("alt+f");
   Wait(300);
   Keys("Down Down Return");
+  // The question what the demo's file would lose: 保存.
+  const std::string question = display.WaitForWindow("^上書き保存$");
+  ASSERT_FALSE(question.empty()) << "no question before the save over";
+  ASSERT_TRUE(display.Focus(question));
+  Keys("shift+Tab space");
   ASSERT_TRUE(xvfb::WaitFor([&] { return EditorEntries(document) != original; }, 10)) << "not saved";
   auto expected = original;
   expected[0].first = 5;

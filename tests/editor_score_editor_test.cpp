@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "editor/scan_codes.h"
 #include "editor_fixtures.h"
 
@@ -252,6 +255,73 @@ TEST(ScoreEditor, TransposeLimits) {
     e.part().PartNoteCount[0] = 1;
     EXPECT_EQ(e.ScoreTranspose(c.semitones), Redraw::Full);
     EXPECT_EQ(e.pitch(0), c.expected) << c.pitch << " " << c.semitones;
+  }
+}
+
+// Each command that leaves notes out of a full part is told (a beep); the
+// box comes once, and again only after the part had room.
+TEST(ScoreEditor, AFullPartIsToldOnceUntilItHasRoomAgain) {
+  Score s(kPartCapacity);
+  s.clipboard.block = BuildNoteBlock(std::vector<NotePair>(5, NotePair{70, 5}));
+  struct Step {
+    const char* name;
+    std::function<void(ScoreEditor&)> act;
+    int notEntered;
+    bool sayFull;
+  } steps[] = {
+      {"a note into the full part", [](ScoreEditor& e) { e.ScoreInsertNote(90, 5); }, 1, true},
+      {"another", [](ScoreEditor& e) { e.ScoreInsertNote(91, 5); }, 1, false},
+      {"a paste", [](ScoreEditor& e) { e.Paste(); }, 1, false},
+      {"room for one", [](ScoreEditor& e) { e.KeyDown(scan::kBackspace); }, 0, false},
+      {"the one that fits", [](ScoreEditor& e) { e.ScoreInsertNote(92, 5); }, 0, false},
+      {"full again", [](ScoreEditor& e) { e.ScoreInsertNote(93, 5); }, 1, true},
+      {"room for three", [](ScoreEditor& e) {
+         e.CursorIndex = 0;
+         e.SelectionLength = 3;
+         e.KeyDown(scan::kDelete);
+       },
+       0, false},
+      {"a paste of five", [](ScoreEditor& e) { e.Paste(); }, 1, true},
+  };
+  s.editor.CursorIndex = 100;
+  for (const Step& step : steps) {
+    step.act(s.editor);
+    const EditLimits l = s.editor.TakeLimits();
+    EXPECT_EQ(l.notesNotEntered, step.notEntered) << step.name;
+    EXPECT_EQ(l.sayFull, step.sayFull) << step.name;
+    EXPECT_FALSE(l.sayHighest || l.sayLowest) << step.name;
+  }
+  EXPECT_EQ(s.editor.count(), kPartCapacity);
+  EXPECT_FALSE(s.editor.TakeLimits().Any());
+}
+
+// A transposition that stops notes at 127 or 2 is told once per edge,
+// again after a transposition that stopped none there.
+TEST(ScoreEditor, ATranspositionReachingAnEdgeIsToldOncePerEdge) {
+  ScoreEditor e;
+  const int pitches[] = {120, 60, 0, 8};
+  for (int i = 0; i < 4; ++i) e.part().EditorPitches[0][std::size_t(i)] = uint16_t(pitches[i]);
+  e.part().PartNoteCount[0] = 4;
+  struct Step {
+    int semitones;
+    bool highest, lowest;
+    std::vector<int> after;
+  } steps[] = {
+      {12, true, false, {127, 72, 0, 20}},
+      {12, false, false, {127, 84, 0, 32}},  // at the edge still: said already
+      {-1, false, false, {126, 83, 0, 31}},
+      {1, false, false, {127, 84, 0, 32}},   // reaches 127 without going past it
+      {12, true, false, {127, 96, 0, 44}},
+      {-48, false, true, {79, 48, 0, 2}},
+      {-12, false, false, {67, 36, 0, 2}},
+  };
+  for (const Step& step : steps) {
+    e.ScoreTranspose(step.semitones);
+    const EditLimits l = e.TakeLimits();
+    EXPECT_EQ(l.sayHighest, step.highest) << step.semitones;
+    EXPECT_EQ(l.sayLowest, step.lowest) << step.semitones;
+    EXPECT_EQ(l.notesNotEntered, 0);
+    EXPECT_EQ(Pitches(e), step.after) << step.semitones;
   }
 }
 

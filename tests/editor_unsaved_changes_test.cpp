@@ -17,6 +17,7 @@
 
 #include "core/converter.h"
 #include "editor/document_files.h"
+#include "editor/editor_messages.h"
 #include "editor/main_window.h"
 #include "editor/menu_table.h"
 #include "editor/score_window.h"
@@ -70,6 +71,11 @@ class Modals {
     }
     auto* box = qobject_cast<QMessageBox*>(modal);
     if (!box) return;
+    // What opening a file left out is told, not asked.
+    if (box->windowTitle() == QString::fromUtf8(messages::kOpenNoticeCaption)) {
+      box->close();
+      return;
+    }
     const bool question = box->text() == kQuestion;
     seen.push_back(question ? "question" : "error");
     if (question && onQuestion) onQuestion();
@@ -99,9 +105,15 @@ int NotesIn(const std::string& path) {
   return score.count();
 }
 
+// A document the part holds whole, so that saving over it asks nothing
+// more than the question before unsaved changes go.
+constexpr const char* kWholeDocument =
+    "'Dragonfly Waltz'\nT132\n{\n  L8 O7 e4 g c4 e d4. c16 d16 e2\n  f4 a > c4 < a g4. e16 f16 g2\n"
+    "  e4 c d4 < b > c2. r4\n}\n";
+
 struct Window : editor_test::WithApp {
   Window() : w([](int) {}) {
-    doc = dir.Write("doc.mml", test_support::ReadFile(test_support::Example("demo.mml")));
+    doc = dir.WriteText("doc.mml", kWholeDocument);
     other = dir.Write("other.mml", test_support::ReadFile(test_support::Example("two_tracks.mml")));
     docBytes = test_support::ReadFile(doc);
     w.show();

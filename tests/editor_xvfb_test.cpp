@@ -75,6 +75,14 @@ TEST_F(PikolaOnX, EnterCutPasteAndSaveOverAsMml) {
   const std::string window = display.WaitForWindow("^PIKOLA");
   ASSERT_FALSE(window.empty()) << "no window";
   EXPECT_EQ(display.Title(window), "PIKOLA[demo.mml]");
+  // The demo's comment and its octave, which the part does not keep, are
+  // told once; Enter closes the notice.
+  const std::string notice = display.WaitForWindow("^読み込みのお知らせ$");
+  ASSERT_FALSE(notice.empty()) << "no notice of what the part left out";
+  ASSERT_TRUE(display.Focus(notice));
+  Keys("Return");
+  ASSERT_TRUE(xvfb::WaitFor([&] { return !display.IsVisible(notice); }, 10));
+  ASSERT_TRUE(display.Focus(window));
 
   ASSERT_TRUE(xvfb::WaitFor([&] { return (top = ClientTop(Screen())) >= 0; }, 10)) << "no piano on the screen";
   // The score starts below the tool rows, showing the document's first notes.
@@ -110,6 +118,13 @@ TEST_F(PikolaOnX, EnterCutPasteAndSaveOverAsMml) {
   ASSERT_TRUE(xvfb::WaitFor([&] { return display.VisibleWindows(pikola.pid()).size() > windows; }, 10))
       << "the File menu did not open";
   Keys("Down Down Return");
+  // The file would lose its comment: asked first; 保存 is left of the
+  // default 別名で保存.
+  const std::string question = display.WaitForWindow("^上書き保存$");
+  ASSERT_FALSE(question.empty()) << "no question before the save over";
+  EXPECT_EQ(ModifiedNanoseconds(document), before);
+  ASSERT_TRUE(display.Focus(question));
+  Keys("shift+Tab space");
   ASSERT_TRUE(xvfb::WaitFor([&] { return ModifiedNanoseconds(document) != before; }, 10)) << "not saved";
   auto expected = original;
   expected.insert(expected.end(), {{5, 84}, {5, 86}, {5, 88}, {5, 91}});
@@ -117,6 +132,19 @@ TEST_F(PikolaOnX, EnterCutPasteAndSaveOverAsMml) {
   // holds the save.
   EXPECT_EQ(EditorEntries(document), expected);
   EXPECT_EQ(display.Title(window), "PIKOLA[demo.mml]");
+  EXPECT_TRUE(pikola.Running());
+}
+
+TEST_F(PikolaOnX, WithoutASoundDeviceTheWindowSaysSoOnce) {
+  Program pikola(display, {PIKOLA_EXE}, {"SDL_AUDIODRIVER=no-such-driver"}, dir / "");
+  const std::string window = display.WaitForWindow("^PIKOLA$");
+  ASSERT_FALSE(window.empty()) << "no window";
+  const std::string notice = display.WaitForWindow("^音のお知らせ$");
+  ASSERT_FALSE(notice.empty()) << "no notice";
+  ASSERT_TRUE(display.Focus(notice));
+  Keys("Return");
+  EXPECT_TRUE(xvfb::WaitFor([&] { return !display.IsVisible(notice); }, 10));
+  EXPECT_TRUE(display.FindWindows("^音のお知らせ$").empty());
   EXPECT_TRUE(pikola.Running());
 }
 

@@ -1,21 +1,24 @@
 #!/usr/bin/env bash
 # The installation the install and package tests look at, made afresh
-# before them:
+# before them from the release build (scripts/build package, brought up to
+# date first):
 #
-#   install_fixture.sh BUILD_FOLDER OUTPUT_FOLDER
+#   install_fixture.sh OUTPUT_FOLDER
 #
 # OUTPUT_FOLDER/prefix is what `cmake --install` puts into a prefix, with
 # the MIME and desktop databases brought up to date as Debian's triggers do
 # after a package is installed; OUTPUT_FOLDER/package holds the Debian
-# package that cpack builds.
+# package that cpack built.
 set -euo pipefail
-build=$1
-out=$2
+top=$(cd "$(dirname "$0")/.." && pwd)
+out=$1
+build="$top/build-package"
 rm -rf "$out"
-mkdir -p "$out"
+mkdir -p "$out/package"
+"$top/scripts/build" package >"$out/build.log" 2>&1 || { cat "$out/build.log"; exit 1; }
 cmake --install "$build" --prefix "$out/prefix" >"$out/install.log"
 update-mime-database "$out/prefix/share/mime"
 if [ -d "$out/prefix/share/applications" ]; then
   update-desktop-database "$out/prefix/share/applications"
 fi
-cpack --config "$build/CPackConfig.cmake" -G DEB -B "$out/package" >"$out/package.log"
+cp "$build"/tonbo_*.deb "$out/package/"

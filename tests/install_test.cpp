@@ -1,10 +1,11 @@
 // The installed programs and the desktop's view of them, on the prefix that
-// install_fixture.sh installed (cmake --install, then the MIME and desktop
-// databases updated): tonbo finds tonbo-sound from the prefix, wherever it
-// is moved; every format's files get a type of the shared MIME info, by
-// name and by content, and open with the programs that read them; the
-// desktop entries, the metainfo, the icons and the manual pages are
-// well-formed.
+// install_fixture.sh installed from the release build (cmake --install,
+// then the MIME and desktop databases updated): tonbo finds tonbo-sound from
+// the prefix, wherever it is moved; a double-click opens a handset melody in
+// the editor and a MIDI file in the player; the desktop entries, the
+// metainfo, the icons and the manual pages are well-formed, and the pages and
+// the metainfo carry this version and the changelog's date. (The file types
+// themselves: mime_types_test.)
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -55,21 +56,6 @@ std::string DesktopEnvironment(const TempDir& home) {
          "/bin:\"$PATH\" ";
 }
 
-// The <mime-type> element of `type` in the installed tonbo.xml ("" if none).
-std::string MimeTypeElement(const std::string& type) {
-  const std::string xml = ReadText(kPrefix + "/share/mime/packages/tonbo.xml");
-  const auto start = xml.find("<mime-type type=\"" + type + "\">");
-  if (start == std::string::npos) return "";
-  return xml.substr(start, xml.find("</mime-type>", start) - start);
-}
-
-std::set<std::string> OurTypes() {
-  std::set<std::string> types;
-  for (const auto& f : Formats())
-    if (f.Reads()) types.insert(std::string(f.mimeType));
-  return types;
-}
-
 // A file of each format read: the demo melody converted into it, or for a
 // format that is only read, an example of ours with one of its extensions.
 struct Sample {
@@ -103,10 +89,6 @@ std::vector<Sample> Samples(const TempDir& dir) {
   return samples;
 }
 
-std::string FileType(const TempDir& home, const std::string& path) {
-  return Trimmed(Shell(DesktopEnvironment(home) + "xdg-mime query filetype " + Quoted(path)).text);
-}
-
 TEST(InstalledTonbo, FindsItsSoundProgramInTheMovedPrefix) {
   if (!fs::exists(kPrefix + "/libexec/tonbo/tonbo-sound")) GTEST_SKIP() << "built without the audio engine";
   ASSERT_FALSE(fs::exists(kPrefix + "/bin/tonbo-sound")) << "tonbo-sound belongs in libexec";
@@ -132,79 +114,64 @@ TEST(InstalledPrograms, StartFromThePrefix) {
   EXPECT_EQ(r.status, 0) << r.text;
 }
 
-TEST(InstalledMimeTypes, EveryFormatReadIsNamedByItsExtensionUnlessTheSystemClaimsIt) {
-  TempDir home, dir;
-  const std::set<std::string> ours = OurTypes();
-  for (const Sample& s : Samples(dir)) {
-    const std::string type(s.format->mimeType);
-    const std::string got = FileType(home, s.path);
-    if (MimeTypeElement(type).find("<glob pattern=\"*" + s.extension + "\"/>") != std::string::npos) {
-      EXPECT_EQ(got, type) << s.path;
-    } else {
-      // Left to the system's types (or to the format's mark): never taken
-      // for another format.
-      EXPECT_TRUE(got == type || !ours.count(got)) << s.path << " is " << got;
-    }
-  }
+// The desktop's programs for `type`: the default one and the registered ones.
+struct Programs {
+  std::string fallback;
+  std::string registered;
+};
+
+Programs ProgramsFor(const TempDir& home, const std::string& type) {
+  const std::string apps = Shell(DesktopEnvironment(home) + "gio mime " + type).text;
+  const auto registered = std::min(apps.find("Registered applications:"), apps.size());
+  const std::string first = apps.substr(0, apps.find('\n'));
+  return {first.substr(std::min(first.rfind(' ') + 1, first.size())), apps.substr(registered)};
 }
 
-TEST(InstalledMimeTypes, AFormatWithAMarkIsKnownWithoutItsExtension) {
-  TempDir home, dir;
-  int marked = 0;
-  for (const Sample& s : Samples(dir)) {
-    const std::string type(s.format->mimeType);
-    const std::string element = MimeTypeElement(type);
-    if (element.find("<magic") == std::string::npos) continue;
-    ++marked;
-    const std::string bare = dir / ("bare-" + std::string(s.format->key) + "-" + s.extension.substr(1));
-    fs::copy_file(s.path, bare, fs::copy_options::overwrite_existing);
-    EXPECT_EQ(FileType(home, bare), type) << s.format->key;
-  }
-  EXPECT_GT(marked, 0);
-}
-
-TEST(InstalledMimeTypes, NoGlobOfOursIsTheSystemsAlready) {
-  const std::string ours = ReadText(kPrefix + "/share/mime/packages/tonbo.xml");
-  std::string system;
-  for (const auto& entry : fs::directory_iterator("/usr/share/mime/packages")) system += ReadText(entry.path());
-  ASSERT_NE(system.find("<glob pattern=\"*.mid\"/>"), std::string::npos) << "the system's shared MIME info";
-  for (std::size_t at = ours.find("<glob "); at != std::string::npos; at = ours.find("<glob ", at + 1)) {
-    const std::string glob = ours.substr(at, ours.find("/>", at) + 2 - at);
-    EXPECT_TRUE(system.find(glob) == std::string::npos) << glob << " is also a glob of the system's types";
-  }
-}
-
-TEST(InstalledDesktopEntries, OpenEveryFormatWithTheProgramsThatReadIt) {
+TEST(InstalledDesktopEntries, OpenHandsetMelodiesInTheEditorAndMidiInThePlayer) {
   if (!kWindowedPrograms) GTEST_SKIP() << "built without the windowed programs";
   TempDir home;
+  std::set<std::string> types;
   for (const auto& f : Formats()) {
-    if (!f.Reads()) continue;
-    const std::string apps = Shell(DesktopEnvironment(home) + "gio mime " + std::string(f.mimeType)).text;
-    const auto registered = apps.substr(std::min(apps.find("Registered applications:"), apps.size()));
-    EXPECT_EQ(registered.find("pikola.desktop") != std::string::npos, f.editorSourceType != 0) << f.key << apps;
-    EXPECT_EQ(registered.find("rinka.desktop") != std::string::npos, f.playerSourceType != 0) << f.key << apps;
+    if (!f.Reads() || f.mimeType.empty() || !types.insert(std::string(f.mimeType)).second) continue;
+    const std::string type(f.mimeType);
+    const Programs p = ProgramsFor(home, type);
+    const bool midi = type == "audio/midi";
+    // The editor is offered for the types of our own; the player for every
+    // type it plays.
+    EXPECT_EQ(p.registered.find("pikola.desktop") != std::string::npos, !midi && f.editorSourceType != 0) << type;
+    EXPECT_EQ(p.registered.find("rinka.desktop") != std::string::npos, f.playerSourceType != 0) << type;
+    EXPECT_EQ(p.fallback, midi ? "rinka.desktop" : "pikola.desktop") << type;
   }
+  EXPECT_TRUE(types.count("audio/midi"));
 }
 
-TEST(InstalledDesktopEntries, AnIMelodyFileOpensInTheEditor) {
+TEST(InstalledDesktopEntries, ADoubleClickedFileOpensInItsProgram) {
   if (!kWindowedPrograms) GTEST_SKIP() << "built without the windowed programs";
-  TempDir home, dir;
-  const std::string mld = dir / "song.mld";
-  fs::copy_file(kExamples + "/demo.mld", mld);
+  const struct {
+    std::string example, name, window;
+  } cases[] = {
+      {"demo.mld", "song.mld", "^PIKOLA\\[song\\.mld\\]$"},
+      {"demo.mid", "song.mid", "^\\[song\\.mid\\] RINKA$"},
+  };
   xvfb::Display display;
   ASSERT_TRUE(display.ok());
-  // What a file manager does on a double-click. The editor keeps the
-  // output it inherits open: a file, not the pipe read here to its end.
-  const std::string log = dir / "gio.log";
-  const auto r = display.Run(DesktopEnvironment(home) + "QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy gio open " + Quoted(mld) + " >" +
-                             Quoted(log) + " 2>&1");
-  EXPECT_EQ(r.status, 0) << ReadText(log);
-  const std::string window = display.WaitForWindow("^PIKOLA\\[", 20);
-  ASSERT_FALSE(window.empty()) << "no editor window";
-  EXPECT_EQ(display.Title(window), "PIKOLA[song.mld]");
-  const std::string pid = Trimmed(display.Run("xprop -id " + window + " _NET_WM_PID | sed 's/.*= //'").text);
-  ASSERT_FALSE(pid.empty());
-  kill(std::stoi(pid), SIGTERM);
+  for (const auto& c : cases) {
+    TempDir home, dir;
+    const std::string path = dir / c.name;
+    fs::copy_file(kExamples + "/" + c.example, path);
+    // What a file manager does on a double-click. The program keeps the
+    // output it inherits open: a file, not the pipe read here to its end.
+    const std::string log = dir / "gio.log";
+    const auto r = display.Run(DesktopEnvironment(home) + "QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy gio open " +
+                               Quoted(path) + " >" + Quoted(log) + " 2>&1");
+    EXPECT_EQ(r.status, 0) << ReadText(log);
+    const std::string window = display.WaitForWindow(c.window, 20);
+    ASSERT_FALSE(window.empty()) << "no window " << c.window << " for " << c.name;
+    const std::string pid = Trimmed(display.Run("xprop -id " + window + " _NET_WM_PID | sed 's/.*= //'").text);
+    ASSERT_FALSE(pid.empty());
+    kill(std::stoi(pid), SIGTERM);
+    EXPECT_TRUE(xvfb::WaitFor([&] { return kill(std::stoi(pid), 0) != 0; }, 10)) << c.name;
+  }
 }
 
 TEST(InstalledDesktopEntries, AndMetainfoValidate) {
@@ -281,6 +248,37 @@ TEST(InstalledManualPages, RenderWithoutWarnings) {
     EXPECT_EQ(text.status, 0);
     EXPECT_NE(text.text.find("NAME"), std::string::npos) << page;
     EXPECT_EQ(ReadText(warnings), "") << page;
+  }
+}
+
+// This version's date, as dpkg reads the installed changelog.
+std::string ChangelogDate(const TempDir& dir) {
+  const std::string changelog = dir / "changelog";
+  EXPECT_EQ(Shell("zcat " + kPrefix + "/share/doc/tonbo/changelog.gz >" + Quoted(changelog)).status, 0);
+  EXPECT_EQ(Trimmed(Shell("dpkg-parsechangelog -l " + Quoted(changelog) + " -S Version").text), TONBO_VERSION);
+  const std::string seconds = Trimmed(Shell("dpkg-parsechangelog -l " + Quoted(changelog) + " -S Timestamp").text);
+  return Trimmed(Shell("date -u -d @" + seconds + " +%F").text);
+}
+
+TEST(InstalledManualPages, AndMetainfoCarryTheVersionAndTheChangelogsDate) {
+  TempDir dir;
+  const std::string date = ChangelogDate(dir);
+  ASSERT_EQ(date.size(), 10u) << date;
+  std::vector<std::string> pages = {"tonbo"};
+  if (kWindowedPrograms) pages.insert(pages.end(), {"pikola", "rinka"});
+  for (const std::string& page : pages) {
+    const auto text = Shell("env LC_ALL=C.UTF-8 MANWIDTH=80 man -l " + kPrefix + "/share/man/man1/" + page + ".1.gz");
+    // The last line: the source (the version), the date, the page's name.
+    const std::string footer = text.text.substr(Trimmed(text.text).rfind('\n') + 1);
+    EXPECT_NE(footer.find("tonbo " TONBO_VERSION " "), std::string::npos) << page << ": " << footer;
+    EXPECT_NE(footer.find(" " + date + " "), std::string::npos) << page << ": " << footer;
+  }
+  if (!kWindowedPrograms) return;
+  for (const std::string program : {"pikola", "rinka"}) {
+    const std::string metainfo = ReadText(kPrefix + "/share/metainfo/org.tonbo." + program + ".metainfo.xml");
+    EXPECT_NE(metainfo.find("<release version=\"" TONBO_VERSION "\" date=\"" + date + "\""), std::string::npos)
+        << program;
+    EXPECT_NE(metainfo.find("<project_license>MIT</project_license>"), std::string::npos) << program;
   }
 }
 

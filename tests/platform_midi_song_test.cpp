@@ -105,12 +105,26 @@ TEST(MidiSong, ADamagedTrackEndsWhereItCanNoLongerBeRead) {
   EXPECT_TRUE(junk.events.empty());
 }
 
+TEST(MidiSong, PlaysFilesWhoseHeaderOrTracksAreNotWhereTheLengthsSay) {
+  const std::vector<uint8_t> melody = Smf(0, 480, {Track().Note(0, 60, 480).End(0)});
+  std::vector<uint8_t> prefixed = {0x04, 0x84, 0x0A, 0x00, 0x00, 0x00, 0x00, 0x00};
+  prefixed.insert(prefixed.end(), melody.begin(), melody.end());
+  // A second "MThd" where the header's six bytes should be, and the track
+  // after a stray byte pair that no chunk length covers.
+  std::vector<uint8_t> shifted = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 0, 1, 0xE0, 0x00, 0xF0};
+  shifted.insert(shifted.end(), melody.begin() + 14, melody.end());
+  for (const auto& file : {prefixed, shifted}) {
+    const MidiSong song = Parse(file);
+    EXPECT_EQ(song.events.size(), 2u);
+    EXPECT_EQ(song.lengthMs, 500);
+  }
+}
+
 TEST(MidiSong, SaysWhyAFileCannotBePlayed) {
   struct Case {
     std::vector<uint8_t> file;
     const char* error;
   };
-  std::vector<uint8_t> zeroDivision = Smf(0, 0, {Track().End(0)});
   std::vector<uint8_t> badTimeCode = Smf(0, uint16_t(0xE800), {Track().End(0)});
   std::vector<uint8_t> noTrack = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 1, 0xE0};
   std::vector<uint8_t> onlyOther = noTrack;
@@ -119,7 +133,6 @@ TEST(MidiSong, SaysWhyAFileCannotBePlayed) {
       {{}, "the file is empty"},
       {{'R', 'I', 'F', 'F', 0, 0, 0, 0}, "not a Standard MIDI File"},
       {{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0}, "the MIDI file header is cut short"},
-      {zeroDivision, "the MIDI file has no valid time division"},
       {badTimeCode, "the MIDI file has no valid time division"},
       {noTrack, "the MIDI file holds no track"},
       {onlyOther, "the MIDI file holds no track"},

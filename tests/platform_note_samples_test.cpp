@@ -1,6 +1,8 @@
-// The editor's 60 note samples SOUND60..SOUND119 as the program carries them.
+// The editor's 60 note samples SOUND60..SOUND119 as the program carries them,
+// and as it makes them for an output of another rate.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <complex>
@@ -8,6 +10,7 @@
 #include <string>
 
 #include "platform/note_samples.h"
+#include "platform/note_wave.h"
 #include "platform/temp_file.h"
 #include "platform/wave_file.h"
 #include "tests/platform_fixtures.h"
@@ -26,101 +29,98 @@ uint32_t LE(std::span<const uint8_t> b, std::size_t at, int n) {
 
 std::span<const uint8_t> DataOf(std::span<const uint8_t> wave) { return wave.subspan(44, LE(wave, 40, 4)); }
 
-TEST(NoteSamples, EachIsACompletePcmMonoWaveAt11025HzWith8Bits) {
+// The samples as 16-bit values.
+std::vector<int> ValuesOf(std::span<const uint8_t> data) {
+  std::vector<int> v;
+  for (std::size_t i = 0; i + 1 < data.size(); i += 2) v.push_back(int16_t(data[i] | data[i + 1] << 8));
+  return v;
+}
+
+TEST(NoteSamples, EachIsACompletePcmMonoWaveAt48000HzWith16Bits) {
   for (int pitch = 60; pitch <= 119; ++pitch) {
     SCOPED_TRACE(pitch);
     const std::span<const uint8_t> w = NoteSampleOfPitch(pitch);
-    ASSERT_GE(w.size(), 46u);
+    ASSERT_GE(w.size(), 48u);
     EXPECT_EQ(std::string(w.begin(), w.begin() + 4), "RIFF");
     EXPECT_EQ(LE(w, 4, 4), w.size() - 8);
     EXPECT_EQ(std::string(w.begin() + 8, w.begin() + 16), "WAVEfmt ");
     EXPECT_EQ(LE(w, 16, 4), 16u);
     EXPECT_EQ(LE(w, 20, 2), 1u);  // PCM
     EXPECT_EQ(LE(w, 22, 2), 1u);  // one channel
-    EXPECT_EQ(LE(w, 24, 4), 11025u);
-    EXPECT_EQ(LE(w, 28, 4), 11025u);
-    EXPECT_EQ(LE(w, 32, 2), 1u);
-    EXPECT_EQ(LE(w, 34, 2), 8u);
+    EXPECT_EQ(LE(w, 24, 4), 48000u);
+    EXPECT_EQ(LE(w, 28, 4), 96000u);
+    EXPECT_EQ(LE(w, 32, 2), 2u);
+    EXPECT_EQ(LE(w, 34, 2), 16u);
     EXPECT_EQ(std::string(w.begin() + 36, w.begin() + 40), "data");
     const uint32_t n = LE(w, 40, 4);
-    EXPECT_EQ(w.size(), 44 + n + (n & 1));  // with the pad byte of an odd chunk
+    EXPECT_EQ(w.size(), 44 + n);
     std::string why;
     const auto parsed = ParseWave(w, &why);
     ASSERT_TRUE(parsed) << why;
-    EXPECT_EQ(parsed->samples.size(), n);
+    EXPECT_EQ(parsed->samples.size(), n / 2);
   }
 }
 
-TEST(NoteSamples, HoldValues1To254AroundTheMiddleAtNearlyFullAmplitude) {
+// The level the 8-bit samples had: 126 of 128 steps each way.
+TEST(NoteSamples, StayAtNearlyFullAmplitudeAroundZero) {
   for (int pitch = 60; pitch <= 119; ++pitch) {
     SCOPED_TRACE(pitch);
-    const std::span<const uint8_t> d = DataOf(NoteSampleOfPitch(pitch));
-    int lo = 255, hi = 0;
+    const std::vector<int> v = ValuesOf(DataOf(NoteSampleOfPitch(pitch)));
+    const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
     double sum = 0;
-    for (uint8_t v : d) {
-      lo = std::min<int>(lo, v);
-      hi = std::max<int>(hi, v);
-      sum += v;
-    }
-    EXPECT_GE(lo, 1);
-    EXPECT_LE(hi, 254);
-    EXPECT_NEAR(sum / double(d.size()), 128.0, 1.0);
+    for (int x : v) sum += x;
+    EXPECT_GE(*lo, -32255);
+    EXPECT_LE(*hi, 32255);
+    EXPECT_NEAR(sum / double(v.size()), 0.0, 2.0);
     // Near the top and bottom whenever the sine's peaks fall near samples.
-    EXPECT_GE(hi - lo, pitch < 100 ? 248 : 150);
+    EXPECT_GE(*hi - *lo, pitch < 110 ? 64000 : 55000);
   }
 }
 
 // The pitch by fitting whole periods: the buffer is a loop, so its discrete
 // Fourier transform puts a clean sine of k periods in bin k alone.
-TEST(NoteSamples, AreWholePeriodsOfTheNoteWithinOneCent) {
+TEST(NoteSamples, AreWholePeriodsOfTheNoteWithinHalfACent) {
   for (int pitch = 60; pitch <= 119; ++pitch) {
     SCOPED_TRACE(pitch);
-    const std::span<const uint8_t> d = DataOf(NoteSampleOfPitch(pitch));
-    const std::size_t n = d.size();
+    const std::vector<int> v = ValuesOf(DataOf(NoteSampleOfPitch(pitch)));
+    const std::size_t n = v.size();
     const double f = EqualTempered(pitch);
-    const int k = int(std::lround(f * double(n) / 11025.0));
+    const int k = int(std::lround(f * double(n) / 48000.0));
     std::complex<double> bin = 0;
     double energy = 0;
     for (std::size_t i = 0; i < n; ++i) {
-      const double x = d[i] - 128.0;
-      bin += x * std::polar(1.0, -2 * M_PI * k * double(i) / double(n));
-      energy += x * x;
+      bin += double(v[i]) * std::polar(1.0, -2 * M_PI * k * double(i) / double(n));
+      energy += double(v[i]) * v[i];
     }
-    // Bins k and n - k hold the sine; everything else is 8-bit rounding.
-    const double inBin = 2 * std::norm(bin) / double(n);
-    EXPECT_GT(inBin / energy, 0.999);
-    EXPECT_LT(std::fabs(Cents(k * 11025.0 / double(n), f)), 1.0);
+    // Bins k and n - k hold the sine; everything else is rounding.
+    EXPECT_GT(2 * std::norm(bin) / double(n) / energy, 0.99999);
+    EXPECT_LT(std::fabs(Cents(k * 48000.0 / double(n), f)), 0.5);
     EXPECT_GE(k, 14);  // close to 20 periods
-    EXPECT_LE(k, 60);
-  }
-}
-
-// Below half the sample rate the tone is heard at its own pitch, and its
-// zero crossings say so; above (pitch 113 and up) a sine at 11025 samples
-// per second is heard at its alias 11025 Hz - f, as the editor always had it.
-TEST(NoteSamples, ZeroCrossingsGiveThePitchUpToHalfTheSampleRate) {
-  for (int pitch = 60; pitch <= 119; ++pitch) {
-    SCOPED_TRACE(pitch);
-    const std::span<const uint8_t> d = DataOf(NoteSampleOfPitch(pitch));
-    const std::size_t n = d.size();
-    int upward = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-      const int a = d[(i + n - 1) % n] - 128, b = d[i] - 128;
-      upward += a < 0 && b >= 0;
-    }
-    const double heard = upward * 11025.0 / double(n);
-    const double f = EqualTempered(pitch);
-    if (f < 11025.0 / 2)
-      EXPECT_LT(std::fabs(Cents(heard, f)), 1.0) << heard;
-    else
-      EXPECT_NEAR(heard, 11025.0 - f, (11025.0 - f) * 0.005) << heard;
+    EXPECT_LE(k, 30);
   }
 }
 
 TEST(NoteSamples, HoldTwentyPeriodsWhereThatKeepsThePitch) {
-  // 20 periods of middle C are 842.8 samples, of 440 Hz 501.1.
-  EXPECT_EQ(DataOf(NoteSampleOfPitch(60)).size(), 843u);
-  EXPECT_EQ(DataOf(NoteSampleOfPitch(69)).size(), 501u);
+  // 20 periods of 440 Hz are 2181.8 samples, of middle C 3669.5.
+  EXPECT_EQ(DataOf(NoteSampleOfPitch(69)).size(), 2u * 2182);
+  EXPECT_EQ(ChooseNoteLoop(EqualTempered(69), 48000).periods, 20);
+  EXPECT_EQ(ChooseNoteLoop(EqualTempered(60), 48000).periods, 20);
+}
+
+// A rate other than the program's gets loops of its own, as true.
+TEST(NoteSamples, AreMadeAtOtherRatesWithTheSameTruth) {
+  for (int rate : {44100, 96000, 22050}) {
+    for (int pitch = 60; pitch <= 115; ++pitch) {
+      SCOPED_TRACE(::testing::Message() << rate << " Hz, pitch " << pitch);
+      const std::vector<uint8_t> w = MakeNoteWave(pitch, rate);
+      ASSERT_GE(w.size(), 48u);
+      EXPECT_EQ(LE(w, 24, 4), uint32_t(rate));
+      const NoteLoop loop = ChooseNoteLoop(EqualTempered(pitch), rate);
+      ASSERT_GT(loop.samples, 0);
+      EXPECT_EQ(LE(w, 40, 4), 2u * uint32_t(loop.samples));
+      EXPECT_LT(std::fabs(Cents(loop.periods * double(rate) / loop.samples, EqualTempered(pitch))), 0.5);
+    }
+  }
 }
 
 TEST(NoteSamples, AreFoundByResourceName) {
@@ -149,11 +149,11 @@ TEST(NoteSamples, AreWaveFilesOtherToolsRead) {
   const std::span<const uint8_t> w = NoteSampleOfPitch(69);
   testing::WriteBytes(file.path(), std::vector<uint8_t>(w.begin(), w.end()));
   const std::string soxi = "soxi ";
-  EXPECT_EQ(Shell(soxi + "-r " + file.path()), "11025");
+  EXPECT_EQ(Shell(soxi + "-r " + file.path()), "48000");
   EXPECT_EQ(Shell(soxi + "-c " + file.path()), "1");
-  EXPECT_EQ(Shell(soxi + "-b " + file.path()), "8");
-  EXPECT_EQ(Shell(soxi + "-s " + file.path()), "501");
-  EXPECT_EQ(Shell(soxi + "-e " + file.path()), "Unsigned Integer PCM");
+  EXPECT_EQ(Shell(soxi + "-b " + file.path()), "16");
+  EXPECT_EQ(Shell(soxi + "-s " + file.path()), "2182");
+  EXPECT_EQ(Shell(soxi + "-e " + file.path()), "Signed Integer PCM");
 }
 
 TEST(WaveFile, RejectsWhatIsNotPcmWave) {

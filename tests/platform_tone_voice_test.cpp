@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <vector>
 
 #include "platform/note_samples.h"
+#include "platform/note_wave.h"
 #include "platform/tone_voice.h"
 #include "tests/platform_fixtures.h"
 
@@ -43,11 +45,10 @@ float MaxStep(const std::vector<float>& x, std::size_t from, std::size_t to) {
   return m;
 }
 
-// The frequency the voice should give: the sample's own whole periods.
-double SampleFrequency(int pitch) {
-  const std::span<const uint8_t> w = NoteSampleOfPitch(pitch);
-  const std::size_t n = w[40] | w[41] << 8 | w[42] << 16 | std::size_t(w[43]) << 24;
-  return std::round(EqualTempered(pitch) * double(n) / 11025.0) * 11025.0 / double(n);
+// The frequency the voice should give: its sample's own whole periods.
+double SampleFrequency(int pitch, int rate) {
+  const NoteLoop loop = ChooseNoteLoop(EqualTempered(pitch), rate);
+  return loop.periods * double(rate) / loop.samples;
 }
 
 class ToneVoiceAtRate : public ::testing::TestWithParam<int> {};
@@ -80,7 +81,7 @@ TEST_P(ToneVoiceAtRate, PlaysEachNoteAtItsPitchForItsSpanAndStopsIntoSilence) {
       continue;
     }
     const double f = ZeroCrossingFrequency(x, begin + handover + 64, end, rate);
-    EXPECT_LT(std::fabs(Cents(f, SampleFrequency(spans[i].pitch))), 0.5) << f;
+    EXPECT_LT(std::fabs(Cents(f, SampleFrequency(spans[i].pitch, rate))), 0.5) << f;
     EXPECT_LT(std::fabs(Cents(f, EqualTempered(spans[i].pitch))), 1.0) << f;
     EXPECT_NEAR(testing::Peak(x, begin + handover + 64, end), 0.5f, 0.03f);  // the voice's gain
   }
@@ -104,6 +105,28 @@ TEST_P(ToneVoiceAtRate, NeverStepsFurtherThanTheSineItselfAtAChange) {
     const float own = std::max(MaxStep(x, at - step + 600, at - 8), MaxStep(x, at + 1000, at + step));
     EXPECT_LE(MaxStep(x, at - 8, at + 1000), own * 1.02f + 1e-4f);
   }
+}
+
+// Every pitch the editor sounds, as heard: the voice's output measured by
+// its zero crossings over a fifth of a second, steady and at the level.
+TEST_P(ToneVoiceAtRate, SoundsEveryPitch60To115WithinFiveCents) {
+  const int rate = GetParam();
+  ToneVoice voice(rate);
+  NoteSounds notes(voice);
+  double worst = 0;
+  int worstPitch = 0;
+  for (int pitch = 60; pitch <= 115; ++pitch) {
+    SCOPED_TRACE(pitch);
+    notes.NoteSound(pitch);
+    const std::vector<float> x = Render(voice, rate / 4 / kBlock * kBlock, {});
+    // The first block hands over from the note before.
+    const double f = ZeroCrossingFrequency(x, 2 * kBlock, x.size(), rate);
+    const double cents = Cents(f, EqualTempered(pitch));
+    EXPECT_LT(std::fabs(cents), 5.0) << f;
+    EXPECT_NEAR(testing::Peak(x, 2 * kBlock, x.size()), 0.5f, 0.03f);
+    if (std::fabs(cents) > std::fabs(worst)) worst = cents, worstPitch = pitch;
+  }
+  std::printf("%d Hz: the largest pitch error is %+.3f cents, at pitch %d\n", rate, worst, worstPitch);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, ToneVoiceAtRate, ::testing::Values(44100, 48000, 96000));

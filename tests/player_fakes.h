@@ -1,6 +1,6 @@
 #pragma once
 // What the player's tests fake: the MIDI device, playing the file it opens
-// in test time.
+// in test time; and the command line of a few arguments.
 
 #include <algorithm>
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include "core/file_io.h"
 #include "platform/midi_song.h"
 #include "player/midi_device.h"
+#include "player/player_logic.h"
 
 namespace tonbo::test_support {
 
@@ -61,11 +62,31 @@ class FakeDevice final : public MidiDevice {
     return ended;
   }
 
+  IoResult Ready() override {
+    if (noSound) return IoResult::Failure("cannot load the SoundFont");
+    return {};
+  }
+
+  bool noSound = false;
   bool open = false, playing = false, ended = false;
   int64_t length = 0, position = 0;
   int opens = 0, plays = 0;
   std::vector<int64_t> seeks;
   std::vector<uint8_t> openedBytes;
 };
+
+// The command line of the arguments in `line`, split at its spaces, read
+// as rinka reads its own.
+inline PlayerCommandLine CommandLineOf(const std::string& line, const Converter& types) {
+  std::vector<std::string> args{"rinka"};
+  for (std::size_t start = 0; start < line.size();) {
+    const std::size_t space = std::min(line.find(' ', start), line.size());
+    args.push_back(line.substr(start, space - start));
+    start = space + 1;
+  }
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  return CommandLineFromArguments(int(argv.size()), argv.data(), types);
+}
 
 }  // namespace tonbo::test_support

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/command_line.h"
 #include "player/play_list.h"
 #include "player/player_logic.h"
+#include "tests/path_fixtures.h"
 #include "tests/test_support.h"
 
 namespace tonbo {
@@ -41,6 +44,7 @@ TEST_F(PlayListTest, AddTakesMelodiesReadsPlayListsScansFoldersAndIgnoresTheRest
   PlayList p(types_, 20);
   for (const std::string& path : {mld, txt, unknown, list, folder, dir_ / "missing.mld"}) p.Add(path);
   EXPECT_EQ(p.Entries(), (Paths{mld, txt, mld, inFolder}));
+  EXPECT_EQ(p.TakePassedOver(), Paths{unknown});  // to be said; a missing path is not
 }
 
 TEST_F(PlayListTest, TxtFilesCountOnlyWhenTheSettingReadsThem) {
@@ -143,41 +147,6 @@ TEST_F(PlayListTest, NothingIsAddedToAFullList) {
   EXPECT_EQ(p.Count(), 2);
 }
 
-TEST_F(PlayListTest, CommandLineCandidates) {
-  const std::string a = Melody("a.mld");
-  const std::string b = Melody("b.mld");
-  const std::string spaced = Melody("my song.mml");
-  const std::string folder = Folder("f");
-  const std::string inFolder = dir_.WriteText("f/x.mml", "x");
-  const std::string list = dir_.WriteText("l.m3u", b + "\n");
-  const std::string unknown = Melody("c.doc");
-  struct Case {
-    const char* what;
-    std::string line;
-    Paths entries;
-  };
-  const Case cases[] = {
-      {"two files", a + " " + b, {a, b}},
-      {"a path with a space, unquoted", spaced + " " + a, {spaced, a}},
-      {"a folder and a play list", folder + " " + list, {inFolder, b}},
-      {"a missing file keeps the start", dir_ / "missing.mld" + " " + a, {}},
-      {"an unknown type keeps the start", unknown + " " + a, {}},
-      {"the empty line", "", {}},
-  };
-  for (const Case& c : cases) {
-    PlayList p(types_, 20);
-    p.AddCommandLine(c.line);
-    EXPECT_EQ(p.Entries(), c.entries) << c.what;
-  }
-}
-
-TEST_F(PlayListTest, TheCommandLineStopsWhenTheListIsFull) {
-  const std::string a = Melody("a.mld");
-  PlayList p(types_, 2);
-  p.AddCommandLine(a + " " + a + " " + a);
-  EXPECT_EQ(p.Count(), 2);
-}
-
 TEST_F(PlayListTest, AQuotedPathIsEntryZeroWhenItExists) {
   const std::string unknown = Melody("c.doc");
   const std::string a = Melody("a.mld");
@@ -200,29 +169,133 @@ TEST_F(PlayListTest, AQuotedPathIsEntryZeroWhenItExists) {
   }
 }
 
-TEST_F(PlayListTest, HowTheArgumentsBecomeTheCommandLine) {
-  const std::string a = Melody("a.mld");
+TEST_F(PlayListTest, CommandLineArguments) {
+  const std::string one = Melody("one.mml");
+  const std::string two = Melody("two.mml");
+  const std::string readme = Melody("README.md");
+  Folder("Pre");
+  const std::string other = dir_.WriteText("Pre/other.mml", "x");
+  Folder("Pre fix");
+  const std::string song = dir_.WriteText("Pre fix/song.mml", "x");
+  const std::string spaced = Melody("my song.mml");
   const std::string folder = Folder("f");
+  const std::string list = dir_.WriteText("l.m3u", one + "\n");
+  const std::string fifo = test_support::MakeFifo(dir_ / "pipe.mld");
   struct Case {
     const char* what;
     std::vector<std::string> args;
-    bool quoted;
-    std::string text;
+    bool lone;
+    Paths paths;
+    std::size_t notes;
   };
   const Case cases[] = {
-      {"one existing file is taken whole", {"rinka", a}, true, a},
-      {"one folder is cut", {"rinka", folder}, false, folder},
-      {"one missing path is cut", {"rinka", "x y"}, false, "x y"},
-      {"two arguments are joined", {"rinka", a, a}, false, a + " " + a},
-      {"none", {"rinka"}, false, ""},
+      {"a missing one between two", {one, dir_ / "gone.mml", two}, false, {one, two}, 1},
+      {"a file of no melody type first", {readme, one, two}, false, {one, two}, 1},
+      {"a path with a space, a folder named like its start beside it", {song, one}, false, {song, one}, 0},
+      {"an unquoted path with a space", {dir_ / "my", "song.mml", two}, false, {spaced, two}, 0},
+      {"a folder and a play list", {folder, list}, false, {folder, list}, 0},
+      {"a FIFO named like a melody", {fifo, one}, false, {one}, 1},
+      {"a lone file of no melody type", {readme}, true, {readme}, 0},
+      {"a lone FIFO", {fifo}, false, {}, 1},
+      {"a lone missing path", {"x y"}, false, {}, 1},
+      {"none", {}, false, {}, 0},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), "rinka");
     std::vector<char*> argv;
-    for (const std::string& s : c.args) argv.push_back(const_cast<char*>(s.c_str()));
-    const PlayerCommandLine line = CommandLineFromArguments(int(argv.size()), argv.data());
-    EXPECT_EQ(line.quoted, c.quoted) << c.what;
-    EXPECT_EQ(line.text, c.text) << c.what;
+    for (std::string& a : args) argv.push_back(a.data());
+    PlayerCommandLine line;
+    EXPECT_TRUE(test_support::FinishesWithin(
+        5, [&] { line = CommandLineFromArguments(int(argv.size()), argv.data(), types_); }, {fifo}));
+    EXPECT_EQ(line.lone, c.lone);
+    EXPECT_EQ(line.paths, c.paths);
+    EXPECT_EQ(line.notes.size(), c.notes);
   }
+  EXPECT_NE(other, song);
+}
+
+TEST_F(PlayListTest, AFifoIsPassedOverWhereverItIsNamed) {
+  const std::string a = Melody("a.mml");
+  const std::string fifo = test_support::MakeFifo(dir_ / "pipe.mld");
+  const std::string fifoList = test_support::MakeFifo(dir_ / "pipe.m3u");
+  const std::string folder = Folder("f");
+  const std::string inFolder = dir_.WriteText("f/x.mml", "x");
+  const std::string fifoInFolder = test_support::MakeFifo(dir_ / "f/pipe.mml");
+  const std::string list = dir_.WriteText("l.m3u", fifo + "\n" + a + "\n");
+  struct Case {
+    const char* what;
+    std::function<void(PlayList&)> add;
+    Paths entries, passedOver;
+  };
+  const Case cases[] = {
+      {"named directly", [&](PlayList& p) { p.Add(fifo); }, {}, {fifo}},
+      {"a play list that is a FIFO", [&](PlayList& p) { p.Add(fifoList); }, {}, {fifoList}},
+      {"read as a play list all the same", [&](PlayList& p) { p.ReadPlayListFile(fifoList); }, {}, {}},
+      {"a line of a play list", [&](PlayList& p) { p.Add(list); }, {a}, {}},
+      {"in a folder", [&](PlayList& p) { p.Add(folder); }, {inFolder}, {}},
+      {"as the lone argument", [&](PlayList& p) { p.AddQuotedPath(fifo); }, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlayList p(types_, 20);
+    EXPECT_TRUE(test_support::FinishesWithin(5, [&] { c.add(p); }, {fifo, fifoList, fifoInFolder}));
+    EXPECT_EQ(p.Entries(), c.entries);
+    EXPECT_EQ(p.TakePassedOver(), c.passedOver);
+  }
+}
+
+TEST_F(PlayListTest, ListsWrittenElsewhere) {
+  Folder("sub");
+  const std::string a = Melody("a.mml");
+  const std::string spaced = Melody("b c.mml");
+  const std::string japanese = Melody("曲.mml");
+  Folder("ソ");
+  const std::string trail = dir_.WriteText("ソ/表.mml", "x");  // both end in the byte of a backslash in CP932
+  const std::string inSub = dir_.WriteText("sub/d.mld", "x");
+  const std::string bom = "\xEF\xBB\xBF";
+  struct Case {
+    const char* what;
+    std::string name, text;
+    Paths entries;
+  };
+  const Case cases[] = {
+      {"a byte order mark before the first line", "l.m3u", bom + a + "\n" + inSub + "\n", {a, inSub}},
+      {"a byte order mark, then a comment", "l.m3u8", bom + "#EXTM3U\n" + a + "\n", {a}},
+      {"backslashes", "l.m3u", "sub\\d.mld\r\n", {dir_ / "sub/d.mld"}},
+      {"CP932", "l.m3u", "\x8B\xC8.mml\n", {japanese}},
+      {"CP932 whose second bytes are backslashes, and backslashes", "l.m3u", "\x83\x5C\\\x95\x5C.mml\n",
+       {dir_ / "ソ/表.mml"}},
+      {"file URIs", "l.m3u",
+       "file://" + dir_ / "b%20c.mml" + "\nfile://localhost" + a + "\nFILE://" + dir_ / "%E6%9B%B2.mml" + "\n",
+       {spaced, a, japanese}},
+      {"a URI of another host, a broken escape, a NUL", "l.m3u",
+       "file://host" + a + "\nfile://" + dir_ / "b%2" + "\nfile://" + a + "%00\n", {}},
+      {"a line as written comes first", "l.m3u", a + "\n", {a}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlayList p(types_, 20);
+    p.Add(dir_.WriteText(c.name, c.text));
+    EXPECT_EQ(p.Entries(), c.entries);
+    std::filesystem::remove(dir_ / c.name);
+  }
+  EXPECT_EQ(trail, dir_ / "ソ/表.mml");
+}
+
+TEST_F(PlayListTest, TheReadingsOfALine) {
+  struct Case {
+    std::string line;
+    Paths readings;
+  } cases[] = {
+      {"a.mml", {"a.mml"}},
+      {"sub\\a.mml", {"sub\\a.mml", "sub/a.mml"}},
+      {"\x8B\xC8\\a.mml", {"\x8B\xC8\\a.mml", "曲\\a.mml", "曲/a.mml"}},
+      {"file:///x%20y.mml", {"file:///x%20y.mml", "/x y.mml"}},
+      {"\xFF\\a", {"\xFF\\a"}},  // neither UTF-8 nor CP932: its bytes are not guessed at
+  };
+  for (const Case& c : cases) EXPECT_EQ(PlayListLineReadings(c.line), c.readings) << c.line;
 }
 
 }  // namespace

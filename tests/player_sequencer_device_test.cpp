@@ -1,7 +1,8 @@
 // The player's states over the real FluidSynth sequencer, rendered offline
 // block by block: a melody that plays to its end is taken as the end
 // exactly once (the position read at the notice is the length), a pause
-// and a resume keep the position, and a bad file gives the sequencer's text.
+// and a resume keep the position, and a file that is no melody is passed
+// over without the sequencer ever opening it.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,14 +11,17 @@
 #include <string>
 
 #include "platform/sequencer.h"
+#include "platform/temp_file.h"
 #include "player/player_logic.h"
 #include "player/sequencer_device.h"
 #include "tests/platform_fixtures.h"
+#include "tests/player_fakes.h"
 #include "tests/test_support.h"
 
 namespace tonbo {
 namespace {
 
+using test_support::CommandLineOf;
 using test_support::TempDir;
 
 constexpr int kRate = 48000;
@@ -25,6 +29,8 @@ constexpr int kRate = 48000;
 class RecordingView final : public PlayerView {
  public:
   void SetTitle(const std::string& text) override { titles.push_back(text); }
+  void ShowTitleNotice(const std::string&) override {}
+  void Say(const std::string& line) override { said.push_back(line); }
   void SetTimeText(const std::string&) override {}
   void SetPositionRange(int) override {}
   void SetPosition(int) override {}
@@ -44,7 +50,7 @@ class RecordingView final : public PlayerView {
   bool ClipboardHasText() const override { return false; }
   bool ModalDialogOpen() const override { return false; }
 
-  std::vector<std::string> titles, errors;
+  std::vector<std::string> titles, errors, said;
   std::deque<std::pair<int, int>> posted;
   int closes = 0;
 };
@@ -78,6 +84,7 @@ class PlayerOverSequencerTest : public ::testing::Test {
   }
 
   TempDir dir_;
+  TempFile temp_{"rinka", ".mid", dir_.File("")};
   Sequencer sequencer_{kRate, testing::kTimGM6mb};
   SequencerDevice device_{sequencer_};
   RecordingView view_;
@@ -87,8 +94,8 @@ class PlayerOverSequencerTest : public ::testing::Test {
 TEST_F(PlayerOverSequencerTest, EachMelodyEndsOnceAndTheNextPlays) {
   const std::string a = dir_.WriteText("a.mml", "T240 O5 C8 D8\n");
   const std::string b = dir_.WriteText("b.mml", "T240 O5 E8\n");
-  logic_.emplace(PlayerSettings{}, device_, view_, dir_ / "rinka.mid");
-  logic_->Start({false, a + " " + b});
+  logic_.emplace(PlayerSettings{}, device_, view_, temp_);
+  logic_->Start(CommandLineOf(a + " " + b, logic_->converter()));
   Pump();
   ASSERT_EQ(logic_->playback().SequencerState, SequencerPlayback::kPlaying);
   EXPECT_EQ(logic_->playback().SequencerLength, 250);
@@ -106,8 +113,8 @@ TEST_F(PlayerOverSequencerTest, EachMelodyEndsOnceAndTheNextPlays) {
 
 TEST_F(PlayerOverSequencerTest, PauseAndResumeKeepThePosition) {
   const std::string a = dir_.WriteText("a.mml", "T120 O5 C4 D4\n");
-  logic_.emplace(PlayerSettings{}, device_, view_, dir_ / "rinka.mid");
-  logic_->Start({false, a});
+  logic_.emplace(PlayerSettings{}, device_, view_, temp_);
+  logic_->Start(CommandLineOf(a, logic_->converter()));
   Pump();
   Render(300);
   logic_->Command(kCmdPause);
@@ -122,13 +129,14 @@ TEST_F(PlayerOverSequencerTest, PauseAndResumeKeepThePosition) {
   EXPECT_EQ(logic_->playback().SequencerPosition, 1000);
 }
 
-TEST_F(PlayerOverSequencerTest, AFileThatIsNoMelodyGivesTheSequencersError) {
+TEST_F(PlayerOverSequencerTest, AFileThatIsNoMelodyIsPassedOverUnopened) {
   const std::string doc = dir_.WriteText("a.doc", "x");
-  logic_.emplace(PlayerSettings{}, device_, view_, dir_ / "rinka.mid");
-  logic_->Start({true, doc});
+  logic_.emplace(PlayerSettings{}, device_, view_, temp_);
+  logic_->Start(CommandLineOf(doc, logic_->converter()));
   Pump();
-  ASSERT_EQ(view_.errors.size(), 1u);
-  EXPECT_EQ(view_.errors[0], "the file is empty");
+  EXPECT_TRUE(view_.errors.empty());
+  EXPECT_EQ(view_.titles.back(), "[a.doc] メロディのファイルではありません - RINKA");
+  EXPECT_FALSE(sequencer_.IsOpen());
   EXPECT_EQ(logic_->playback().SequencerState, SequencerPlayback::kClosed);
 }
 

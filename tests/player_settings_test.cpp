@@ -5,6 +5,7 @@
 #include <string>
 
 #include "player/settings.h"
+#include "tests/path_fixtures.h"
 #include "tests/test_support.h"
 
 namespace tonbo {
@@ -113,6 +114,8 @@ TEST(PlayerSettings, TheIniTextsShape) {
       {"no line end at the end", "[section]\nvolume=50", 50},
       {"a zero byte in the text", std::string_view("[section]\nvol\0ume=50\nvolume=60\n", 31), 60},
       {"the first section of two", "[section]\nkey=1\n[section]\nvolume=50\n", 100},
+      {"a byte order mark before the section", "\xEF\xBB\xBF[section]\nvolume=50\n", 50},
+      {"a byte order mark, then a comment", "\xEF\xBB\xBF;x\n[section]\nvolume=50\n", 50},
   };
   for (const Case& c : cases) EXPECT_EQ(Parse(std::string(c.text)).Volume, c.volume) << c.what;
 }
@@ -130,8 +133,14 @@ TEST(PlayerSettings, ReadFromAFile) {
   const PlayerSettings s = ReadPlayerSettings(path);
   EXPECT_EQ(s.Files, 3);
   EXPECT_TRUE(s.LoopPlay);
-  // A folder of that name is no settings file.
+  // A folder of that name is no settings file, nor is a FIFO, which is never waited on.
   EXPECT_EQ(ReadPlayerSettings(dir.File("")).Files, 20);
+  const std::string fifo = test_support::MakeFifo(dir / "fifo.ini");
+  ASSERT_FALSE(fifo.empty());
+  PlayerSettings fromFifo;
+  fromFifo.Files = 0;
+  EXPECT_TRUE(test_support::FinishesWithin(5, [&] { fromFifo = ReadPlayerSettings(fifo); }, {fifo}));
+  EXPECT_EQ(fromFifo.Files, 20);
 }
 
 TEST(PlayerSettings, TheFileBesideTheProgramElseTheConfigFolder) {

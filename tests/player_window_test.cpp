@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QTimer>
 #include <QUrl>
+#include <QWheelEvent>
 #include <QWindow>
 #include <thread>
 
@@ -38,6 +39,8 @@ constexpr int kX11Period = 60;
 constexpr int kX11T = 28;
 constexpr int kX11B = 56;
 constexpr int kX11N = 57;
+constexpr int kX11Left = 113;
+constexpr int kX11Right = 114;
 
 QApplication& App() {
   static int argc = 1;
@@ -51,10 +54,12 @@ QApplication& App() {
   return *app;
 }
 
-// Runs the event loop until `done` or two seconds pass.
+// Runs the event loop until `done` or `ms` pass.
 template <class F>
-bool Until(F done) {
-  for (int i = 0; i < 200 && !done(); ++i) {
+bool Until(F done, int ms = 2000) {
+  // By the clock: a round of the loop may take more or less than its sleep.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!done() && std::chrono::steady_clock::now() < giveUp) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
@@ -69,10 +74,11 @@ class PlayerWindowTest : public ::testing::Test {
     a_ = dir_.WriteText("a.mml", "'Alpha'\nT240 O4 C4\n");
     b_ = dir_.WriteText("b.mml", "T240 O4 C4 D4\n");
   }
-  void Open(const std::string& line, PlayerSettings settings = {}, bool quoted = false) {
-    window_ = std::make_unique<TOKIWA>(settings, device_, dir_ / "rinka.mid");
+  // Started with the arguments in `line`, split at its spaces.
+  void Open(const std::string& line, PlayerSettings settings = {}) {
+    window_ = std::make_unique<TOKIWA>(settings, device_, temp_);
     window_->show();
-    window_->Start({quoted, line});
+    window_->Start(test_support::CommandLineOf(line, window_->logic().converter()));
     QCoreApplication::processEvents();
   }
   void Key(QEvent::Type type, Qt::Key key, int nativeScanCode, Qt::KeyboardModifiers mods = Qt::NoModifier) {
@@ -103,6 +109,7 @@ class PlayerWindowTest : public ::testing::Test {
   }
 
   TempDir dir_;
+  TempFile temp_{"rinka", ".mid", dir_.File("")};
   FakeDevice device_;
   std::unique_ptr<TOKIWA> window_;
   std::string a_, b_;
@@ -296,17 +303,17 @@ TEST_F(PlayerWindowTest, DropsReplaceOrExtendTheList) {
   EXPECT_EQ(window_->logic().playList().Count(), 2);
 }
 
-TEST_F(PlayerWindowTest, AnUnknownFileShowsTheSequencersErrorOnPlay) {
+TEST_F(PlayerWindowTest, PlayOnAnUnknownFileNamesItAndWhyInTheBox) {
   const std::string doc = dir_.WriteText("x.doc", "x");
   PlayerSettings s;
   s.AutoPlay = false;
-  Open(doc, s, true);
+  Open(doc, s);
   EXPECT_EQ(window_->windowTitle(), "RINKA");
   QString caption, text;
   AnswerNextBox(&caption, &text);
   window_->logic().Command(kCmdPlay);
   EXPECT_EQ(caption, "ERROR");
-  EXPECT_EQ(text, "the file is empty");
+  EXPECT_EQ(text.toStdString(), "ファイルを再生できません。\n" + doc + "\nメロディのファイルではありません");
   EXPECT_EQ(State(), SequencerPlayback::kClosed);
 }
 
@@ -342,7 +349,7 @@ TEST_F(PlayerWindowTest, TheCompletionNoticeComesOverToTheWindowThread) {
   EXPECT_TRUE(Until([&] { return window_->windowTitle() == "[b.mml] RINKA" && State() == 1; }));
   // The timer follows the position into the bar and the counter.
   device_.Advance(250);
-  EXPECT_TRUE(Until([&] { return window_->TimeDisplay()->text() == " 250 /  500"; }))
+  EXPECT_TRUE(Until([&] { return window_->TimeDisplay()->text() == "0:00 / 0:00"; }))
       << window_->TimeDisplay()->text().toStdString();
   EXPECT_EQ(window_->PositionBar()->value(), 250);
   EXPECT_EQ(window_->PositionBar()->maximum(), 500);
@@ -351,18 +358,79 @@ TEST_F(PlayerWindowTest, TheCompletionNoticeComesOverToTheWindowThread) {
 TEST_F(PlayerWindowTest, ThePositionBarsCodesReachTheLogic) {
   PlayerSettings s;
   s.AutoPlay = false;
-  Open(b_, s);
+  Open(dir_.WriteText("long.mml", "T60 O4 C1 C1 C1 C1 C1 C1 C1 C1\n"), s);  // 32 s
   ScrollCodeBar* bar = window_->PositionBar();
-  emit bar->scrolled(SB_THUMBTRACK, 300);
+  emit bar->scrolled(SB_THUMBTRACK, 15000);
   EXPECT_EQ(State(), SequencerPlayback::kPaused);
-  EXPECT_EQ(bar->maximum(), 500);
-  EXPECT_EQ(bar->value(), 300);
+  EXPECT_EQ(bar->maximum(), 32000);
+  EXPECT_EQ(bar->value(), 15000);
   emit bar->scrolled(SB_PAGELEFT, 0);
-  EXPECT_EQ(bar->value(), 290);
+  EXPECT_EQ(bar->value(), 5000);
   emit bar->scrolled(SB_THUMBPOSITION, 10);  // not a move
-  EXPECT_EQ(bar->value(), 290);
+  EXPECT_EQ(bar->value(), 5000);
   emit bar->scrolled(SB_ENDSCROLL, 0);
   EXPECT_EQ(window_->logic().SeekState, 0);
+  EXPECT_EQ(window_->TimeDisplay()->text(), "0:05 / 0:32");
+  // The wheel over the bar: a second a step, up back and down on.
+  const auto wheel = [&](int delta) {
+    QWheelEvent event(QPointF(75, 10), bar->mapToGlobal(QPointF(75, 10)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(bar, &event);
+  };
+  wheel(-120);
+  EXPECT_EQ(bar->value(), 6000);
+  wheel(240);
+  EXPECT_EQ(bar->value(), 4000);
+  wheel(60);  // half a step waits for the other half
+  EXPECT_EQ(bar->value(), 4000);
+  wheel(60);
+  EXPECT_EQ(bar->value(), 3000);
+  // Left and Right seek five seconds.
+  Press(Qt::Key_Right, kX11Right);
+  EXPECT_EQ(bar->value(), 8000);
+  Press(Qt::Key_Left, kX11Left);
+  Press(Qt::Key_Left, kX11Left);
+  EXPECT_EQ(bar->value(), 0);
+}
+
+TEST_F(PlayerWindowTest, ACounterOfHoursFitsTheTimeDisplay) {
+  Open("");
+  QLineEdit* display = window_->TimeDisplay();
+  const int room = display->contentsRect().width() - 4;
+  const QFont normal = display->font();
+  for (const char* text : {"0:00 / 59:59", "1:00:00 / 1:23:45", "596:31:23 / 596:31:23"}) {
+    window_->SetCounterText(text);
+    EXPECT_EQ(display->text(), text);
+    EXPECT_LE(QFontMetrics(display->font()).horizontalAdvance(display->text()), room) << text;
+  }
+  // A counter that fits keeps the display's font; so does a title, cut off or not.
+  window_->SetCounterText("0:05 / 0:32");
+  EXPECT_EQ(display->font(), normal);
+  window_->SetCounterText("1:00:00 / 1:23:45");
+  window_->SetTimeText(std::string(60, 'M'));
+  EXPECT_EQ(display->font(), normal);
+}
+
+TEST_F(PlayerWindowTest, ANoticeHoldsTheTitleForAMoment) {
+  PlayerSettings s;
+  s.AutoPlay = false;
+  Open(a_, s);
+  window_->ShowTitleNotice("[x.mid] MIDI ファイルとして読めません - RINKA");
+  window_->SetTitle("[b.mml] RINKA");
+  EXPECT_EQ(window_->windowTitle(), "[x.mid] MIDI ファイルとして読めません - RINKA");
+  EXPECT_TRUE(Until([&] { return window_->windowTitle() == "[b.mml] RINKA"; }, 4000));
+}
+
+TEST_F(PlayerWindowTest, CtrlLetGoInAnotherWindowIsNotHeldHere) {
+  PlayerSettings s;
+  s.AutoPlay = false;
+  Open(a_ + " " + b_, s);
+  Key(QEvent::KeyPress, Qt::Key_Control, kX11Ctrl);
+  EXPECT_TRUE(window_->logic().ControlFlag);
+  // N comes without Ctrl in its modifiers: the key went up elsewhere.
+  Press(Qt::Key_N, kX11N);
+  EXPECT_EQ(window_->windowTitle(), "[a.mml] RINKA");
+  EXPECT_FALSE(window_->logic().ControlFlag);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ TEST(SystemReasons, TheFailuresOfASaveAreSaidInJapanese) {
       {IoResult::Failure("Permission denied", EACCES), "アクセスが拒否されました（権限がありません）"},
       {IoResult::Failure("Read-only file system", EROFS), "読み取り専用のファイルシステムです"},
       {IoResult::Failure("No such file or directory", ENOENT), "ファイルまたはフォルダが見つかりません"},
+      {IoResult::Failure("Invalid argument", EINVAL), "このファイルシステムでは使えない名前か、できない操作です"},
       {IoResult::Failure("the file is write-protected", EACCES, IoProblem::WriteProtected),
        "書き込み禁止のファイルです"},
       {IoResult::Failure("file is empty", 0, IoProblem::Empty), "ファイルが空です"},

@@ -485,6 +485,13 @@ TEST_F(TonboInputs, TxtFilesAreIMelodyMailTextUnlessTxtAsSays) {
               {{"info", mmlText}, 1, "tonbo: " + mmlText + ": not i-melody nor its mail text: \"melo\" is nowhere in it\n"}});
 }
 
+TEST_F(TonboInputs, AFileNamedClipTxtIsAFile) {
+  dir.WriteText("clip.txt", ReadText(Example("demo.mml")));
+  const ProgramRun r = RunTonbo({"info", "clip.txt", "--txt-as", "mml"}, {.cwd = dir / ""});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("format:    MML (.txt)"), std::string::npos) << r.out;
+}
+
 // A MIDI file of format 1 with one note a track.
 std::vector<uint8_t> ManyTracks(int tracks, uint32_t ticks) {
   std::vector<Track> list;
@@ -506,7 +513,7 @@ TEST(TonboInfo, ManyFilesAndFoldersWithNamesAndLengthsAPersonReads) {
   WriteBytes(dir / "long.mid", Smf(0, 500, {Track().Note(0, 60, 599960).End(0)}));
   const ProgramRun r = RunTonbo({"info", dir / "long.mid", dir / "box"});
   ASSERT_EQ(r.status, 0) << r.err;
-  for (const char* line : {"format:    MIDI (.mid)\n", "length:    10:00.0\n", "format:    i-melody (.mld)\n",
+  for (const char* line : {"format:    MIDI (.mid)\n", "length:    10:00.0, 1 note (one line a track: 10:00.0, 1 note)\n", "format:    i-melody (.mld)\n",
                            "format:    J-SKY (.smd)\n", "format:    MOZIO (.mel)\n", "\n\nfile:      "})
     EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
   EXPECT_EQ(r.out.find("9:60.0"), std::string::npos);

@@ -1,6 +1,6 @@
 // The bash completion of tonbo (resources/completion/tonbo), run in bash on
-// the built tonbo: commands, each command's flags, the formats --to takes,
-// the choices of a flag, folders after -o, file names.
+// the built tonbo: commands and help CMD, each command's flags, the formats
+// --to takes, the choices of a flag, folders after -o, file names.
 
 #include <gtest/gtest.h>
 
@@ -41,8 +41,19 @@ Words Starting(const std::set<std::string>& all, const std::string& prefix) {
 TEST(TonboCompletion, OffersTheCommands) {
   const std::vector<std::string> commands = help::Commands();
   ASSERT_FALSE(commands.empty());
-  EXPECT_EQ(Complete({""}), Words(commands.begin(), commands.end()));
+  Words withHelp(commands.begin(), commands.end());
+  withHelp.insert("help");
+  EXPECT_EQ(Complete({""}), withHelp);
   EXPECT_EQ(Complete({"co"}), Words{"convert"});
+  EXPECT_EQ(Complete({"he"}), Words{"help"});
+}
+
+TEST(TonboCompletion, OffersTheCommandsAfterHelpAndNothingAfterThat) {
+  const std::vector<std::string> commands = help::Commands();
+  EXPECT_EQ(Complete({"help", ""}), Words(commands.begin(), commands.end()));
+  EXPECT_EQ(Complete({"help", "re"}), Words{"render"});
+  EXPECT_EQ(Complete({"help", "convert", ""}), Words{});
+  EXPECT_EQ(Complete({"help", "convert", "--"}), Words{});
 }
 
 TEST(TonboCompletion, OffersTheFlagsOfTheCommand) {

@@ -1,15 +1,23 @@
 // Writes what the desktop knows of the format table: the shared MIME info
-// tonbo.xml, with a type for every melody format, and the desktop entries of
-// pikola and rinka with the types each program opens.
+// tonbo.xml, with a type for the files of every melody format that can be
+// told by name or content, and the desktop entries of pikola and rinka with
+// the types each program opens.
 //
 //   make_desktop_files TEMPLATE_FOLDER OUTPUT_FOLDER
 //
 // TEMPLATE_FOLDER/pikola.desktop.in and rinka.desktop.in become
 // OUTPUT_FOLDER/pikola.desktop and rinka.desktop, their @MIME_TYPES@
-// replaced. Every format the table reads names its MIME type; a type is
-// described below, or is one of the system's own (audio/midi), which then
-// only gets the globs it lacks. A format without a type, or a type without
-// a description, stops the build.
+// replaced. A type of a format is described below, or is one of the
+// system's own (audio/midi), which then only gets the globs it lacks. A
+// format with a mark and no type, a type without a description, or a type
+// that neither a glob nor its magic can find stops the build.
+//
+// A double-click opens a melody of our own types in the editor and a MIDI
+// file in the player: the editor's entry lists only the types described
+// here, the player's every type it plays. Where both list a type, the
+// desktop's own order (update-desktop-database sorts a type's programs by
+// name) makes pikola the default; a package may not set the desktop's
+// defaults itself.
 
 #include <algorithm>
 #include <cstdio>
@@ -33,11 +41,17 @@ struct MimeDescription {
 };
 
 // Magic only where every file of the format holds a mark at a known place.
-// J-SKY's mark is given priority 80: its extension .smd is claimed by
-// several other types, and a high priority lets the content decide between
-// them. A Pana-melody file starts "ML" with part number 0 at offset 4; a
-// chara-melody text has its header "]]" or "*6*6" first or after the title
-// line; an ALS file starts with 0xE1 and the title byte 0xF0.
+// An i-melody file starts "melo", a MOZIO file "<MEL", a WAM file
+// "AsMeloDataFile"; an ALS file starts with 0xE1 and the title byte 0xF0.
+// A J-SKY file has its mark after a title of up to 24 bytes, given priority
+// 80 so that the content decides between the several types of .smd.
+// A chara-melody text has its header "]]" or "*6*6" first or after the
+// title line, then the tempo digit and the first note's length digit, note
+// digit 0..7 and octave digit (the masks take 0x30..0x3F for a digit and
+// 0x30..0x37 for the note). A Pana-melody file starts "ML", two length
+// bytes and part number 0; after the part's length comes the tempo code
+// 0..9 in the high half of the byte at 6, and the byte at 7 is below 0x80
+// (a note's note and octave halves, or the next part or block).
 constexpr MimeDescription kDescribed[] = {
     {"audio/x-i-melody", "i-melody ring melody", "iメロディ着信メロディ", "",
      R"(<magic><match type="string" value="melo" offset="0"/></magic>)"},
@@ -48,24 +62,36 @@ constexpr MimeDescription kDescribed[] = {
     {"audio/x-als-melody", "ALS ring melody", "ALS着信メロディ", "",
      R"(<magic><match type="big16" value="0xe1f0" offset="0"/></magic>)"},
     {"audio/x-chara-melody", "chara-melody ring melody", "きゃらメロディー着信メロディ", "text/plain",
-     R"(<magic><match type="string" value="]]" offset="0"/><match type="string" value="*6*6" offset="0"/>)"
-     R"(<match type="string" value="\r\n]]" offset="0:256"/><match type="string" value="\r\n*6*6" offset="0:256"/></magic>)"},
+     R"(<magic>)"
+     R"(<match type="string" value="]]0000" mask="0xfffff0f0f8f0" offset="0"/>)"
+     R"(<match type="string" value="*6*60000" mask="0xfffffffff0f0f8f0" offset="0"/>)"
+     R"(<match type="string" value="\n]]0000" mask="0xfffffff0f0f8f0" offset="0:256"/>)"
+     R"(<match type="string" value="\n*6*60000" mask="0xfffffffffff0f0f8f0" offset="0:256"/>)"
+     R"(</magic>)"},
     {"audio/x-pana-melody", "Pana-melody ring melody", "パナメロディー着信メロディ", "",
-     R"(<magic><match type="string" value="ML" offset="0"><match type="byte" value="0" offset="4"/></match></magic>)"},
+     R"(<magic><match type="string" value="ML" offset="0"><match type="byte" value="0" offset="4">)"
+     R"(<match type="big16" value="0x0000" mask="0x8080" offset="6"/>)"
+     R"(<match type="big16" value="0x8000" mask="0xe080" offset="6"/>)"
+     R"(</match></match></magic>)"},
     {"audio/x-wam-melody", "WAM ring melody", "WAM着信メロディ", "",
      R"(<magic><match type="string" value="AsMeloDataFile" offset="0"/></magic>)"},
-    {"audio/x-pmaildx-melody", "X-PmailDX ring melody", "X-PmailDX着信メロディ", "", ""},
     {"audio/x-mml-melody", "MML melody", "MMLメロディ", "text/plain", ""},
 };
 
 // Types the system's shared MIME info defines: described there already.
 constexpr std::string_view kSystemTypes[] = {"audio/midi"};
 
-// Extensions that a type of the system's shared MIME info claims (.mml
-// MathML, .smd a ROM image, .pmd PageMaker, .sml SMIL, .mid MIDI itself), or
-// that are too generic to claim (.dat, .cmd, .txt): their files get no glob
-// here, only the magic of their format, where it has one.
-constexpr std::string_view kNotGlobbed[] = {".mml", ".smd", ".pmd", ".sml", ".mid", ".dat", ".cmd", ".txt"};
+// Extensions that a type of Debian's shared MIME info has a glob for (.mml
+// MathML, .smd a ROM image and StarOffice mail, .pmd PageMaker, .sml SMIL,
+// .mid MIDI itself). Our type takes such an extension only when it has
+// magic: seeing two types for a file's name, the desktop reads the file and
+// its content decides. Without magic (MML) the extension stays the
+// system's.
+constexpr std::string_view kSystemExtensions[] = {".mml", ".smd", ".pmd", ".sml", ".mid"};
+
+// Extensions too common to name a type by (.dat, .cmd, .txt): their files
+// are known by their content alone, where the format has a mark.
+constexpr std::string_view kContentOnly[] = {".dat", ".cmd", ".txt"};
 
 // The magic of a system type for the files that the globs added here name.
 constexpr std::pair<std::string_view, std::string_view> kSystemTypeMagic[] = {
@@ -89,16 +115,27 @@ template <class Pred>
 std::vector<std::string_view> TypesOf(Pred opens) {
   std::vector<std::string_view> types;
   for (const auto& f : tonbo::Formats())
-    if (f.Reads() && opens(f) && !Contains(types, f.mimeType)) types.push_back(f.mimeType);
+    if (f.Reads() && !f.mimeType.empty() && opens(f) && !Contains(types, f.mimeType)) types.push_back(f.mimeType);
   return types;
 }
 
+std::string_view MagicOf(std::string_view type) {
+  if (const MimeDescription* d = Describe(type)) return d->magic;
+  for (const auto& [t, m] : kSystemTypeMagic)
+    if (t == type) return m;
+  return "";
+}
+
 std::vector<std::string_view> GlobsOf(std::string_view type) {
+  const bool system = Contains(kSystemTypes, type);
   std::vector<std::string_view> globs;
   for (const auto& f : tonbo::Formats())
     if (f.Reads() && f.mimeType == type)
-      for (std::string_view e : f.extensions)
-        if (!e.empty() && !Contains(kNotGlobbed, e) && !Contains(globs, e)) globs.push_back(e);
+      for (std::string_view e : f.extensions) {
+        if (e.empty() || Contains(kContentOnly, e) || Contains(globs, e)) continue;
+        if (Contains(kSystemExtensions, e) && (system || MagicOf(type).empty())) continue;
+        globs.push_back(e);
+      }
   return globs;
 }
 
@@ -109,13 +146,7 @@ std::string MimeInfo() {
          "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n";
   for (std::string_view type : TypesOf([](const tonbo::FormatInfo&) { return true; })) {
     const MimeDescription* d = Describe(type);
-    std::string_view magic;
-    if (d) {
-      magic = d->magic;
-    } else {
-      for (const auto& [t, m] : kSystemTypeMagic)
-        if (t == type) magic = m;
-    }
+    const std::string_view magic = MagicOf(type);
     const std::vector<std::string_view> globs = GlobsOf(type);
     if (!d && globs.empty()) continue;  // a system type that lacks nothing
     xml << "  <mime-type type=\"" << type << "\">\n";
@@ -166,26 +197,33 @@ bool WriteDesktopEntry(const std::string& in, const std::string& out, const std:
   return WriteFile(out, text);
 }
 
-// Every format read names a type, and every type is described or the
-// system's; every description is used.
+// Every format read whose files hold a mark names a type, every type is
+// described or the system's, and every description is used and finds files
+// by a glob or by its magic.
 bool TableIsDescribed() {
   bool ok = true;
   for (const auto& f : tonbo::Formats()) {
     if (!f.Reads()) continue;
     if (f.mimeType.empty()) {
-      std::cerr << "make_desktop_files: format " << f.key << " has no MIME type in the format table\n";
-      ok = false;
+      if (!f.marks[0].empty()) {
+        std::cerr << "make_desktop_files: format " << f.key << " has a mark but no MIME type in the format table\n";
+        ok = false;
+      }
     } else if (!Describe(f.mimeType) && !Contains(kSystemTypes, f.mimeType)) {
       std::cerr << "make_desktop_files: MIME type " << f.mimeType << " of format " << f.key << " is not described\n";
       ok = false;
     }
   }
   const auto all = TypesOf([](const tonbo::FormatInfo&) { return true; });
-  for (const auto& d : kDescribed)
+  for (const auto& d : kDescribed) {
     if (!Contains(all, d.type)) {
       std::cerr << "make_desktop_files: MIME type " << d.type << " is no format's\n";
       ok = false;
+    } else if (d.magic.empty() && GlobsOf(d.type).empty()) {
+      std::cerr << "make_desktop_files: nothing finds the files of MIME type " << d.type << "\n";
+      ok = false;
     }
+  }
   return ok;
 }
 
@@ -198,7 +236,9 @@ int main(int argc, char** argv) {
   }
   if (!TableIsDescribed()) return 1;
   const std::string in = argv[1], out = argv[2];
-  const auto editorTypes = TypesOf([](const tonbo::FormatInfo& f) { return f.editorSourceType != 0; });
+  const auto editorTypes = TypesOf([](const tonbo::FormatInfo& f) {
+    return f.editorSourceType != 0 && !Contains(kSystemTypes, f.mimeType);
+  });
   const auto playerTypes = TypesOf([](const tonbo::FormatInfo& f) { return f.playerSourceType != 0; });
   const bool ok = WriteFile(out + "/tonbo.xml", MimeInfo()) &&
                   WriteDesktopEntry(in + "/pikola.desktop.in", out + "/pikola.desktop", editorTypes) &&

@@ -1,0 +1,61 @@
+#pragma once
+// The texts of the editor's own notices and questions (UTF-8), each made
+// here and nowhere else: what opening left out of the part, the questions
+// before a save replaces a file, why a file could not be read or written,
+// the limits of the part, a missing sound device. File names and paths in
+// them are shown as DisplayFileName shows them.
+
+#include <string>
+#include <vector>
+
+#include "core/file_io.h"
+#include "editor/left_out.h"
+
+namespace tonbo::messages {
+
+// Captions and buttons.
+inline constexpr const char* kOpenNoticeCaption = "読み込みのお知らせ";
+inline constexpr const char* kSaveOverCaption = "上書き保存";
+inline constexpr const char* kReplaceCaption = "上書きの確認";
+inline constexpr const char* kEditNoticeCaption = "編集のお知らせ";
+inline constexpr const char* kSoundNoticeCaption = "音のお知らせ";
+inline constexpr const char* kSaveButton = "保存";
+inline constexpr const char* kSaveAsButton = "別名で保存";
+inline constexpr const char* kCancelButton = "キャンセル";
+inline constexpr const char* kYesButton = "はい";
+inline constexpr const char* kNoButton = "いいえ";
+inline constexpr const char* kOkButton = "OK";
+
+// One line for each kind of thing the part left out.
+std::vector<std::string> LeftOutLines(const LeftOut& leftOut);
+
+// After opening `path`: what its part left out; for an MML document also
+// that saving over it would lose them.
+std::string OpenNotice(const std::string& path, const LeftOut& leftOut, bool mmlDocument);
+
+// Before "MMLで上書き保存" writes over the file the part was read from.
+std::string SaveOverQuestion(const std::string& path, const LeftOut& leftOut);
+
+// Before a save replaces an existing file (a link's target): named, and
+// what it would lose when it is the document's own file. A write-protected
+// file is not replaced: the text says so instead of asking.
+std::string ReplaceQuestion(const std::string& path, bool writeProtected, const LeftOut* documentLeftOut);
+
+// A file that could not be written (`result.path`, when set, is the file
+// meant: a link's target, or the link refused), and whether the file that
+// was there is still there.
+std::string WriteFailure(const std::string& path, const IoResult& result, bool oldFileKept);
+
+// A file that exists but could not be read.
+std::string ReadFailure(const std::string& path, const IoResult& result);
+
+// The part is full: the note was not entered.
+std::string PartFull();
+
+// A transposition stopped notes at the highest (127) or lowest (2) pitch.
+std::string TranspositionEdge(bool highest);
+
+// No sound device: the editor runs silent.
+std::string NoSound();
+
+}  // namespace tonbo::messages
