@@ -6,7 +6,8 @@
 // shadow voice that never gets the measured call; the first frame where the
 // two differ is where the change is heard. The time is taken at the start of
 // the callback plus the frame's offset in it; a real device plays that
-// buffer one buffer later.
+// buffer one buffer later. From silence the output has paused (every
+// source idle), so that case is how fast it resumes.
 //
 //   SDL_AUDIODRIVER=dummy platform_tone_latency_bench
 #include <benchmark/benchmark.h>
@@ -36,13 +37,18 @@ class Probe final : public AudioSource {
   void Both(int pitch) {
     realNotes_.NoteSound(pitch);
     shadowNotes_.NoteSound(pitch);
+    Wake();
   }
   // The measured call: only the real voice hears it.
   void Change(int pitch) {
     heard_.store(0);
     armed_.store(true);
     realNotes_.NoteSound(pitch);
+    Wake();
   }
+  bool Idle() const noexcept override { return real_.Idle() && shadow_.Idle(); }
+  // The blocks rendered so far: none more while the output is paused.
+  int64_t Blocks() const { return blocks_.load(); }
   // Nanoseconds since the epoch of Clock when the change was first heard, 0 before.
   int64_t Heard() const { return heard_.load(); }
 
@@ -62,6 +68,7 @@ class Probe final : public AudioSource {
         }
     }
     for (int i = 0; i < 2 * frames; ++i) out[i] += a_[std::size_t(i)];
+    blocks_.fetch_add(1);
   }
 
  private:
@@ -71,6 +78,7 @@ class Probe final : public AudioSource {
   std::vector<float> a_, b_;
   std::atomic<bool> armed_{false};
   std::atomic<int64_t> heard_{0};
+  std::atomic<int64_t> blocks_{0};
 };
 
 // Pairs of (sounding before, changed to): note to note, to silence, from silence.
@@ -85,10 +93,16 @@ void ToneChange(benchmark::State& state, int from, int to, bool silentClock) {
   Probe probe(out.Rate());
   AudioOutput::Connection c = out.Attach(probe);
   std::vector<double> ms;
+  int paused = 0;
   for (auto _ : state) {
     probe.Both(from);
-    // Land the call anywhere within a buffer.
-    std::this_thread::sleep_for(std::chrono::microseconds(20000 + 97 * (ms.size() % 29)));
+    // Land the call anywhere within a buffer; from silence, once the output
+    // has paused (it renders silence for 50 ms first).
+    const int settle = from == 0 ? 60000 : 10000;
+    std::this_thread::sleep_for(std::chrono::microseconds(settle + 97 * (ms.size() % 29)));
+    const int64_t blocks = probe.Blocks();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    paused += probe.Blocks() == blocks;
     const int64_t call = Clock::now().time_since_epoch().count();
     probe.Change(to);
     while (probe.Heard() == 0) std::this_thread::sleep_for(std::chrono::microseconds(50));
@@ -103,6 +117,9 @@ void ToneChange(benchmark::State& state, int from, int to, bool silentClock) {
   state.counters["p99_ms"] = ms[ms.size() * 99 / 100];
   state.counters["max_ms"] = ms.back();
   state.counters["buffer_ms"] = 1e3 * out.BufferFrames() / out.Rate();
+  // The share of calls made while the output was paused (no block in the
+  // 10 ms before): 1 from silence, 0 while a note sounds.
+  state.counters["paused"] = double(paused) / double(ms.size());
 }
 
 BENCHMARK_CAPTURE(ToneChange, dummy_note_to_note_69_72, 69, 72, false)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);

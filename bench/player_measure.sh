@@ -14,22 +14,8 @@ for f in "$rinka" "$probe"; do
   [ -x "$f" ] || { echo "player_measure: build first ($f is missing)" >&2; exit 2; }
 done
 
-work=$(mktemp -d)
-xvfb=""
-cleanup() {
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-mkdir -p "$work/config/tonbo" "$work/tmp" "$work/runtime"
-chmod 700 "$work/runtime"
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$work/display")" SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$work/config" \
-  TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/runtime"
-
-settings() { printf '[section]\n%s\n' "$*" > "$work/config/tonbo/tonbo.ini"; }
+screen=800x600x24
+source "$top/bench/private_display.sh"
 
 # Median, lowest and highest of the numbers on standard input.
 summary() { sort -n | awk '{v[NR]=$1} END {printf "median %.1f ms, lowest %.1f, highest %.1f (%d runs)\n", v[int((NR+1)/2)], v[1], v[NR], NR}'; }

@@ -71,4 +71,4 @@ printf '  tonbo render : %6.3f s for %7.2f s of audio  (%.0fx real time)\n' "$ou
   "$(awk -v a="$audio_s" -v t="$ours_s" 'BEGIN { print a / t }')"
 printf '  fluidsynth -F: %6.3f s for %7.2f s of audio  (%.0fx real time)\n' "$theirs_s" "$their_audio_s" \
   "$(awk -v a="$their_audio_s" -v t="$theirs_s" 'BEGIN { print a / t }')"
-printf '  ratio tonbo / fluidsynth: %.2f (target <= 1.20)\n' "$(awk -v a="$ours_s" -v b="$theirs_s" 'BEGIN { print a / b }')"
+printf '  ratio tonbo / fluidsynth: %.2f (target <= 0.90)\n' "$(awk -v a="$ours_s" -v b="$theirs_s" 'BEGIN { print a / b }')"

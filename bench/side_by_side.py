@@ -8,9 +8,11 @@ shell; PREPARE, if given, before every run of its command; one warm-up run
 each in the first round), so the commands take turns and a change in the
 machine's load falls on all of them alike. Prints one line per command:
 
-    LABEL MEDIAN_SECONDS SPREAD RUNS
+    LABEL MEDIAN_SECONDS SPREAD RUNS CPU_SECONDS
 
 SPREAD is the interquartile range over the median, the noise of the figure.
+CPU_SECONDS is the CPU time (user and system) of one run: the median over
+the rounds of each round's mean.
 """
 
 import json
@@ -44,7 +46,7 @@ def round_times(groups, runs, warmup, export):
     if run.returncode != 0:  # hyperfine's warnings are noise; its errors are not
         sys.exit(run.stderr)
     with open(export) as f:
-        return [r["times"] for r in json.load(f)["results"]]
+        return [(r["times"], r["user"] + r["system"]) for r in json.load(f)["results"]]
 
 
 def main():
@@ -53,15 +55,17 @@ def main():
     rounds, runs = int(sys.argv[1]), int(sys.argv[2])
     groups = commands(sys.argv[3:])
     times = [[] for _ in groups]
+    cpu = [[] for _ in groups]
     with tempfile.TemporaryDirectory() as work:
         export = os.path.join(work, "round.json")
         for r in range(rounds):
-            for i, t in enumerate(round_times(groups, runs, 1 if r == 0 else 0, export)):
+            for i, (t, c) in enumerate(round_times(groups, runs, 1 if r == 0 else 0, export)):
                 times[i] += t
-    for g, t in zip(groups, times):
+                cpu[i].append(c)
+    for g, t, c in zip(groups, times, cpu):
         q = statistics.quantiles(t, n=4) if len(t) > 1 else [t[0]] * 3
         median = statistics.median(t)
-        print(f"{g[0]} {median:.6f} {(q[2] - q[0]) / median:.3f} {len(t)}")
+        print(f"{g[0]} {median:.6f} {(q[2] - q[0]) / median:.3f} {len(t)} {statistics.median(c):.6f}")
 
 
 if __name__ == "__main__":

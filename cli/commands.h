@@ -13,6 +13,9 @@ void AddFormatsCommand(CLI::App* cmd, int& status, bool withFlags);
 void AddConvertCommand(CLI::App* cmd, int& status, bool withFlags);
 void AddDumpCommand(CLI::App* cmd, int& status, bool withFlags);
 void AddInfoCommand(CLI::App* cmd, int& status, bool withFlags);
+// `tonbo convert IN OUT` with no flag, as the command line parser would
+// run it: the form scripts run most, which so needs no parser built.
+int RunPlainConvert(const std::string& in, const std::string& out);
 // In tonbo-sound only: both play and render, on the program's command line.
 void AddSoundCommands(CLI::App& app, int& status);
 

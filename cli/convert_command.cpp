@@ -1,6 +1,5 @@
 // tonbo convert: one input to one output, or a batch into a folder.
 
-#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <set>
 #include <thread>
@@ -33,6 +33,7 @@ struct ConvertArgs {
   bool recursive = false;
   bool keepExtension = false;
   bool noClobber = false;
+  bool skipSame = false;
   bool quiet = false;
   bool strict = false;
   bool force = false;
@@ -76,6 +77,12 @@ const FormatInfo* OutputFormat(const ConvertArgs& a, const std::string& out) {
 std::string BatchExtension(const FormatInfo& f, const std::string& to) {
   if (!f.mailText && !to.empty()) return "." + to;
   return std::string(f.WriteExtension());
+}
+
+// The folder part of a path, without its last slash ("" for a bare name).
+std::string FolderPart(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
 bool Exists(const std::string& path) {
@@ -150,6 +157,12 @@ IoResult WriteOut(const std::string& out, std::span<const uint8_t> bytes, const 
   return file.Commit();
 }
 
+// Whether the regular file `path` holds just these bytes.
+bool HoldsAlready(const std::string& path, std::span<const uint8_t> bytes) {
+  const ReadResult old = ReadFile(path, {.regularFilesOnly = true});
+  return old.status && std::equal(old.bytes.begin(), old.bytes.end(), bytes.begin(), bytes.end());
+}
+
 // Converts one file; messages go to stderr.
 Outcome ConvertOne(const ConvertArgs& a, const FormatInfo& format, const std::string& in, const std::string& out,
                    Worker& worker) {
@@ -170,6 +183,10 @@ Outcome ConvertOne(const ConvertArgs& a, const FormatInfo& format, const std::st
   if (a.strict && !changes.empty()) {
     Complain(ShownOutput(out) + ": not written (--strict)");
     return Outcome::Failed;
+  }
+  if (a.skipSame && out != "-" && HoldsAlready(out, c.output())) {
+    Note("kept " + ShownOutput(out) + ": it is already the same (--skip-same)");
+    return Outcome::Kept;
   }
   if (IoResult r = WriteOut(out, c.output(), {.keepExisting = a.noClobber, .replaceProtected = a.force}); !r) {
     if (a.noClobber && r.code == EEXIST) {
@@ -266,18 +283,66 @@ bool MakeFolders(const std::vector<Job>& jobs) {
   return true;
 }
 
-// One worker for each CPU this process may run on (taskset, a cpuset).
-unsigned UsableCpus() {
-  cpu_set_t set;
-  if (::sched_getaffinity(0, sizeof set, &set) == 0) return unsigned(std::max(1, CPU_COUNT(&set)));
-  return std::max(1u, std::thread::hardware_concurrency());
-}
-
 std::string Counted(std::size_t converted, std::size_t kept, std::size_t failed) {
   std::string s = std::to_string(converted) + " converted";
   if (kept) s += ", " + std::to_string(kept) + " kept";
   if (failed) s += ", " + std::to_string(failed) + " failed";
   return s;
+}
+
+// Creating files in one folder takes the folder's lock: past two writers
+// into a folder of new files, more only waited for it (10 000 small files,
+// 2 to 8 CPUs, ext4: the same wall time, up to half as much CPU again).
+// Replacing files waits on the disk as well (the old file's blocks are
+// freed, and on a file system mounted with discard, discarded, as its
+// last descriptor closes), which more writers share, up to four.
+constexpr unsigned kWritersCreating = 2;
+constexpr unsigned kWritersReplacing = 4;
+
+// The jobs of one output folder, jobs[begin, end), taken in turn by at most
+// `writers` workers at once.
+struct Folder {
+  std::size_t begin = 0, end = 0;
+  unsigned writers = kWritersCreating;
+  std::atomic<std::size_t> next{0};
+  std::atomic<unsigned> active{0};
+  Folder(std::size_t b, std::size_t e, unsigned w) : begin(b), end(e), writers(w), next(b) {}
+};
+
+// Sorts the jobs by output folder and gives each folder its writers: more
+// where its outputs exist already (a few of them looked at).
+std::deque<Folder> ByOutputFolder(std::vector<Job>& jobs) {
+  std::vector<std::pair<std::string, std::size_t>> keys;
+  keys.reserve(jobs.size());
+  for (std::size_t i = 0; i < jobs.size(); ++i) keys.emplace_back(FolderPart(jobs[i].out), i);
+  std::stable_sort(keys.begin(), keys.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  std::vector<Job> sorted;
+  sorted.reserve(jobs.size());
+  for (const auto& k : keys) sorted.push_back(std::move(jobs[k.second]));
+  jobs = std::move(sorted);
+  std::deque<Folder> folders;
+  for (std::size_t begin = 0, end = 0; begin < jobs.size(); begin = end) {
+    while (end < jobs.size() && keys[end].first == keys[begin].first) ++end;
+    constexpr std::size_t kLooks = 8;
+    const std::size_t step = std::max<std::size_t>(1, (end - begin) / kLooks);
+    std::size_t looked = 0, existing = 0;
+    for (std::size_t i = begin; i < end; i += step, ++looked) existing += Exists(jobs[i].out);
+    folders.emplace_back(begin, end, 2 * existing > looked ? kWritersReplacing : kWritersCreating);
+  }
+  return folders;
+}
+
+// A folder with jobs left and room for one more writer, looked for from
+// `first` on; null when there is none (the worker's part is done).
+Folder* JoinFolder(std::deque<Folder>& folders, std::size_t first) {
+  for (std::size_t k = 0; k < folders.size(); ++k) {
+    Folder& f = folders[(first + k) % folders.size()];
+    if (f.next.load() >= f.end) continue;
+    unsigned active = f.active.load();
+    while (active < f.writers)
+      if (f.active.compare_exchange_weak(active, active + 1)) return &f;
+  }
+  return nullptr;
 }
 
 // A batch: every input into the folder, in parallel, one converter per file.
@@ -294,21 +359,32 @@ int ConvertBatch(const ConvertArgs& a, const FormatInfo& format) {
   if (!MakeFolders(jobs)) return kExitFailure;
 
   const std::size_t n = jobs.size();
-  const unsigned workers = std::max(1u, std::min<unsigned>(UsableCpus(), unsigned(n)));
-  std::atomic<std::size_t> next{0}, done{0}, kept{0}, failed{0};
-  auto work = [&] {
+  std::deque<Folder> folders = ByOutputFolder(jobs);
+  unsigned wanted = 0;
+  for (const Folder& f : folders) wanted += unsigned(std::min<std::size_t>(f.writers, f.end - f.begin));
+  // Replacing writers mostly wait on the disk: they run four at a time
+  // even on fewer CPUs.
+  const bool replacing = std::any_of(folders.begin(), folders.end(),
+                                     [](const Folder& f) { return f.writers == kWritersReplacing; });
+  const unsigned cpus = replacing ? std::max(UsableCpus(), kWritersReplacing) : UsableCpus();
+  const unsigned workers = std::max(1u, std::min(cpus, wanted));
+  std::atomic<std::size_t> done{0}, kept{0}, failed{0};
+  auto work = [&](std::size_t first) {
     Worker worker(a.read);
-    for (std::size_t i; (i = next++) < n;) {
-      const Outcome o = ConvertOne(a, format, jobs[i].in, jobs[i].out, worker);
-      if (o == Outcome::Kept) ++kept;
-      if (o == Outcome::Failed) ++failed;
-      const std::size_t count = ++done;
-      if (ProgressShown()) ShowProgress(std::to_string(count) + "/" + std::to_string(n) + " converted");
+    for (Folder* f; (f = JoinFolder(folders, first));) {
+      for (std::size_t i; (i = f->next++) < f->end;) {
+        const Outcome o = ConvertOne(a, format, jobs[i].in, jobs[i].out, worker);
+        if (o == Outcome::Kept) ++kept;
+        if (o == Outcome::Failed) ++failed;
+        const std::size_t count = ++done;
+        if (ProgressShown()) ShowProgress(std::to_string(count) + "/" + std::to_string(n) + " converted");
+      }
+      --f->active;
     }
   };
   std::vector<std::thread> pool;
-  for (unsigned w = 1; w < workers; ++w) pool.emplace_back(work);
-  work();
+  for (unsigned w = 1; w < workers; ++w) pool.emplace_back(work, folders.size() * w / workers);
+  work(0);
   for (auto& t : pool) t.join();
   EndProgress();
   if (n > 1 || kept > 0 || failed > 0) Note(Counted(n - kept - failed, kept, failed));
@@ -364,6 +440,12 @@ int RunConvert(const ConvertArgs& a) {
 
 }  // namespace
 
+int RunPlainConvert(const std::string& in, const std::string& out) {
+  ConvertArgs args;
+  args.paths = {in, out};
+  return RunConvert(args);
+}
+
 void AddConvertCommand(CLI::App* cmd, int& status, bool withFlags) {
   auto args = std::make_shared<ConvertArgs>();
   cmd->add_option("paths", args->paths, "IN OUT, or inputs (files and folders) with -o DIR; - is standard input "
@@ -379,6 +461,9 @@ void AddConvertCommand(CLI::App* cmd, int& status, bool withFlags) {
                 "a batch keeps the input's extension in the name (demo.mml.mid), so that demo.mml and demo.als "
                 "do not meet");
   cmd->add_flag("-n,--no-clobber", args->noClobber, "keep outputs that exist");
+  cmd->add_flag("--skip-same", args->skipSame,
+                "leave an output alone that already holds just the bytes the conversion gives (its time and links "
+                "too)");
   cmd->add_flag("-q,--quiet", args->quiet, "no warnings, no progress, no summary: errors only");
   cmd->add_flag("--strict", args->strict, "what a warning would say is an error: the output is not written, exit 1");
   cmd->add_flag("--via-editor", args->viaEditor, "open into the editor's part and export it from there");

@@ -1,5 +1,6 @@
 #include "cli/options.h"
 
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "core/export_dialog.h"
 #include "core/file_io.h"
@@ -233,6 +235,12 @@ std::string PitchFlagsNote() {
          FormatsUsing(kUsesKeyShift) +
          "); by default the settings dialog picks it to fit the melody into the format's octaves. --transpose is "
          "the conversion's own shift, applied when MIDI or MML is written; it leaves the key shift alone.";
+}
+
+unsigned UsableCpus() {
+  cpu_set_t set;
+  if (::sched_getaffinity(0, sizeof set, &set) == 0) return unsigned(std::max(1, CPU_COUNT(&set)));
+  return std::max(1u, std::thread::hardware_concurrency());
 }
 
 std::unique_ptr<Converter> MakeConverter(const ReadOptions& o) {

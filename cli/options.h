@@ -51,6 +51,9 @@ void AddExportOptions(CLI::App& app, ExportOptions& o);
 // kinds of key change side by side.
 std::string PitchFlagsNote();
 
+// The CPUs this process may run on (taskset, a cpuset).
+unsigned UsableCpus();
+
 // A converter of the right program with the read options applied.
 std::unique_ptr<Converter> MakeConverter(const ReadOptions& o);
 

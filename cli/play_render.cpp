@@ -209,6 +209,8 @@ int RunRender(Converter& player, const cli::ReadOptions& read, const std::string
   options.soundFont = sound.soundFont;
   options.gain = sound.gain;
   options.write = write;
+  // Past four, more threads gave FluidSynth's voice rendering little more.
+  options.threads = int(std::min(cli::UsableCpus(), 4u));
   // A long render shows how far it is, a few times a second.
   using Steady = std::chrono::steady_clock;
   auto shown = Steady::now();

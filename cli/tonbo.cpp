@@ -137,6 +137,10 @@ int main(int argc, char** argv) {
   if (command.size() > 1 && command[0] == '-' && command != "-h" && command != "--help")
     return UsageError("", "unknown option " + Shown(command) + " (see tonbo --help)");
   if (command == "play" || command == "render") HandOverToSound(args);
+  // One file into another, without a flag: no parser is built (building
+  // one was a fifth of what such a conversion costs).
+  const auto operand = [](const char* a) { return a[0] != '\0' && a[0] != '-'; };
+  if (command == "convert" && count == 4 && operand(args[2]) && operand(args[3])) return RunPlainConvert(args[2], args[3]);
 
   CLI::App app{"tonbo: convert, inspect and play ring melodies of Japanese mobile handsets"};
   app.name("tonbo");

@@ -206,15 +206,21 @@ IoResult FollowLinks(std::string& path, struct stat& st, bool& exists) {
   return SystemFailure(ELOOP);
 }
 
-bool IsWriteProtected(const std::string& path, const struct stat& st) {
+// `byModeOnly`: a file whose mode lets us write it is taken as writable
+// without asking the system, which would also say whether its file system
+// is read-only; a write then learns that from its first step (Start), so
+// a batch of replacements is spared one look a file.
+bool IsWriteProtected(const std::string& path, const struct stat& st, bool byModeOnly = false) {
   // Root may write anything the file system allows; a file without any
   // write bit is still one its owner meant to keep.
-  if (::geteuid() == 0 && (st.st_mode & 0222) == 0) return true;
+  const uid_t me = ::geteuid();
+  if (me == 0 && (st.st_mode & 0222) == 0) return true;
+  if (byModeOnly && (me == 0 || (st.st_uid == me && (st.st_mode & S_IWUSR)))) return false;
   if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0) return false;
   return errno == EACCES || errno == EROFS || errno == EPERM;
 }
 
-OutputTarget Inspect(const std::string& path, struct stat& st) {
+OutputTarget Inspect(const std::string& path, struct stat& st, bool byModeOnly = false) {
   OutputTarget t;
   t.path = path;
   bool exists = false;
@@ -226,7 +232,7 @@ OutputTarget Inspect(const std::string& path, struct stat& st) {
     t.kind = OutputTarget::Kind::Device;
   } else {
     t.kind = OutputTarget::Kind::File;
-    t.writeProtected = IsWriteProtected(t.path, st);
+    t.writeProtected = IsWriteProtected(t.path, st, byModeOnly);
   }
   return t;
 }
@@ -285,7 +291,7 @@ IoResult OutputFile::Open(const std::string& path, WriteOptions options) {
   Abort();
   keepExisting_ = options.keepExisting;
   struct stat st {};
-  const OutputTarget t = Inspect(path, st);
+  const OutputTarget t = Inspect(path, st, true);
   if (!t.refusal) return t.refusal;
   target_ = t.path;
   switch (t.kind) {
@@ -317,12 +323,13 @@ IoResult OutputFile::OpenTarget(const OutputTarget& t, const struct ::stat& st, 
     seekable_ = false;
     return {};
   }
-  if (t.writeProtected && !options.replaceProtected) {
+  const auto writeProtected = [&] {
     IoResult r = IoResult::Failure("the file is write-protected", EACCES, IoProblem::WriteProtected);
     r.path = target_;
     return r;
-  }
-  if (IoResult r = Start(true); !r) return r;
+  };
+  if (t.writeProtected && !options.replaceProtected) return writeProtected();
+  if (IoResult r = Start(true); !r) return r.code == EROFS && !options.replaceProtected ? writeProtected() : r;
   TakeOwnership(st.st_uid, st.st_gid, st.st_mode);
   // Held until the rename is done, so that the old file's blocks are
   // freed when Commit lets go of it, not inside the rename while the
@@ -436,10 +443,9 @@ IoResult OutputFile::Commit() {
     fd_ = -1;
     return {};
   }
-  const bool replacing = kind_ == Kind::Replace || (kind_ == Kind::Unnamed && replaces_);
-  // ext4 writes out a file renamed over another inside the rename, with
-  // the folder locked; started here, that happens before the lock is taken.
-  if (replacing) ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+  // No write-out is started here: asked for before the rename (which on
+  // ext4 starts it itself), it made batches of replacements slower on
+  // every number of workers measured.
   IoResult result;
   if (kind_ == Kind::Unnamed) {
     // An unnamed file is linked in while it is still open; a late write

@@ -1,74 +1,75 @@
 #include "core/text_encoding.h"
 
-#include <iconv.h>
-
 #include <algorithm>
-#include <cerrno>
+
+#include "core/cp932_table.h"
 
 namespace tonbo {
 namespace {
 
-bool IsAscii(std::string_view s) {
-  for (char c : s)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
+// The character at the start of CP932 text: its code point and length in
+// bytes, or length 0 when the bytes there are no character.
+struct Cp932Char {
+  uint32_t cp = 0;
+  std::size_t length = 0;
+};
+
+Cp932Char Cp932At(std::string_view s, std::size_t i) {
+  const auto b = static_cast<uint8_t>(s[i]);
+  if (cp932::kSingleByte[b] != cp932::kNone) return {cp932::kSingleByte[b], 1};
+  if (!IsCp932LeadByte(b) || i + 1 >= s.size()) return {};
+  const auto t = static_cast<uint8_t>(s[i + 1]);
+  if (t < 0x40) return {};
+  const uint16_t cp = cp932::kPairs[cp932::PairRow(b) * 192 + (t - 0x40)];
+  return cp == cp932::kNone ? Cp932Char{} : Cp932Char{cp, 2};
+}
+
+void AppendUtf8(std::string& out, uint32_t cp) {
+  if (cp < 0x80) {
+    out += char(cp);
+  } else if (cp < 0x800) {
+    out += char(0xC0 | cp >> 6);
+    out += char(0x80 | (cp & 0x3F));
+  } else {
+    out += char(0xE0 | cp >> 12);
+    out += char(0x80 | (cp >> 6 & 0x3F));
+    out += char(0x80 | (cp & 0x3F));
+  }
+}
+
+// The CP932 text as UTF-8: false at the first bytes that are no character,
+// unless `replace` puts U+FFFD for each such byte and goes on.
+bool DecodeCp932(std::string_view in, std::string& out, bool replace) {
+  out.clear();
+  out.reserve(in.size());
+  for (std::size_t i = 0; i < in.size();) {
+    const Cp932Char c = Cp932At(in, i);
+    if (c.length == 0) {
+      if (!replace) return false;
+      out += "\xEF\xBF\xBD";
+      ++i;
+      continue;
+    }
+    AppendUtf8(out, c.cp);
+    i += c.length;
+  }
   return true;
 }
 
-std::string Convert(std::string_view in, const char* to, const char* from, std::string_view replacement,
-                    std::size_t badStep) {
-  // ASCII is the same in both: no converter is opened (the first one is
-  // loaded from disk, which costs more than a small conversion).
-  if (IsAscii(in)) return std::string(in);
-  iconv_t cd = iconv_open(to, from);
-  if (cd == iconv_t(-1)) return std::string(in);
-  std::string out;
-  char buf[1024];
-  char* src = const_cast<char*>(in.data());
-  std::size_t left = in.size();
-  while (left > 0) {
-    char* dst = buf;
-    std::size_t room = sizeof buf;
-    const std::size_t r = iconv(cd, &src, &left, &dst, &room);
-    out.append(buf, std::size_t(dst - buf));
-    if (r == std::size_t(-1)) {
-      if (errno == E2BIG) continue;
-      // EILSEQ or EINVAL: replace the bad piece and go on.
-      out.append(replacement);
-      const std::size_t step = left < badStep ? left : badStep;
-      src += step;
-      left -= step;
-      iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    }
-  }
-  iconv_close(cd);
-  return out;
+// The CP932 bytes of a code point, or nothing (0) when it has none.
+uint16_t Cp932Code(uint32_t cp) {
+  if (cp < 0x80) return uint16_t(cp);
+  const uint32_t* begin = cp932::kEncodings;
+  const uint32_t* end = begin + cp932::kEncodingCount;
+  const uint32_t* it = std::lower_bound(begin, end, cp << 16);
+  return it != end && *it >> 16 == cp ? uint16_t(*it & 0xFFFF) : 0;
 }
 
-}  // namespace
-
-bool StrictCp932ToUtf8(std::string_view in, std::string& out) {
-  iconv_t cd = iconv_open("UTF-8", "CP932");
-  if (cd == iconv_t(-1)) return false;
-  out.clear();
-  char buf[1024];
-  char* src = const_cast<char*>(in.data());
-  std::size_t left = in.size();
-  bool whole = true;
-  while (left > 0) {
-    char* dst = buf;
-    std::size_t room = sizeof buf;
-    const std::size_t r = iconv(cd, &src, &left, &dst, &room);
-    out.append(buf, std::size_t(dst - buf));
-    if (r == std::size_t(-1) && errno != E2BIG) {
-      whole = false;
-      break;
-    }
-  }
-  iconv_close(cd);
-  return whole;
+bool IsDropped(uint32_t cp) {
+  for (std::size_t i = 0; i < cp932::kDroppedCount; ++i)
+    if (cp >= cp932::kDropped[i][0] && cp <= cp932::kDropped[i][1]) return true;
+  return false;
 }
-
-namespace {
 
 // The length of the well-formed UTF-8 sequence at the start of `s`, or 0.
 std::size_t WellFormedUtf8At(std::string_view s) {
@@ -122,6 +123,8 @@ bool IsValidUtf8(std::string_view bytes) {
   return true;
 }
 
+bool StrictCp932ToUtf8(std::string_view in, std::string& out) { return DecodeCp932(in, out, false); }
+
 std::string DisplayFileName(std::string_view bytes) {
   if (IsValidUtf8(bytes)) return EscapedUtf8(bytes);
   std::string decoded;
@@ -129,19 +132,40 @@ std::string DisplayFileName(std::string_view bytes) {
   return EscapedUtf8(bytes);
 }
 
-std::string Cp932ToUtf8(std::string_view sjis) { return Convert(sjis, "UTF-8", "CP932", "\xEF\xBF\xBD", 1); }
+std::string Cp932ToUtf8(std::string_view sjis) {
+  std::string out;
+  DecodeCp932(sjis, out, true);
+  return out;
+}
 
 std::string Utf8ToCp932(std::string_view utf8) {
-  // Step over a whole UTF-8 sequence when a character has no CP932 form;
-  // a byte that begins no well-formed sequence is one "?", and the bytes
-  // after it are read on their own.
+  // A character without a CP932 form is one "?"; so is a byte that begins
+  // no well-formed sequence, and the bytes after it are read on their own.
   std::string out;
+  out.reserve(utf8.size());
   std::size_t i = 0;
   while (i < utf8.size()) {
-    const std::size_t n = std::max<std::size_t>(1, WellFormedUtf8At(utf8.substr(i)));
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    const std::size_t n = WellFormedUtf8At(utf8.substr(i));
+    if (n == 0) {
+      out += '?';
+      ++i;
+      continue;
+    }
     const std::string_view ch = utf8.substr(i, n);
-    out += Convert(ch, "CP932", "UTF-8", "?", ch.size());
-    i += ch.size();
+    i += n;
+    uint32_t cp = n == 1 ? c : c & (0x7F >> n);
+    for (std::size_t k = 1; k < n; ++k) cp = cp << 6 | (static_cast<unsigned char>(ch[k]) & 0x3F);
+    const uint16_t code = Cp932Code(cp);
+    if (IsDropped(cp)) continue;
+    if (code == 0 && cp != 0) {
+      out += '?';
+    } else if (code < 0x100) {
+      out += char(code);
+    } else {
+      out += char(code >> 8);
+      out += char(code & 0xFF);
+    }
   }
   return out;
 }

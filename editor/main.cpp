@@ -1,12 +1,13 @@
 // pikola, the melody editor.
 //
 // With PIKOLA_QUIT_AFTER_FIRST_PAINT set in the environment the program
-// ends as soon as its window has been painted once: the start-up benchmark
-// times that.
+// says "painted" on standard output as soon as its window has been painted
+// once, and ends: the start-up benchmark times that.
 
 #include <QApplication>
 #include <QTimer>
 #include <cstdlib>
+#include <cstdio>
 
 #include "core/command_line.h"
 #include "core/remembered_state.h"
@@ -22,7 +23,11 @@ class QuitAfterFirstPaint : public QObject {
   bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() == QEvent::Paint && !quitting_) {
       quitting_ = true;
-      QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+      QTimer::singleShot(0, qApp, [] {
+        std::puts("painted");
+        std::fflush(stdout);
+        QCoreApplication::quit();
+      });
     }
     return false;
   }

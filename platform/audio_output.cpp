@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 
 #if defined(__SSE__)
@@ -53,11 +54,34 @@ AudioOutput::Connection AudioOutput::Attach(AudioSource& source) {
 
 void AudioOutput::Callback(void* self, unsigned char* stream, int bytes) {
   FlushDenormals();
-  static_cast<AudioOutput*>(self)->mixer_.Render(reinterpret_cast<float*>(stream), bytes / int(2 * sizeof(float)));
+  static_cast<AudioOutput*>(self)->Pull(reinterpret_cast<float*>(stream), bytes / int(2 * sizeof(float)));
+}
+
+void AudioOutput::Pull(float* out, int frames) noexcept {
+  if (Pausing() && !closing_.load()) wakes_.wait(idleSince_);
+  const uint32_t seen = wakes_.load();
+  if (mixer_.Render(out, frames)) {
+    idleSince_ = seen;
+    // Silence is rendered a while before the pause, so that the last sound
+    // leaves every buffer between here and the speaker (SDL converts
+    // through one of its own when the device's buffer is not ours).
+    const int linger = std::max(1, int(int64_t(rate_) * kLingerMs / 1000 / std::max(1, frames)));
+    idleBlocks_ = std::min(idleBlocks_ + 1, linger + 1);
+    lingerBlocks_ = linger;
+  } else {
+    idleBlocks_ = 0;
+  }
+}
+
+void AudioOutput::Wake() noexcept {
+  wakes_.fetch_add(1);
+  wakes_.notify_all();
 }
 
 void AudioOutput::Open(const AudioOutputOptions& options) {
   Close();
+  closing_ = false;
+  idleBlocks_ = 0;
 #if defined(TONBO_HAVE_ALSA)
   snd_lib_error_set_handler(QuietAlsa);
 #endif
@@ -116,7 +140,10 @@ void AudioOutput::RunSilentClock() {
   auto next = Clock::now();
   FlushDenormals();
   while (!stopClock_.load(std::memory_order_relaxed)) {
-    mixer_.Render(buffer.data(), frames_);
+    const bool slept = Pausing();
+    Pull(buffer.data(), frames_);
+    // After a pause the clock starts again from the buffer that woke it.
+    if (slept) next = Clock::now();
     next += period;
     const auto now = Clock::now();
     // After a stall keep real time from now on rather than racing to catch up.
@@ -126,6 +153,9 @@ void AudioOutput::RunSilentClock() {
 }
 
 void AudioOutput::Close() {
+  // A sleeping audio thread is woken for good first: closing waits for it.
+  closing_ = true;
+  Wake();
   if (device_ != 0) {
     SDL_CloseAudioDevice(device_);
     device_ = 0;
@@ -136,6 +166,7 @@ void AudioOutput::Close() {
   }
   if (silentClock_.joinable()) {
     stopClock_ = true;
+    Wake();
     silentClock_.join();
   }
   mixer_.SetLive(false);

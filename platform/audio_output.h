@@ -4,6 +4,12 @@
 // device (no sound server, headless) it is not an error: a silent clock then
 // pulls the sources in real time, so that playback and its notices go on,
 // and Status() says once why nothing is heard.
+//
+// While every source is idle the output pauses: its thread (SDL's audio
+// thread, or the silent clock) sleeps inside the callback without any
+// wake-up, and the device plays nothing, until a source wakes it; the
+// next buffer then carries the change. (SDL's own pause would keep its
+// thread waking once a buffer to play silence.)
 
 #include <atomic>
 #include <memory>
@@ -22,9 +28,9 @@ struct AudioOutputOptions {
   int silentRate = 48000;
 };
 
-class AudioOutput {
+class AudioOutput final : private AudioSource::Waker {
  public:
-  AudioOutput() = default;
+  AudioOutput() { mixer_.SetWaker(this); }
   ~AudioOutput();
   AudioOutput(const AudioOutput&) = delete;
   AudioOutput& operator=(const AudioOutput&) = delete;
@@ -69,6 +75,12 @@ class AudioOutput {
  private:
   static void Callback(void* self, unsigned char* stream, int bytes);
   void RunSilentClock();
+  // The audio thread's render: sleeps first while the last one left every
+  // source idle and nothing has woken the output since.
+  void Pull(float* out, int frames) noexcept;
+  bool Pausing() const { return idleBlocks_ > lingerBlocks_; }
+  void Wake() noexcept override;
+  static constexpr int kLingerMs = 50;
 
   Mixer mixer_;
   uint32_t device_ = 0;
@@ -79,6 +91,14 @@ class AudioOutput {
   std::string deviceError_;
   std::thread silentClock_;
   std::atomic<bool> stopClock_{false};
+  std::atomic<uint32_t> wakes_{0};
+  std::atomic<bool> closing_{false};
+  // Audio thread only: the renders in a row that left every source idle,
+  // how many of them come before the pause, and the wakes seen before the
+  // last of them.
+  int idleBlocks_ = 0;
+  int lingerBlocks_ = 0;
+  uint32_t idleSince_ = 0;
 };
 
 }  // namespace tonbo

@@ -11,6 +11,8 @@ bool Mixer::Add(AudioSource& source) {
     AudioSource* empty = nullptr;
     if (slot.compare_exchange_strong(empty, &source)) {
       source.OnAttach(live_);
+      source.SetWaker(waker_);
+      if (waker_) waker_->Wake();
       return true;
     }
   }
@@ -33,6 +35,7 @@ void Mixer::Remove(AudioSource& source) {
   if (seen & 1)
     while (epoch_.load() == seen) std::this_thread::sleep_for(std::chrono::microseconds(100));
   source.OnAttach(false);
+  source.SetWaker(nullptr);
 }
 
 void Mixer::SetLive(bool live) {
@@ -41,13 +44,18 @@ void Mixer::SetLive(bool live) {
     if (AudioSource* s = slot.load()) s->OnAttach(live);
 }
 
-void Mixer::Render(float* out, int frames) noexcept {
+bool Mixer::Render(float* out, int frames) noexcept {
   epoch_.fetch_add(1);
   std::fill(out, out + 2 * frames, 0.0f);
+  bool idle = true;
   for (auto& slot : sources_)
-    if (AudioSource* s = slot.load()) s->Mix(out, frames);
+    if (AudioSource* s = slot.load()) {
+      s->Mix(out, frames);
+      idle = idle && s->Idle();
+    }
   for (int i = 0; i < 2 * frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
   epoch_.fetch_add(1);
+  return idle;
 }
 
 }  // namespace tonbo

@@ -22,15 +22,19 @@ class Mixer {
   // Whether another thread renders (a device or the silent clock); the
   // sources are told through OnAttach.
   void SetLive(bool live);
+  // Where the sources' Wake calls go (and Add's own: a new source may sound).
+  void SetWaker(AudioSource::Waker* waker) { waker_ = waker; }
 
-  // Clears `out` and mixes every source into it, clipped to -1..1.
-  void Render(float* out, int frames) noexcept;
+  // Clears `out` and mixes every source into it, clipped to -1..1. True
+  // when every source is idle after it (or there is none).
+  bool Render(float* out, int frames) noexcept;
 
  private:
   std::array<std::atomic<AudioSource*>, kMaxSources> sources_{};
   // Odd while a render runs: Remove waits until the render it saw has ended.
   std::atomic<uint64_t> epoch_{0};
   bool live_ = false;
+  AudioSource::Waker* waker_ = nullptr;
 };
 
 }  // namespace tonbo

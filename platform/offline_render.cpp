@@ -20,7 +20,7 @@ IoResult RenderMidi(std::span<const uint8_t> midi, const std::string& wavPath, c
                     RenderReport* report) {
   const int rate = options.rate;
   if (rate < 8000 || rate > 96000) return IoResult::Failure("the rate must be 8000..96000 Hz");
-  Sequencer sequencer(rate, options.soundFont, options.gain);
+  Sequencer sequencer(rate, options.soundFont, options.gain, options.threads);
   if (IoResult r = sequencer.OpenBytes(midi); !r) return r;
   // The melody, then its last notes sounding out for at most 10 s; the
   // whole of it must fit the 4 GiB that a WAV file's sizes can say.

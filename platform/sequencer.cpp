@@ -1,5 +1,6 @@
 #include "platform/sequencer.h"
 
+#include <dlfcn.h>
 #include <fluidsynth.h>
 #include <glib.h>
 
@@ -42,21 +43,33 @@ bool LooksLikeSoundFont(const std::string& path) {
   return got == sizeof head && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "sfbk", 4) == 0;
 }
 
+// FluidSynth built with OpenMP (Debian's is) loads a SoundFont's samples on
+// a team of threads as large as the machine, which then spin waiting for
+// more work: on 15 CPUs 250-350 ms of CPU for a load that one thread does
+// as fast (15 ms, TimGM6mb). The team of the thread that loads is made
+// one thread; without OpenMP there is nothing to set.
+void LoadOnThisThreadAlone() {
+  using SetThreads = void (*)(int);
+  if (auto set = reinterpret_cast<SetThreads>(::dlsym(RTLD_DEFAULT, "omp_set_num_threads"))) set(1);
+}
+
 void SetLogHandler(fluid_log_function_t fn, void* data) {
   for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) fluid_set_log_function(level, fn, data);
 }
 
 }  // namespace
 
-Sequencer::Sequencer(int rate, std::string soundFontSetting, float gain)
+Sequencer::Sequencer(int rate, std::string soundFontSetting, float gain, int synthThreads)
     : rate_(rate > 0 ? rate : 48000),
       soundFontSetting_(std::move(soundFontSetting)),
       gain_(gain),
+      synthThreads_(std::max(1, synthThreads)),
       scratch_(2 * kChunk) {
   SetLogHandler(&Sequencer::Log, &log_);
 }
 
 Sequencer::~Sequencer() {
+  if (loader_.joinable()) loader_.join();
   if (notifier_.joinable()) {
     stopNotifier_ = true;
     wakes_.fetch_add(1);
@@ -91,6 +104,19 @@ std::string Sequencer::LastSynthMessage() const {
 }
 
 IoResult Sequencer::LoadSoundFont() {
+  if (loader_.joinable()) {
+    loader_.join();
+    if (!loaded_) return loaded_;
+  }
+  return LoadSoundFontNow();
+}
+
+void Sequencer::LoadSoundFontInBackground() {
+  if (synth_ || loader_.joinable()) return;
+  loader_ = std::thread([this] { loaded_ = LoadSoundFontNow(); });
+}
+
+IoResult Sequencer::LoadSoundFontNow() {
   if (synth_) return {};
   std::string why;
   const std::optional<std::string> path = FindSoundFont(soundFontSetting_, &why);
@@ -107,7 +133,7 @@ IoResult Sequencer::LoadSoundFont() {
   // Only the audio thread (or the owner, rendering offline) drives the
   // synthesiser once it is handed over, so it needs no lock of its own.
   fluid_settings_setint(settings_, "synth.threadsafe-api", 0);
-  fluid_settings_setint(settings_, "synth.cpu-cores", 1);
+  fluid_settings_setint(settings_, "synth.cpu-cores", synthThreads_);
   fluid_settings_setint(settings_, "synth.lock-memory", 0);
   fluid_settings_setnum(settings_, "synth.gain", double(gain_));
   fluid_synth_t* synth = new_fluid_synth(settings_);
@@ -116,6 +142,7 @@ IoResult Sequencer::LoadSoundFont() {
     settings_ = nullptr;
     return IoResult::Failure("the synthesiser cannot start at " + std::to_string(rate_) + " Hz");
   }
+  LoadOnThisThreadAlone();
   if (fluid_synth_sfload(synth, path->c_str(), 1) == FLUID_FAILED) {
     delete_fluid_synth(synth);
     delete_fluid_settings(settings_);
@@ -139,6 +166,7 @@ uint64_t Sequencer::Publish(Transport transport, int64_t frame, uint64_t stops) 
   command->frame = frame;
   command->stops = stops;
   command_.store(command.get());
+  Wake();
   Retire(std::move(current_), nullptr, command->serial);
   current_ = std::move(command);
   Reclaim();
@@ -281,6 +309,12 @@ void Sequencer::RunNotifier(uint32_t seen) {
 }
 
 // ---------------------------------------------------------------- audio side
+
+bool Sequencer::Idle() const noexcept {
+  if (!liveSynth_.load(std::memory_order_acquire)) return true;
+  const Command* command = command_.load();
+  return fading_ < 0 && !Sounding() && (!command || command->serial == aSerial_);
+}
 
 bool Sequencer::Sounding() const noexcept {
   return (aTransport_ == Transport::Playing && !aEnded_) || !quiet_;

@@ -43,15 +43,26 @@ class Sequencer final : public AudioSource {
  public:
   // `soundFontSetting`: the caller's SoundFont path, first in the search
   // order (empty: none). `gain`: the synthesiser's output level.
-  explicit Sequencer(int rate, std::string soundFontSetting = {}, float gain = kDefaultSynthGain);
+  // `synthThreads`: the threads FluidSynth renders its voices on; live it is
+  // one, as the audio thread must never wait for another, while an
+  // offline render may take the CPUs it has (the output is the same).
+  explicit Sequencer(int rate, std::string soundFontSetting = {}, float gain = kDefaultSynthGain,
+                     int synthThreads = 1);
   // Detach the sequencer from any live output first.
   ~Sequencer() override;
   Sequencer(const Sequencer&) = delete;
   Sequencer& operator=(const Sequencer&) = delete;
 
   // Finds and loads the SoundFont; the first Open does it when not done
-  // before. Loading a large font takes a while: do it early.
+  // before. Loading a large font takes a while: do it early, or in the
+  // background. While a background load runs, this waits for it and
+  // returns what it found.
   IoResult LoadSoundFont();
+  // Starts loading the SoundFont on a thread of its own, unless it is
+  // loaded or loading; LoadSoundFont (and so the first Open) then waits for
+  // that thread. Nothing else of the sequencer may be used from another
+  // thread meanwhile.
+  void LoadSoundFontInBackground();
   const std::string& SoundFontPath() const { return soundFontPath_; }
 
   // Opens a MIDI file (closing the one open), stopped at position 0.
@@ -88,6 +99,7 @@ class Sequencer final : public AudioSource {
 
   void Mix(float* out, int frames) noexcept override;
   void OnAttach(bool live) override { live_.store(live); }
+  bool Idle() const noexcept override;
 
   // The last warning or error the synthesiser logged (its log never reaches the terminal).
   std::string LastSynthMessage() const;
@@ -114,6 +126,8 @@ class Sequencer final : public AudioSource {
     char text[256] = {};
   };
 
+  IoResult LoadSoundFontNow();
+
   // Owner thread.
   uint64_t Publish(Transport transport, int64_t frame, uint64_t stops = 0);
   void Retire(std::unique_ptr<const Command> command, std::unique_ptr<const MidiSong> song, uint64_t serial);
@@ -135,10 +149,13 @@ class Sequencer final : public AudioSource {
   const int rate_;
   const std::string soundFontSetting_;
   const float gain_;
+  const int synthThreads_;
   std::string soundFontPath_;
   fluid_settings_t* settings_ = nullptr;
   fluid_synth_t* synth_ = nullptr;
   mutable SynthLog log_;
+  std::thread loader_;
+  IoResult loaded_;  // what the background load found, once loader_ has ended
 
   std::atomic<fluid_synth_t*> liveSynth_{nullptr};
   std::atomic<const Command*> command_{nullptr};

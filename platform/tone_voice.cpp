@@ -81,6 +81,11 @@ void ToneVoice::Play(int handle) {
   const uint64_t serial = serial_.fetch_add(1, std::memory_order_relaxed) + 1;
   const uint64_t h = handle >= 0 && handle < kMaxSamples ? uint64_t(handle + 1) : 0;
   command_.store(serial << 16 | h, std::memory_order_release);
+  Wake();
+}
+
+bool ToneVoice::Idle() const noexcept {
+  return current_ < 0 && next_ == kNone && command_.load(std::memory_order_acquire) == seen_;
 }
 
 void ToneVoice::Stop() { Play(-1); }

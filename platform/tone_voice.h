@@ -38,6 +38,7 @@ class ToneVoice final : public AudioSource {
   int rate() const { return rate_; }
 
   void Mix(float* out, int frames) noexcept override;
+  bool Idle() const noexcept override;
 
  private:
   struct Loop {

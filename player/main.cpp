@@ -3,6 +3,10 @@
 // command line play one after another. Every melody is converted into one
 // temporary MIDI file, which goes when the program ends, on SIGINT, SIGTERM
 // and SIGHUP, and when the desktop session ends.
+//
+// With RINKA_QUIT_AFTER_FIRST_PAINT set in the environment the program says
+// "painted" on standard output as soon as its window has been painted once,
+// and ends: the start-up benchmark times that.
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -12,8 +16,11 @@
 #include <QMessageBox>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <utility>
 
 #include "core/command_line.h"
 #include "core/remembered_state.h"
@@ -42,6 +49,19 @@ void OnSignal(int sig) {
   const char byte = 1;
   [[maybe_unused]] const ssize_t put = ::write(signalPipe[1], &byte, 1);
 }
+
+// Runs `then` once, after the first paint of the widget it watches.
+class AfterFirstPaint : public QObject {
+ public:
+  explicit AfterFirstPaint(std::function<void()> then) : then_(std::move(then)) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint && then_) QTimer::singleShot(0, this, std::exchange(then_, nullptr));
+    return false;
+  }
+
+ private:
+  std::function<void()> then_;
+};
 
 void CatchSignals() {
   if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
@@ -73,7 +93,6 @@ int Run(int argc, char** argv) {
   QGuiApplication::setDesktopFileName("rinka");
   tonbo::InstallFontSubstitutes();
   tonbo::InstallInterfaceLanguageFromEnvironment("rinka");
-  app.setWindowIcon(tonbo::RinkaIcon());
 
   const tonbo::PlayerSettings settings = tonbo::ReadPlayerSettings(tonbo::SettingsFilePath(
       QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString(), std::getenv("XDG_CONFIG_HOME"),
@@ -97,6 +116,22 @@ int Run(int argc, char** argv) {
 
   tonbo::TOKIWA window(settings, device, midi);
   sequencer.SetCompletionWake([&window] { window.CompletionWake(); });
+  // The SoundFont loads on a thread of its own once the window has been
+  // painted, so that the window never waits for it; a melody that plays
+  // before then waits for the load (as one named on the command line does).
+  // The window's icon comes then too.
+  AfterFirstPaint afterFirstPaint([&] {
+    sequencer.LoadSoundFontInBackground();
+    // Its eight sizes, decoded and handed to the X server before the first
+    // paint, were an eighth of the time to it.
+    app.setWindowIcon(tonbo::RinkaIcon());
+    if (qEnvironmentVariableIsSet("RINKA_QUIT_AFTER_FIRST_PAINT")) {
+      std::puts("painted");
+      std::fflush(stdout);
+      QCoreApplication::quit();
+    }
+  });
+  window.installEventFilter(&afterFirstPaint);
 
   QSocketNotifier signalNotifier(signalPipe[0], QSocketNotifier::Read);
   QObject::connect(&signalNotifier, &QSocketNotifier::activated, &window, [&window] { window.close(); });
@@ -106,10 +141,8 @@ int Run(int argc, char** argv) {
   window.RememberIn(tonbo::PlayerStatePath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")));
   window.show();
   window.Start(tonbo::CommandLineFromArguments(argc, argv, window.logic().converter()));
-  // The SoundFont loads once the window is up (the first Play loads it
-  // itself when it comes first); without a sound device the player says so.
+  // Without a sound device the player says so.
   QTimer::singleShot(0, &window, [&] {
-    sequencer.LoadSoundFont();
     if (output.HasDevice()) return;
     // Not modal: the melodies go on (silently) while it is shown.
     auto* box = new QMessageBox(QMessageBox::Information, "RINKA",

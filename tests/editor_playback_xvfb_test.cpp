@@ -126,8 +126,11 @@ TEST_F(PlaybackOnX, PlaySoundsTheNotesWithTheCaretMovingAndStopSilences) {
   const std::size_t stopped = Sound(dir / "sound.raw").size();
   Wait(600);
   const std::vector<float> after = Sound(dir / "sound.raw");
-  ASSERT_GT(after.size(), stopped + kRate / 10) << "no sound written after Stop";
-  EXPECT_EQ(testing::Peak(after, stopped, after.size()), 0.0f);
+  // Silent, the output pauses: nothing more is written, and what was
+  // written last is the silence the tone stopped into.
+  EXPECT_EQ(after.size(), stopped) << "the output went on playing silence";
+  ASSERT_GT(after.size(), 16u);
+  EXPECT_EQ(testing::Peak(after, after.size() - 16, after.size()), 0.0f);
   // It stopped in the middle: the caret stays where it was.
   EXPECT_NE(FirstRow(), before);
   EXPECT_TRUE(pikola->Running());

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -142,6 +143,57 @@ TEST(AudioOutput, LivePlaybackWakesTheOwnerAtTheEndAndStopsWhereItIs) {
   EXPECT_TRUE(s.TakeCompletion());
   EXPECT_FALSE(s.TakeCompletion());
   s.Close();
+}
+
+// A source with nothing of its own to sound that counts the blocks the
+// output renders, to see whether it renders at all.
+class BlockCounter final : public AudioSource {
+ public:
+  void Mix(float*, int) noexcept override { blocks_.fetch_add(1); }
+  bool Idle() const noexcept override { return true; }
+  int64_t blocks() const { return blocks_.load(); }
+
+ private:
+  std::atomic<int64_t> blocks_{0};
+};
+
+// Whether the output renders no block over 100 ms.
+bool Paused(const BlockCounter& counter) {
+  const int64_t before = counter.blocks();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  return counter.blocks() == before;
+}
+
+// While nothing sounds the output renders nothing at all (its thread
+// sleeps), on a device and on the silent clock alike; a note, or a melody,
+// wakes it at once, and once they are silent it pauses again.
+TEST(AudioOutput, PausesWhileNothingSoundsAndResumesForANoteOrAMelody) {
+  for (const char* driver : {"dummy", "nosuchdriver"}) {
+    SCOPED_TRACE(driver);
+    Driver chosen(driver);
+    AudioOutput out;
+    out.Open();
+    BlockCounter counter;
+    ToneVoice voice(out.Rate());
+    NoteSounds notes(voice);
+    AudioOutput::Connection counted = out.Attach(counter), sounding = out.Attach(voice);
+    EXPECT_TRUE(Eventually([&] { return Paused(counter); }));
+    notes.NoteSound(69);
+    EXPECT_TRUE(Eventually([&] { return counter.blocks() > 0 && !Paused(counter); }));
+    EXPECT_FALSE(Paused(counter));  // a sounding note keeps it going
+    notes.NoteSound(0);
+    EXPECT_TRUE(Eventually([&] { return Paused(counter); }));
+    if (!HaveFont()) continue;
+    Sequencer s(out.Rate(), testing::kTimGM6mb);
+    ASSERT_TRUE(s.LoadSoundFont());
+    AudioOutput::Connection played = out.Attach(s);
+    ASSERT_TRUE(s.OpenBytes(Melody(1)));
+    EXPECT_TRUE(Eventually([&] { return Paused(counter); }));  // open and stopped: silent
+    ASSERT_TRUE(s.Play());
+    EXPECT_TRUE(Eventually([&] { return s.PositionMs() > 0; }));
+    EXPECT_TRUE(Eventually([&] { return s.TakeCompletion(); }));
+    EXPECT_TRUE(Eventually([&] { return Paused(counter); }));  // the last note has sounded out
+  }
 }
 
 TEST(AudioOutput, SourcesComeAndGoWhileItRuns) {

@@ -119,6 +119,24 @@ TEST_F(SequencerTest, PlaysTheNoteItsFileNames) {
   EXPECT_NEAR(testing::Cents(c, testing::EqualTempered(72)), 0, 10) << c;
 }
 
+// A SoundFont loading in the background: an Open right after waits for it
+// and plays; a font that cannot load is the Open's error, as without it.
+TEST_F(SequencerTest, AnOpenDuringABackgroundLoadWaitsForItsFont) {
+  Sequencer s(kRate, testing::kTimGM6mb);
+  s.LoadSoundFontInBackground();
+  ASSERT_TRUE(s.Open(File(TwoNotes())));
+  EXPECT_EQ(s.SoundFontPath(), testing::kTimGM6mb);
+  ASSERT_TRUE(s.Play());
+  const std::vector<float> x = Render(s, 700);
+  EXPECT_GT(Peak(x, 550 * kPerMs, 650 * kPerMs), 0.01f);
+  const std::string textFile = File({'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'n', 't', '.', '.'});
+  Sequencer bad(kRate, textFile);
+  bad.LoadSoundFontInBackground();
+  EXPECT_EQ(bad.Open(File(TwoNotes())).error, "cannot load the SoundFont " + textFile + ": not a SoundFont 2 file");
+  Sequencer unused(kRate, testing::kTimGM6mb);
+  unused.LoadSoundFontInBackground();  // and goes before the load has ended
+}
+
 TEST_F(SequencerTest, PlayAfterASeekToTheMiddleStartsThere) {
   // The volume set at the start must still hold after the seek.
   Sequencer whole(kRate, testing::kTimGM6mb);

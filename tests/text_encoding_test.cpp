@@ -3,11 +3,95 @@
 #include "core/text_encoding.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
+#include <cerrno>
 #include <string>
 
 namespace tonbo {
 namespace {
+
+// The C library's converter, which the tables were written from, used the
+// way the conversions are described: a piece it cannot convert becomes
+// `replacement` and `badStep` bytes are stepped over.
+std::string ByLibrary(iconv_t cd, std::string_view in, std::string_view replacement, std::size_t badStep) {
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  std::string out;
+  char buf[256];
+  char* src = const_cast<char*>(in.data());
+  std::size_t left = in.size();
+  while (left > 0) {
+    char* dst = buf;
+    std::size_t room = sizeof buf;
+    const std::size_t r = iconv(cd, &src, &left, &dst, &room);
+    out.append(buf, std::size_t(dst - buf));
+    if (r == std::size_t(-1) && errno != E2BIG) {
+      out.append(replacement);
+      const std::size_t step = std::min(left, badStep);
+      src += step;
+      left -= step;
+      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+  }
+  return out;
+}
+
+std::string Utf8Of(uint32_t cp) {
+  std::string s;
+  if (cp < 0x80) {
+    s += char(cp);
+  } else if (cp < 0x800) {
+    s += {char(0xC0 | cp >> 6), char(0x80 | (cp & 0x3F))};
+  } else if (cp < 0x10000) {
+    s += {char(0xE0 | cp >> 12), char(0x80 | (cp >> 6 & 0x3F)), char(0x80 | (cp & 0x3F))};
+  } else {
+    s += {char(0xF0 | cp >> 18), char(0x80 | (cp >> 12 & 0x3F)), char(0x80 | (cp >> 6 & 0x3F)), char(0x80 | (cp & 0x3F))};
+  }
+  return s;
+}
+
+// Every byte, every pair of bytes (each lead byte with every follower, and
+// so every one of the code page's double-byte characters) and every code
+// point converts as the C library's converter converts it.
+TEST(TextEncoding, EveryCodeConvertsAsTheLibraryConverterDoes) {
+  iconv_t decode = iconv_open("UTF-8", "CP932");
+  iconv_t encode = iconv_open("CP932", "UTF-8");
+  ASSERT_NE(decode, iconv_t(-1));
+  ASSERT_NE(encode, iconv_t(-1));
+  int characters = 0;
+  for (int a = 0; a < 256; ++a) {
+    for (int b = 0; b < 256; ++b) {
+      // The pair alone, and between letters, where a bad pair's follower reads on.
+      for (const std::string& text : {std::string{char(a), char(b)}, std::string{'x', char(a), char(b), 'y'}}) {
+        const std::string ours = Cp932ToUtf8(text);
+        ASSERT_EQ(ours, ByLibrary(decode, text, "\xEF\xBF\xBD", 1)) << std::hex << a << " " << b;
+      }
+      const std::string pair{char(a), char(b)};
+      const std::string utf8 = Cp932ToUtf8(pair);
+      if (IsCp932LeadByte(uint8_t(a)) && utf8.find("\xEF\xBF\xBD") == std::string::npos) {
+        ++characters;
+        EXPECT_EQ(Utf8ToCp932(utf8), ByLibrary(encode, utf8, "?", utf8.size())) << std::hex << a << " " << b;
+      }
+    }
+    const std::string one(1, char(a));
+    EXPECT_EQ(Cp932ToUtf8(one), ByLibrary(decode, one, "\xEF\xBF\xBD", 1)) << std::hex << a;
+  }
+  EXPECT_GT(characters, 7000);
+  for (uint32_t cp = 0; cp < 0x110000; ++cp) {
+    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+    const std::string utf8 = Utf8Of(cp);
+    ASSERT_EQ(Utf8ToCp932(utf8), ByLibrary(encode, utf8, "?", utf8.size())) << std::hex << cp;
+  }
+  // Malformed UTF-8: each byte that begins no well-formed sequence is one
+  // "?", and the bytes after it are read on their own (none is swallowed).
+  const std::pair<std::string, std::string> malformed[] = {
+      {"\x80", "?"},          {"\xC0\xAF", "??"},          {"\xE3\x41\x42", "?AB"}, {"\xED\xA0\x80", "???"},
+      {"\xF4\x90\x80\x80", "????"}, {"\xFF", "?"}, {"a\xE3\x81", "a??"},
+  };
+  for (const auto& [bad, expected] : malformed) EXPECT_EQ(Utf8ToCp932(bad), expected) << bad;
+  iconv_close(decode);
+  iconv_close(encode);
+}
 
 TEST(TextEncoding, EveryAsciiByteIsTheSameInBoth) {
   std::string ascii;

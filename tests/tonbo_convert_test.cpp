@@ -317,6 +317,36 @@ TEST_F(TonboConvert, NoClobberKeepsWhatExists) {
   EXPECT_NE(r.err.find("tonbo: 0 converted, 2 kept\n"), std::string::npos) << r.err;
 }
 
+// --skip-same: an output that already holds what the conversion gives is
+// not written at all (the same file, its time untouched); any other is.
+TEST_F(TonboConvert, SkipSameLeavesOutputsThatHoldTheSameBytesAlone) {
+  fs::create_directories(dir / "batch");
+  const std::string same = dir / "batch/demo.mid", other = dir / "batch/two_tracks.mid";
+  ASSERT_EQ(RunTonbo({"convert", Example("demo.mml"), same, "-q"}).status, 0);
+  dir.WriteText("batch/two_tracks.mid", "old");
+  const struct timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, same.c_str(), past, 0), 0);
+  struct stat before {};
+  ASSERT_EQ(::stat(same.c_str(), &before), 0);
+  ProgramRun r = RunTonbo({"convert", Example("demo.mml"), Example("two_tracks.mml"), "-o", dir / "batch", "--to",
+                           "mid", "--skip-same"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("tonbo: kept " + same + ": it is already the same (--skip-same)\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("tonbo: 1 converted, 1 kept\n"), std::string::npos) << r.err;
+  struct stat after {};
+  ASSERT_EQ(::stat(same.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  EXPECT_EQ(ReadText(other).substr(0, 4), "MThd");
+  // One file the same way; without the flag it is written again.
+  r = RunTonbo({"convert", Example("demo.mml"), same, "--skip-same"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "tonbo: kept " + same + ": it is already the same (--skip-same)\n");
+  ASSERT_EQ(RunTonbo({"convert", Example("demo.mml"), same, "-q"}).status, 0);
+  ASSERT_EQ(::stat(same.c_str(), &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino);
+}
+
 TEST_F(TonboConvert, FailedWritesLeaveTheOldFileAndNoTemporary) {
   const std::string old = dir.WriteText("old.mid", "old");
   const std::string fresh = dir / "fresh.mid";
