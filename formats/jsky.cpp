@@ -206,7 +206,8 @@ class JskyWriter {
   enum Register { kLowRegister = 0, kMiddleRegister = 1, kHighRegister = 2 };
   enum class Tokens { Written, Again };
 
-  // What a rewind returns to: the item that opened the current group.
+  // What a rewind returns to: the item that opened the current group (and
+  // where a group mended in place is written again from).
   struct Snapshot {
     std::size_t output = 0;
     std::size_t position = 2;
