@@ -206,7 +206,8 @@ class JskyWriter {
   enum Register { kLowRegister = 0, kMiddleRegister = 1, kHighRegister = 2 };
   enum class Tokens { Written, Again };
 
-  // What a rewind returns to: the item that opened the current group.
+  // What a rewind returns to: the item that opened the current group (and
+  // where a group mended in place is written again from).
   struct Snapshot {
     std::size_t output = 0;
     std::size_t position = 2;
@@ -270,6 +271,10 @@ class JskyWriter {
   bool Sound(StreamItem& it, StreamItem& next, int p);
   Tokens WriteTokens(long n, int p);
   int RestartOrGiveUp(int code, bool possible);
+  bool RestartInPlace(int to);
+  bool HalveInPlace();
+  // A slot's byte: a rest, or a note in the current register.
+  uint8_t SlotByte(int p, int L) const { return p == 0 ? uint8_t(kRest + L) : NoteByte(p, L); }
 
   const ExportSettings& settings_;
   std::span<const uint8_t> s_;
@@ -321,6 +326,57 @@ int JskyWriter::RestartOrGiveUp(int code, bool possible) {
   if (triedCount_ == int(tried_.size())) return -4;
   tried_[std::size_t(triedCount_++)] = r;
   return code;
+}
+
+// A note past a group's first slot needs register `to`: the group restarts
+// in it, or is given up. A restart is written here at once where the slots
+// so far are one unit each (the usual groups: state 2 or 6 after the first
+// item, 1 after the second, 9 after a halved first item): they are written
+// again after the move, one byte each as before, and their lengths, the
+// fitting and the count are what the rewind would find again. False when
+// g_ asks for the rewind: a group given up, a group of other slots (a
+// double item of an odd length, whose note the restart does not check), or
+// one too near the output's end for the move to be checked here.
+bool JskyWriter::RestartInPlace(int to) {
+  const int state = g_;
+  const int halved = g_ & 8;
+  if (to == kLowRegister) {
+    g_ = RestartOrGiveUp(halved + 0x13, p1_ <= 78 && p2_ <= 78);
+  } else if (to == kHighRegister) {
+    auto high = [](int q) { return q == 0 || q >= 81; };
+    g_ = RestartOrGiveUp(halved + 0x33, high(p1_) && high(p2_));
+  } else {
+    auto middle = [](int q) { return q == 0 || (q >= 69 && q <= 90); };
+    g_ = RestartOrGiveUp(halved + 0x23, middle(p1_) && middle(p2_));
+  }
+  const bool unitSlots = state == 1 || state == 2 || state == 6 || state == 9;
+  if (g_ < 16 || !unitSlots || out_.length() + 4 > 0x1FFF8) return false;
+  out_.SetLength(snap_.output);
+  reg_ = snap_.reg;
+  MoveTo(to);
+  Command(kTriplet);
+  const int L = UnitCode(x_);
+  out_.Put(SlotByte(p1_, L));
+  if (state == 9) out_.Put(uint8_t(kRest + L));  // a halved group's first item is a note and a rest
+  if (state == 1) out_.Put(SlotByte(p2_, L));
+  g_ = state;
+  return true;
+}
+
+// The second item of a group is half its unit: the group restarts with the
+// unit halved, its first item a note and a rest of the new unit. Only that
+// item's byte changes and a rest byte follows, so it is written here; false
+// where the rest would reach the note limit or the output's end, which the
+// rewind handles.
+bool JskyWriter::HalveInPlace() {
+  if (count_ + 1 >= cap_ || out_.length() + 1 > 0x1FFF8) return false;
+  x_ /= 2;
+  const int L = UnitCode(x_);
+  out_.Set(out_.length() - 1, SlotByte(p1_, L));
+  out_.Put(uint8_t(kRest + L));
+  ++count_;
+  g_ = 9;
+  return true;
 }
 
 void JskyWriter::Title() {
@@ -387,19 +443,10 @@ JskyWriter::Tokens JskyWriter::WriteTokens(long n, int p) {
         // Past a group's first slot the group restarts in the register, or
         // is given up.
         if (g_ >= 1 && g_ % 4 <= 2) [[unlikely]] {
-          const int halved = g_ & 8;
-          if (to == kLowRegister) {
-            g_ = RestartOrGiveUp(halved + 0x13, p1_ <= 78 && p2_ <= 78);
-          } else if (to == kHighRegister) {
-            auto high = [](int q) { return q == 0 || q >= 81; };
-            g_ = RestartOrGiveUp(halved + 0x33, high(p1_) && high(p2_));
-          } else {
-            auto middle = [](int q) { return q == 0 || (q >= 69 && q <= 90); };
-            g_ = RestartOrGiveUp(halved + 0x23, middle(p1_) && middle(p2_));
-          }
-          return Tokens::Again;
+          if (!RestartInPlace(to)) return Tokens::Again;
+        } else {
+          MoveTo(to);
         }
-        MoveTo(to);
       }
       if (opensSlots) Command(kTriplet);
       out_.Put(NoteByte(p, L));
@@ -486,8 +533,10 @@ bool JskyWriter::Sound(StreamItem& it, StreamItem& next, int p) {
     } else if (g_ < 1 || n == x_) {
       if (g_ == 2) p2_ = p;
     } else if (n == x_ / 2 && g_ == 2 && p > 0) {
-      g_ = 11;
-      continue;
+      if (!HalveInPlace()) {
+        g_ = 11;
+        continue;
+      }
     } else if (n / 2 == x_ && g_ == 2) {
       g_ = 6;
     } else {

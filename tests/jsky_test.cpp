@@ -170,6 +170,15 @@ TEST(WriteJsky, NoteLimitAndMainCut) {
   EXPECT_EQ(Hex(Written(s, settings)), Hex(Cat({Part({0x2A, 0x2A}), Part({0x2B})})));
 }
 
+TEST(WriteJsky, NoteLimitInsideAHalvedGroup) {
+  ExportSettings settings;
+  settings.NoteLimit = 3;
+  // The group restarts halved; the rest of its first item is the third
+  // token, so the group's second note is not written.
+  const MelodyStream s = Stream({Note(69, 240), Note(69, 320), Note(69, 160)});
+  EXPECT_EQ(Hex(Written(s, settings)), Hex(Part(Cat({{0x2A}, kTriplet, {0x2A, 0x25}}))));
+}
+
 TEST(WriteJsky, FullOutputEndsWithSI) {
   // Long notes alternating between registers give the most bytes per token.
   MelodyStream s;
