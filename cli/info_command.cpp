@@ -136,17 +136,17 @@ int RunInfo(const InfoArgs& a) {
 
 }  // namespace
 
-void AddInfoCommand(CLI::App* cmd, int& status, bool withFlags) {
+void AddInfoCommand(Command& cmd, bool withFlags) {
   auto args = std::make_shared<InfoArgs>();
-  cmd->add_option("IN", args->paths, "melody files and folders (- for standard input, with --from)")->required();
-  cmd->callback([args, &status] { status = RunInfo(*args); });
+  cmd.AddOperands("IN", args->paths, "melody files and folders (- for standard input, with --from)");
+  cmd.OnRun([args] { return RunInfo(*args); });
   if (!withFlags) return;
-  cmd->add_flag("-r,--recursive", args->recursive, "walk the subfolders of folders too");
-  cmd->add_flag("--json", args->json,
-                "one JSON object a line per file: path, format, format_name, title, author, transfer_prohibited, "
-                "tempo, tracks (low, high, notes, seconds), seconds (all of the one-line reading), whole_notes, "
-                "whole_seconds (what play and render hear: the whole melody)");
-  AddReadOptions(*cmd, args->read);
+  cmd.AddFlag("-r,--recursive", args->recursive, "walk the subfolders of folders too");
+  cmd.AddFlag("--json", args->json,
+              "one JSON object a line per file: path, format, format_name, title, author, transfer_prohibited, "
+              "tempo, tracks (low, high, notes, seconds), seconds (all of the one-line reading), whole_notes, "
+              "whole_seconds (what play and render hear: the whole melody)");
+  AddReadOptions(cmd, args->read);
 }
 
 }  // namespace tonbo::cli
