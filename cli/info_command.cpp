@@ -2,7 +2,6 @@
 // object a line for scripts): format, title, author, tempo, tracks, ranges,
 // lengths.
 
-#include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
@@ -60,7 +59,7 @@ json TrackJson(const MelodySummary& m, const TrackSummary& t) {
   return {{"low", t.low ? json(t.low) : json(nullptr)},
           {"high", t.high ? json(t.high) : json(nullptr)},
           {"notes", t.noteCount()},
-          {"seconds", std::round(m.Seconds(t.ticks) * 1000) / 1000}};
+          {"seconds", Rounded(m.Seconds(t.ticks) * 1000) / 1000}};
 }
 
 void PrintJson(const std::string& path, const FormatInfo& f, const Converter& c, const MelodySummary& m,
@@ -77,9 +76,9 @@ void PrintJson(const std::string& path, const FormatInfo& f, const Converter& c,
                   {"unplayed_voice_data", s.UnplayedVoiceData != 0},
                   {"tempo", s.Tempo},
                   {"tracks", tracks},
-                  {"seconds", std::round(m.LengthSeconds() * 1000) / 1000},
+                  {"seconds", Rounded(m.LengthSeconds() * 1000) / 1000},
                   {"whole_notes", heard.notes},
-                  {"whole_seconds", std::round(heard.seconds * 1000) / 1000}};
+                  {"whole_seconds", Rounded(heard.seconds * 1000) / 1000}};
   std::printf("%s\n", j.dump(-1, ' ', false, json::error_handler_t::replace).c_str());
 }
 
