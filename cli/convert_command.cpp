@@ -431,9 +431,12 @@ int RunConvert(const ConvertArgs& a) {
   if (a.quiet) SilenceWarnings();
   const FormatInfo* format = nullptr;
   if (int usage = CheckUsage(a, format); usage != kExitOk) return usage;
-  // Before any thread starts: a signal then removes what is half written.
-  RemoveUnfinishedFilesOnSignals();
-  if (!a.outDir.empty()) return ConvertBatch(a, *format);
+  // Before any thread starts: a signal then leaves nothing half written.
+  if (!a.outDir.empty()) {
+    RemoveUnfinishedFilesOnSignals();
+    return ConvertBatch(a, *format);
+  }
+  FinishNamedFilesBeforeSignals();
   Worker worker(a.read);
   return ConvertOne(a, *format, a.paths[0], a.paths[1], worker) == Outcome::Failed ? kExitFailure : kExitOk;
 }

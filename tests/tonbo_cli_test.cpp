@@ -514,6 +514,21 @@ TEST(TonboOutput, StandardOutputThatCannotBeWrittenFailsEveryCommand) {
     EXPECT_EQ(r.status, 1) << Joined(args);
     EXPECT_EQ(r.err, "tonbo: cannot write standard output: No space left on device\n") << Joined(args);
   }
+  // A pipe nobody reads any more fails the write as well: said, not a
+  // silent end by SIGPIPE.
+  int pipe[2];
+  ASSERT_EQ(::pipe(pipe), 0);
+  ::close(pipe[0]);
+  ASSERT_LT(pipe[1], 10) << "a descriptor the shell can name";
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"convert", in, "-", "--to", "mid", "--force"},
+                                               {"convert", in, "-", "--to", "mml"}, {"render", in, "-", "--force"}}) {
+    std::vector<std::string> argv{"/bin/sh", "-c", "exec \"$0\" \"$@\" >&" + std::to_string(pipe[1]), TONBO_EXE};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const ProgramRun r = RunProgram(argv, {.env = {"TONBO_SOUNDFONT=" + std::string(tonbo::testing::kTimGM6mb)}});
+    EXPECT_EQ(r.status, 1) << Joined(args);
+    EXPECT_EQ(r.err, "tonbo: cannot write standard output: Broken pipe\n") << Joined(args);
+  }
+  ::close(pipe[1]);
 }
 
 // A name holding a clear-screen and a line break reaches stderr escaped,
