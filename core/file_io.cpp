@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,7 +14,6 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
-#include <random>
 #include <thread>
 
 namespace tonbo {
@@ -270,11 +270,20 @@ int LinkUnnamed(int fd, const std::string& name) {
   return ::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
 }
 
+// Eight bytes from the kernel's random source (getrandom rather than
+// std::random_device, which asks the CPU what it offers: under a hypervisor
+// that alone was as much as the rest of a small conversion's own work),
+// or nothing where there is none to be had.
+uint64_t RandomSeed() {
+  uint64_t seed = 0;
+  if (::getrandom(&seed, sizeof seed, GRND_NONBLOCK) != sizeof seed) seed = 0;
+  return seed;
+}
+
 // Six letters for a temporary name, different in every call of every thread.
 std::string TemporarySuffix() {
   static std::atomic<uint64_t> counter{0};
-  thread_local uint64_t x = uint64_t(std::random_device{}()) << 32 ^ uint64_t(::getpid()) ^
-                            counter.fetch_add(0x9E3779B97F4A7C15ull);
+  thread_local uint64_t x = RandomSeed() ^ uint64_t(::getpid()) << 32 ^ counter.fetch_add(0x9E3779B97F4A7C15ull);
   static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   std::string s(6, 'a');
   for (char& c : s) {
