@@ -1,5 +1,6 @@
 // tonbo: the command-line converter, inspector and player.
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -114,6 +115,10 @@ void PrintVersion() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The converters' 128 KiB buffers come from the heap: the C library would
+  // map each into memory of its own and unmap it again, which for a small
+  // conversion was a twentieth of its time.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
   std::vector<char*> args(argv, argv + argc);
   const std::string first = argc > 1 ? argv[1] : "";
   if (first == "-V" || first == "--version") {
