@@ -431,9 +431,12 @@ int RunConvert(const ConvertArgs& a) {
   if (a.quiet) SilenceWarnings();
   const FormatInfo* format = nullptr;
   if (int usage = CheckUsage(a, format); usage != kExitOk) return usage;
-  // Before any thread starts: a signal then removes what is half written.
-  RemoveUnfinishedFilesOnSignals();
-  if (!a.outDir.empty()) return ConvertBatch(a, *format);
+  // Before any thread starts: a signal then leaves nothing half written.
+  if (!a.outDir.empty()) {
+    RemoveUnfinishedFilesOnSignals();
+    return ConvertBatch(a, *format);
+  }
+  FinishNamedFilesBeforeSignals();
   Worker worker(a.read);
   return ConvertOne(a, *format, a.paths[0], a.paths[1], worker) == Outcome::Failed ? kExitFailure : kExitOk;
 }
@@ -446,32 +449,32 @@ int RunPlainConvert(const std::string& in, const std::string& out) {
   return RunConvert(args);
 }
 
-void AddConvertCommand(CLI::App* cmd, int& status, bool withFlags) {
+void AddConvertCommand(Command& cmd, bool withFlags) {
   auto args = std::make_shared<ConvertArgs>();
-  cmd->add_option("paths", args->paths, "IN OUT, or inputs (files and folders) with -o DIR; - is standard input "
-                                        "(with --from) or output (with --to)")
-      ->required();
-  cmd->callback([args, &status] { status = RunConvert(*args); });
+  cmd.AddOperands("paths", args->paths,
+                  "IN OUT, or inputs (files and folders) with -o DIR; - is standard input "
+                  "(with --from) or output (with --to)");
+  cmd.OnRun([args] { return RunConvert(*args); });
   if (!withFlags) return;
-  cmd->add_option("--to", args->to, "output format (see tonbo formats); default: OUT's extension")->type_name("FMT");
-  cmd->add_option("-o,--output-dir", args->outDir, "convert every input into this folder (made when missing)")
-      ->type_name("DIR");
-  cmd->add_flag("-r,--recursive", args->recursive, "walk the subfolders of folders among the inputs too");
-  cmd->add_flag("--keep-extension", args->keepExtension,
-                "a batch keeps the input's extension in the name (demo.mml.mid), so that demo.mml and demo.als "
-                "do not meet");
-  cmd->add_flag("-n,--no-clobber", args->noClobber, "keep outputs that exist");
-  cmd->add_flag("--skip-same", args->skipSame,
-                "leave an output alone that already holds just the bytes the conversion gives (its time and links "
-                "too)");
-  cmd->add_flag("-q,--quiet", args->quiet, "no warnings, no progress, no summary: errors only");
-  cmd->add_flag("--strict", args->strict, "what a warning would say is an error: the output is not written, exit 1");
-  cmd->add_flag("--via-editor", args->viaEditor, "open into the editor's part and export it from there");
-  cmd->add_flag("-f,--force", args->force, "replace write-protected outputs; write MIDI to a terminal");
-  AddReadOptions(*cmd, args->read);
-  AddLineOption(*cmd, args->read);
-  AddExportOptions(*cmd, args->exp);
-  cmd->footer(
+  cmd.AddOption("--to", args->to, "output format (see tonbo formats); default: OUT's extension").TypeName("FMT");
+  cmd.AddOption("-o,--output-dir", args->outDir, "convert every input into this folder (made when missing)")
+      .TypeName("DIR");
+  cmd.AddFlag("-r,--recursive", args->recursive, "walk the subfolders of folders among the inputs too");
+  cmd.AddFlag("--keep-extension", args->keepExtension,
+              "a batch keeps the input's extension in the name (demo.mml.mid), so that demo.mml and demo.als "
+              "do not meet");
+  cmd.AddFlag("-n,--no-clobber", args->noClobber, "keep outputs that exist");
+  cmd.AddFlag("--skip-same", args->skipSame,
+              "leave an output alone that already holds just the bytes the conversion gives (its time and links "
+              "too)");
+  cmd.AddFlag("-q,--quiet", args->quiet, "no warnings, no progress, no summary: errors only");
+  cmd.AddFlag("--strict", args->strict, "what a warning would say is an error: the output is not written, exit 1");
+  cmd.AddFlag("--via-editor", args->viaEditor, "open into the editor's part and export it from there");
+  cmd.AddFlag("-f,--force", args->force, "replace write-protected outputs; write MIDI to a terminal");
+  AddReadOptions(cmd, args->read);
+  AddLineOption(cmd, args->read);
+  AddExportOptions(cmd, args->exp);
+  cmd.Footer(
       "Warnings (on stderr, one line per kind) say what the target could not hold: tracks dropped, notes cut, "
       "pitches clamped, the key shift and tempo the settings dialog chose, flags that do not apply.\n\n" +
       LineNote() + "\n\n" + PitchFlagsNote() +

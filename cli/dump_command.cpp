@@ -194,13 +194,13 @@ int RunDump(const DumpArgs& a) {
 
 }  // namespace
 
-void AddDumpCommand(CLI::App* cmd, int& status, bool withFlags) {
+void AddDumpCommand(Command& cmd, bool withFlags) {
   auto args = std::make_shared<DumpArgs>();
-  cmd->add_option("IN", args->path, "melody file (- for standard input, with --from)")->required();
-  cmd->callback([args, &status] { status = RunDump(*args); });
+  cmd.AddOperand("IN", args->path, "melody file (- for standard input, with --from)");
+  cmd.OnRun([args] { return RunDump(*args); });
   if (!withFlags) return;
-  cmd->add_flag("--editor", args->editor, "also the editor's part as opening the file leaves it");
-  AddReadOptions(*cmd, args->read);
+  cmd.AddFlag("--editor", args->editor, "also the editor's part as opening the file leaves it");
+  AddReadOptions(cmd, args->read);
 }
 
 }  // namespace tonbo::cli

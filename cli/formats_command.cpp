@@ -64,12 +64,12 @@ int RunFormats(const FormatsArgs& a) {
 
 }  // namespace
 
-void AddFormatsCommand(CLI::App* cmd, int& status, bool withFlags) {
+void AddFormatsCommand(Command& cmd, bool withFlags) {
   auto args = std::make_shared<FormatsArgs>();
-  cmd->callback([args, &status] { status = RunFormats(*args); });
+  cmd.OnRun([args] { return RunFormats(*args); });
   if (!withFlags) return;
-  cmd->add_flag("--json", args->json, "as JSON");
-  cmd->add_flag("--output-names", args->outputNames, "only the names --to accepts, one per line");
+  cmd.AddFlag("--json", args->json, "as JSON");
+  cmd.AddFlag("--output-names", args->outputNames, "only the names --to accepts, one per line");
 }
 
 }  // namespace tonbo::cli

@@ -2,7 +2,6 @@
 // object a line for scripts): format, title, author, tempo, tracks, ranges,
 // lengths.
 
-#include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
@@ -60,7 +59,7 @@ json TrackJson(const MelodySummary& m, const TrackSummary& t) {
   return {{"low", t.low ? json(t.low) : json(nullptr)},
           {"high", t.high ? json(t.high) : json(nullptr)},
           {"notes", t.noteCount()},
-          {"seconds", std::round(m.Seconds(t.ticks) * 1000) / 1000}};
+          {"seconds", Rounded(m.Seconds(t.ticks) * 1000) / 1000}};
 }
 
 void PrintJson(const std::string& path, const FormatInfo& f, const Converter& c, const MelodySummary& m,
@@ -77,9 +76,9 @@ void PrintJson(const std::string& path, const FormatInfo& f, const Converter& c,
                   {"unplayed_voice_data", s.UnplayedVoiceData != 0},
                   {"tempo", s.Tempo},
                   {"tracks", tracks},
-                  {"seconds", std::round(m.LengthSeconds() * 1000) / 1000},
+                  {"seconds", Rounded(m.LengthSeconds() * 1000) / 1000},
                   {"whole_notes", heard.notes},
-                  {"whole_seconds", std::round(heard.seconds * 1000) / 1000}};
+                  {"whole_seconds", Rounded(heard.seconds * 1000) / 1000}};
   std::printf("%s\n", j.dump(-1, ' ', false, json::error_handler_t::replace).c_str());
 }
 
@@ -136,17 +135,17 @@ int RunInfo(const InfoArgs& a) {
 
 }  // namespace
 
-void AddInfoCommand(CLI::App* cmd, int& status, bool withFlags) {
+void AddInfoCommand(Command& cmd, bool withFlags) {
   auto args = std::make_shared<InfoArgs>();
-  cmd->add_option("IN", args->paths, "melody files and folders (- for standard input, with --from)")->required();
-  cmd->callback([args, &status] { status = RunInfo(*args); });
+  cmd.AddOperands("IN", args->paths, "melody files and folders (- for standard input, with --from)");
+  cmd.OnRun([args] { return RunInfo(*args); });
   if (!withFlags) return;
-  cmd->add_flag("-r,--recursive", args->recursive, "walk the subfolders of folders too");
-  cmd->add_flag("--json", args->json,
-                "one JSON object a line per file: path, format, format_name, title, author, transfer_prohibited, "
-                "tempo, tracks (low, high, notes, seconds), seconds (all of the one-line reading), whole_notes, "
-                "whole_seconds (what play and render hear: the whole melody)");
-  AddReadOptions(*cmd, args->read);
+  cmd.AddFlag("-r,--recursive", args->recursive, "walk the subfolders of folders too");
+  cmd.AddFlag("--json", args->json,
+              "one JSON object a line per file: path, format, format_name, title, author, transfer_prohibited, "
+              "tempo, tracks (low, high, notes, seconds), seconds (all of the one-line reading), whole_notes, "
+              "whole_seconds (what play and render hear: the whole melody)");
+  AddReadOptions(cmd, args->read);
 }
 
 }  // namespace tonbo::cli

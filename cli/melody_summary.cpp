@@ -1,7 +1,6 @@
 #include "cli/melody_summary.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 
 #include "core/stream_items.h"
@@ -56,9 +55,15 @@ std::string PitchName(int p) {
   return std::string(names[p % 12]) + std::to_string(p / 12 - 1) + " (" + std::to_string(p) + ")";
 }
 
+double Rounded(double x) {
+  if (!(x < 0x1p52)) return x;  // whole already
+  const double whole = double(static_cast<long long>(x));
+  return x - whole >= 0.5 ? whole + 1 : whole;
+}
+
 std::string Duration(double seconds) {
   // Rounded once, so that 599.96 s is 10:00.0 and not 9:60.0.
-  const long long tenths = std::llround(std::max(0.0, seconds) * 10);
+  const auto tenths = static_cast<long long>(Rounded(std::max(0.0, seconds) * 10));
   char buf[40];
   std::snprintf(buf, sizeof buf, "%lld:%02lld.%lld", tenths / 600, tenths / 10 % 60, tenths % 10);
   return buf;

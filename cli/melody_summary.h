@@ -43,5 +43,9 @@ MelodySummary Summarise(const MelodyStream& stream, const ConversionState& state
 std::string PitchName(int pitch);
 // "m:ss.s", rounded to the tenth.
 std::string Duration(double seconds);
+// `x` (never negative) to the nearest whole number, halves up, as
+// std::round gives it: without the maths library, which tonbo would
+// otherwise load at every start for this alone (a tenth of its start-up).
+double Rounded(double x);
 
 }  // namespace tonbo::cli

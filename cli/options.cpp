@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -109,74 +108,76 @@ int SourceTypeOf(const Converter& c, const ReadOptions& o, const std::string& pa
 
 }  // namespace
 
-CLI::Validator WholeNumberIn(int lo, int hi) {
+Validator WholeNumberIn(int lo, int hi) {
   const std::string range = std::to_string(lo) + ".." + std::to_string(hi);
-  return CLI::Validator(
-      [lo, hi, range](std::string& text) -> std::string {
-        int v = 0;
-        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-        if (ec != std::errc() || end != text.data() + text.size()) return "'" + text + "' is not a whole number";
-        if (v < lo || v > hi) return text + " is out of range " + range;
-        return {};
-      },
-      range);
+  return {range, [lo, hi, range](const std::string& text) -> std::string {
+            int v = 0;
+            if (!WholeNumber(text, v)) return "'" + text + "' is not a whole number";
+            if (v < lo || v > hi) return text + " is out of range " + range;
+            return {};
+          }};
 }
 
-CLI::Validator NumberIn(double lo, double hi) {
+Validator NumberIn(double lo, double hi) {
   char range[64];
   std::snprintf(range, sizeof range, "%g..%g", lo, hi);
-  return CLI::Validator(
-      [lo, hi, range = std::string(range)](std::string& text) -> std::string {
-        char* end = nullptr;
-        const double v = std::strtod(text.c_str(), &end);
-        if (text.empty() || *end != '\0') return "'" + text + "' is not a number";
-        if (!(v >= lo && v <= hi)) return text + " is out of range " + range;
-        return {};
-      },
-      range);
+  return {range, [lo, hi, range = std::string(range)](const std::string& text) -> std::string {
+            char* end = nullptr;
+            const double v = std::strtod(text.c_str(), &end);
+            if (text.empty() || *end != '\0') return "'" + text + "' is not a number";
+            if (!(v >= lo && v <= hi)) return text + " is out of range " + range;
+            return {};
+          }};
 }
 
-CLI::Option* AddNumber(CLI::App& app, const std::string& name, std::optional<int>& value, int lo, int hi,
-                       const std::string& help) {
-  return app.add_option(name, value, help)->check(WholeNumberIn(lo, hi))->type_name("N");
+Validator OneOf(std::vector<std::string> names) {
+  const std::string set = "{" + Joined(names, ",") + "}";
+  return {set, [names = std::move(names), set](const std::string& text) -> std::string {
+            if (std::find(names.begin(), names.end(), text) != names.end()) return {};
+            return text + " not in " + set;
+          }};
 }
 
-void AddInputFormatOptions(CLI::App& app, ReadOptions& o) {
-  const std::vector<std::string> names = InputNames();
-  app.add_option("--from", o.from, "the input's format, whatever its name; needed to read standard input (-)")
-      ->check(CLI::IsMember(names))
-      ->type_name("FMT");
-  app.add_option("--txt-as", o.txtAs,
-                 ".txt files read as cmd (chara-melody), mml, mld (i-melody mail text) or none; default: mld, as "
-                 "the player reads them")
-      ->check(CLI::IsMember({"cmd", "mml", "mld", "none"}))
-      ->type_name("FMT");
+Option& AddNumber(Command& cmd, const std::string& name, std::optional<int>& value, int lo, int hi,
+                  const std::string& help) {
+  return cmd.AddOption(name, value, help).Check(WholeNumberIn(lo, hi)).TypeName("N");
 }
 
-void AddPlayerParameters(CLI::App& app, ReadOptions& o) {
-  AddNumber(app, "--velocity", o.velocity, 1, 127, "note-on velocity of every note; default 100. For MIDI");
-  AddNumber(app, "--transpose", o.transpose, -127, 127,
+void AddInputFormatOptions(Command& cmd, ReadOptions& o) {
+  cmd.AddOption("--from", o.from, "the input's format, whatever its name; needed to read standard input (-)")
+      .Check(OneOf(InputNames()))
+      .TypeName("FMT");
+  cmd.AddOption("--txt-as", o.txtAs,
+                ".txt files read as cmd (chara-melody), mml, mld (i-melody mail text) or none; default: mld, as "
+                "the player reads them")
+      .Check(OneOf({"cmd", "mml", "mld", "none"}))
+      .TypeName("FMT");
+}
+
+void AddPlayerParameters(Command& cmd, ReadOptions& o) {
+  AddNumber(cmd, "--velocity", o.velocity, 1, 127, "note-on velocity of every note; default 100. For MIDI");
+  AddNumber(cmd, "--transpose", o.transpose, -127, 127,
             "semitones added to every note as MIDI or MML is written; default 0 (see --key)");
-  AddNumber(app, "--speed", o.speed, 1, 255,
+  AddNumber(cmd, "--speed", o.speed, 1, 255,
             "tempo factor in sixteenths: 16 as written (default), 32 twice as fast. For MIDI and MML, and the "
             "settings dialogs' opening tempo");
-  AddNumber(app, "--program", o.program, 0, 127, "General MIDI program of every track; default 0 (piano). For MIDI");
+  AddNumber(cmd, "--program", o.program, 0, 127, "General MIDI program of every track; default 0 (piano). For MIDI");
 }
 
-void AddReadOptions(CLI::App& app, ReadOptions& o) {
-  AddInputFormatOptions(app, o);
-  AddPlayerParameters(app, o);
-  AddNumber(app, "--silent-track", o.silentTrack, 0, 1,
+void AddReadOptions(Command& cmd, ReadOptions& o) {
+  AddInputFormatOptions(cmd, o);
+  AddPlayerParameters(cmd, o);
+  AddNumber(cmd, "--silent-track", o.silentTrack, 0, 1,
             "1 appends the player's silent timing track; default 0. For MIDI");
-  AddNumber(app, "--short-cut", o.shortCut, 0, 100,
+  AddNumber(cmd, "--short-cut", o.shortCut, 0, 100,
             "short-note cut: notes this many ticks long or shorter are read as rests; default 0 (none)");
-  AddNumber(app, "--low-cut", o.lowCut, 0, 127,
+  AddNumber(cmd, "--low-cut", o.lowCut, 0, 127,
             "low-note cut: notes at or below this MIDI note number are read as rests; default 0 (none)");
-  app.add_flag("--join-short-rests", o.joinShortRests, "join short rests to the preceding note");
-  app.add_flag("--no-sub-sixteenth", o.noSubSixteenth, "use no length shorter than a sixteenth");
-  app.add_flag("--high-note-priority", o.highNotePriority, "prefer the higher note where notes overlap");
-  app.add_flag("--pseudo-chord", o.pseudoChord, "merge all tracks into one line (pseudo-chords)");
-  app.add_flag("--player", o.player, "read as the player does (its type table, MIDI passed through)");
+  cmd.AddFlag("--join-short-rests", o.joinShortRests, "join short rests to the preceding note");
+  cmd.AddFlag("--no-sub-sixteenth", o.noSubSixteenth, "use no length shorter than a sixteenth");
+  cmd.AddFlag("--high-note-priority", o.highNotePriority, "prefer the higher note where notes overlap");
+  cmd.AddFlag("--pseudo-chord", o.pseudoChord, "merge all tracks into one line (pseudo-chords)");
+  cmd.AddFlag("--player", o.player, "read as the player does (its type table, MIDI passed through)");
 }
 
 std::string_view PlainName(const FormatInfo& f) {
@@ -196,37 +197,36 @@ std::string FormatsUsing(unsigned bit) {
   return Joined(names, ", ");
 }
 
-void AddExportOptions(CLI::App& app, ExportOptions& o) {
-  app.add_option("--title", o.title, "title to write (UTF-8). For " + FormatsUsing(kUsesTitle | kUsesMelodyTitle))
-      ->check(CLI::Validator(
-          [](std::string& text) -> std::string {
-            return IsValidUtf8(text) ? std::string() : "'" + DisplayFileName(text) + "' is not UTF-8 text";
-          },
-          ""))
-      ->type_name("TEXT");
-  AddNumber(app, "--tempo", o.tempo, 0, 300,
+void AddExportOptions(Command& cmd, ExportOptions& o) {
+  cmd.AddOption("--title", o.title, "title to write (UTF-8). For " + FormatsUsing(kUsesTitle | kUsesMelodyTitle))
+      .Check({"",
+              [](const std::string& text) -> std::string {
+                return IsValidUtf8(text) ? std::string() : "'" + DisplayFileName(text) + "' is not UTF-8 text";
+              }})
+      .TypeName("TEXT");
+  AddNumber(cmd, "--tempo", o.tempo, 0, 300,
             "tempo to write, in quarter notes a minute (0: the writer's default); default: the settings dialog's. For " +
                 FormatsUsing(kUsesTempo));
-  AddNumber(app, "--key", o.key, -36, 36,
+  AddNumber(cmd, "--key", o.key, -36, 36,
             "key shift of the export settings, in semitones; default: the settings dialog's octave fit. For " +
                 FormatsUsing(kUsesKeyShift));
-  AddNumber(app, "--note-limit", o.noteLimit, 0, 65535,
+  AddNumber(cmd, "--note-limit", o.noteLimit, 0, 65535,
             "most length tokens per part (0: no limit); default: the settings dialog's. For " +
                 FormatsUsing(kUsesNoteLimit));
-  AddNumber(app, "--instrument", o.instrument, 0, 256,
+  AddNumber(cmd, "--instrument", o.instrument, 0, 256,
             "instrument number: i-melody 1..256, Pana-melody 1..10; default: the settings dialog's. For " +
                 FormatsUsing(kUsesInstrument));
-  app.add_flag("--copy-prohibit", o.copyProhibit,
-               "mark the file as not transferable from the handset. For " + FormatsUsing(kUsesCopyProhibit));
-  app.add_flag("--triplet16", o.triplet16, "allow sixteenth-note triplets. For " + FormatsUsing(kUsesTriplet16));
-  app.add_flag("--mail", o.mail, "write i-melody as base64 mail text (as --to mld-mail does)");
-  app.add_flag("--als-tie-to-rest", o.alsTieToRest, "ALS: replace ties with rests");
-  app.add_flag("--als-rest-between-repeats", o.alsRestBetweenRepeats, "ALS: insert a rest between repeated pitches");
-  app.add_flag("--als-approx-triplets", o.alsApproxTriplets, "ALS: replace triplets with approximations");
-  app.add_option("--header", o.header, "chara-melody header text: ]] (default) or *6*6")
-      ->check(CLI::IsMember({"]]", "*6*6"}))
-      ->type_name("TEXT");
-  app.add_flag("--raw", o.raw, "start from program-start export settings, not the dialog's opening values");
+  cmd.AddFlag("--copy-prohibit", o.copyProhibit,
+              "mark the file as not transferable from the handset. For " + FormatsUsing(kUsesCopyProhibit));
+  cmd.AddFlag("--triplet16", o.triplet16, "allow sixteenth-note triplets. For " + FormatsUsing(kUsesTriplet16));
+  cmd.AddFlag("--mail", o.mail, "write i-melody as base64 mail text (as --to mld-mail does)");
+  cmd.AddFlag("--als-tie-to-rest", o.alsTieToRest, "ALS: replace ties with rests");
+  cmd.AddFlag("--als-rest-between-repeats", o.alsRestBetweenRepeats, "ALS: insert a rest between repeated pitches");
+  cmd.AddFlag("--als-approx-triplets", o.alsApproxTriplets, "ALS: replace triplets with approximations");
+  cmd.AddOption("--header", o.header, "chara-melody header text: ]] (default) or *6*6")
+      .Check(OneOf({"]]", "*6*6"}))
+      .TypeName("TEXT");
+  cmd.AddFlag("--raw", o.raw, "start from program-start export settings, not the dialog's opening values");
 }
 
 std::string PitchFlagsNote() {

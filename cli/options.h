@@ -2,12 +2,12 @@
 // The flags shared by tonbo's subcommands, how an input is read, and how
 // the flags reach the converter.
 
-#include <CLI/CLI.hpp>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "cli/messages.h"
+#include "cli/parser.h"
 #include "core/converter.h"
 #include "core/format_table.h"
 
@@ -35,18 +35,20 @@ struct ExportOptions {
 };
 
 // Checks of a flag's value against its range, with a message naming both.
-CLI::Validator WholeNumberIn(int lo, int hi);
-CLI::Validator NumberIn(double lo, double hi);
+Validator WholeNumberIn(int lo, int hi);
+Validator NumberIn(double lo, double hi);
+// A check that the value is one of `names`.
+Validator OneOf(std::vector<std::string> names);
 // A whole-number flag checked against its range.
-CLI::Option* AddNumber(CLI::App& app, const std::string& name, std::optional<int>& value, int lo, int hi,
-                       const std::string& help);
+Option& AddNumber(Command& cmd, const std::string& name, std::optional<int>& value, int lo, int hi,
+                  const std::string& help);
 // --from and --txt-as.
-void AddInputFormatOptions(CLI::App& app, ReadOptions& o);
+void AddInputFormatOptions(Command& cmd, ReadOptions& o);
 // The conversion parameters a player uses too: velocity, transpose, speed, program.
-void AddPlayerParameters(CLI::App& app, ReadOptions& o);
+void AddPlayerParameters(Command& cmd, ReadOptions& o);
 // Everything of ReadOptions (convert, dump, info).
-void AddReadOptions(CLI::App& app, ReadOptions& o);
-void AddExportOptions(CLI::App& app, ExportOptions& o);
+void AddReadOptions(Command& cmd, ReadOptions& o);
+void AddExportOptions(Command& cmd, ExportOptions& o);
 // What the help says after the flags of a command that converts: the two
 // kinds of key change side by side.
 std::string PitchFlagsNote();

@@ -46,4 +46,19 @@ void RemoveUnfinishedFilesOnSignals(bool leaveInterrupt) {
   std::thread(TakeSignals, set).detach();
 }
 
+void FinishNamedFilesBeforeSignals() {
+  ::signal(SIGXFSZ, SIG_IGN);
+  // A write into a pipe nobody reads fails with EPIPE and is said, as the
+  // program that waits for its signals on a thread of its own does.
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  ::pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+  // An ignored signal held back is still ignored when let go.
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : kEndingSignals) sigaddset(&set, sig);
+  HoldSignalsWhileNamed(set);
+}
+
 }  // namespace tonbo::cli

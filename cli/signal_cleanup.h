@@ -1,10 +1,13 @@
 #pragma once
 // Ending tonbo on a signal without leaving half-written files behind. The
-// files being written are registered by core/file_io; on SIGINT, SIGTERM,
-// SIGHUP and the other signals that end a program, one thread of ours
-// removes them and then ends the program by the same signal, so that the
-// shell sees how it ended. A file-size limit (SIGXFSZ) does not end the
-// program: the write fails with EFBIG and is reported like any other.
+// files being written under a name are registered by core/file_io. On
+// SIGINT, SIGTERM, SIGHUP and the other signals that end a program either
+// one thread of ours removes them and then ends the program by the same
+// signal, so that the shell sees how it ended; or, for a program that
+// writes on one thread only, the signal waits while such a file exists and
+// then ends the program as it would. A file-size limit (SIGXFSZ) does not
+// end the program: the write fails with EFBIG and is reported like any
+// other.
 
 namespace tonbo::cli {
 
@@ -13,5 +16,11 @@ namespace tonbo::cli {
 // program was started with ignored (nohup, a background job) stay ignored.
 // `leaveInterrupt`: SIGINT is left to the caller (play stops on Ctrl+C).
 void RemoveUnfinishedFilesOnSignals(bool leaveInterrupt = false);
+
+// For a program that writes its files on the calling thread alone: no
+// thread is started (starting one was a tenth of what converting a small
+// file costs); a signal ends the program as it would, once the file it
+// meets is whole under its name or gone.
+void FinishNamedFilesBeforeSignals();
 
 }  // namespace tonbo::cli

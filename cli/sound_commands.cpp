@@ -27,15 +27,15 @@ std::string SoundFontHelp() {
          kSoundFontVariable + " must be readable";
 }
 
-void AddPlayerOptions(CLI::App& cmd, PlayerOptions& o) {
+void AddPlayerOptions(Command& cmd, PlayerOptions& o) {
   AddInputFormatOptions(cmd, o.read);
   AddPlayerParameters(cmd, o.read);
   AddLineOption(cmd, o.read);
-  cmd.add_option("--soundfont", o.soundFont, SoundFontHelp())->type_name("FILE");
+  cmd.AddOption("--soundfont", o.soundFont, SoundFontHelp()).TypeName("FILE");
   char text[160];
   std::snprintf(text, sizeof text, "the synthesiser's gain, 0.01..10; default %.1f (as fluidsynth's)",
                 double(kDefaultSynthGain));
-  cmd.add_option("--gain", o.gain, text)->check(NumberIn(0.01, 10))->type_name("G");
+  cmd.AddOption("--gain", o.gain, text).Check(NumberIn(0.01, 10)).TypeName("G");
 }
 
 std::unique_ptr<Converter> PlayerConverter(PlayerOptions o) {
@@ -47,17 +47,17 @@ SoundSettings Sound(const PlayerOptions& o) { return {o.soundFont.value_or(""), 
 
 }  // namespace
 
-void AddSoundCommands(CLI::App& app, int& status) {
+void AddSoundCommands(CommandLine& commandLine) {
   auto play = std::make_shared<PlayerOptions>();
   auto inputs = std::make_shared<std::vector<std::string>>();
-  CLI::App* p = app.add_subcommand("play", "play melodies one after another (Ctrl+C stops)");
-  p->add_option("IN", *inputs, "melody files (- for standard input, with --from)")->required();
-  AddPlayerOptions(*p, *play);
-  p->footer("Without an audio device play says so and exits 1.\n\n" + LineNote());
-  p->callback([play, inputs, &status] {
-    if ((status = CheckInputNames("play", play->read, *inputs)) != kExitOk) return;
+  Command& p = commandLine.AddCommand("play", "play melodies one after another (Ctrl+C stops)");
+  p.AddOperands("IN", *inputs, "melody files (- for standard input, with --from)");
+  AddPlayerOptions(p, *play);
+  p.Footer("Without an audio device play says so and exits 1.\n\n" + LineNote());
+  p.OnRun([play, inputs] {
+    if (const int usage = CheckInputNames("play", play->read, *inputs); usage != kExitOk) return usage;
     auto c = PlayerConverter(*play);
-    status = RunPlay(*c, play->read, *inputs, isatty(STDOUT_FILENO) != 0, Sound(*play));
+    return RunPlay(*c, play->read, *inputs, isatty(STDOUT_FILENO) != 0, Sound(*play));
   });
 
   auto render = std::make_shared<PlayerOptions>();
@@ -65,29 +65,28 @@ void AddSoundCommands(CLI::App& app, int& status) {
   auto rate = std::make_shared<int>(44100);
   auto quiet = std::make_shared<bool>(false);
   auto force = std::make_shared<bool>(false);
-  CLI::App* r = app.add_subcommand("render", "render a melody to a WAV file, as fast as the CPU allows");
-  r->add_option("paths", *paths, "IN OUT.wav; OUT - writes the WAV to standard output")->required()->expected(2);
-  r->add_option("--rate", *rate, "sample rate in Hz, 8000..96000; default 44100")
-      ->check(WholeNumberIn(8000, 96000))
-      ->type_name("HZ");
-  r->add_flag("-q,--quiet", *quiet, "no progress, no warning: errors only");
-  r->add_flag("-f,--force", *force, "replace a write-protected OUT; write the WAV to a terminal");
-  AddPlayerOptions(*r, *render);
-  r->footer("The render is 16-bit stereo. Samples that would go beyond full scale are bent smoothly under it "
-            "(and counted in a warning) rather than clipped. It ends when the melody's last notes have sounded "
-            "out; a melody whose WAV would pass the 4 GiB a WAV file can hold is refused before anything is "
-            "written.\n\n" + LineNote());
-  r->callback([render, paths, rate, quiet, force, &status] {
+  Command& r = commandLine.AddCommand("render", "render a melody to a WAV file, as fast as the CPU allows");
+  r.AddOperands("paths", *paths, "IN OUT.wav; OUT - writes the WAV to standard output").Expected(2);
+  r.AddOption("--rate", *rate, "sample rate in Hz, 8000..96000; default 44100")
+      .Check(WholeNumberIn(8000, 96000))
+      .TypeName("HZ");
+  r.AddFlag("-q,--quiet", *quiet, "no progress, no warning: errors only");
+  r.AddFlag("-f,--force", *force, "replace a write-protected OUT; write the WAV to a terminal");
+  AddPlayerOptions(r, *render);
+  r.Footer(
+      "The render is 16-bit stereo. Samples that would go beyond full scale are bent smoothly under it "
+      "(and counted in a warning) rather than clipped. It ends when the melody's last notes have sounded "
+      "out; a melody whose WAV would pass the 4 GiB a WAV file can hold is refused before anything is "
+      "written.\n\n" +
+      LineNote());
+  r.OnRun([render, paths, rate, quiet, force] {
     if (*quiet) SilenceWarnings();
-    if ((status = CheckInputNames("render", render->read, {(*paths)[0]})) != kExitOk) return;
-    if ((*paths)[1] == "-" && !*force && isatty(STDOUT_FILENO)) {
-      status = UsageError("render", "a WAV file is not written to a terminal (--force writes it all the same)");
-      return;
-    }
+    if (const int usage = CheckInputNames("render", render->read, {(*paths)[0]}); usage != kExitOk) return usage;
+    if ((*paths)[1] == "-" && !*force && isatty(STDOUT_FILENO))
+      return UsageError("render", "a WAV file is not written to a terminal (--force writes it all the same)");
     RemoveUnfinishedFilesOnSignals();
     auto c = PlayerConverter(*render);
-    status = RunRender(*c, render->read, (*paths)[0], (*paths)[1], *rate, Sound(*render),
-                       {.replaceProtected = *force});
+    return RunRender(*c, render->read, (*paths)[0], (*paths)[1], *rate, Sound(*render), {.replaceProtected = *force});
   });
 }
 

@@ -1,8 +1,8 @@
 // tonbo: the command-line converter, inspector and player.
 
+#include <malloc.h>
 #include <unistd.h>
 
-#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -11,7 +11,6 @@
 
 #include "cli/commands.h"
 #include "cli/messages.h"
-#include "cli/parser.h"
 #ifdef TONBO_HAVE_SOUND
 #include "platform/soundfont.h"
 #endif
@@ -26,16 +25,16 @@ constexpr bool kSound = true;
 constexpr bool kSound = false;
 #endif
 
-struct Command {
+struct Listed {
   const char* name;
   const char* about;
-  void (*add)(CLI::App* cmd, int& status, bool withFlags);  // none: run by tonbo-sound
+  void (*add)(Command& cmd, bool withFlags);  // none: run by tonbo-sound
 };
 
 // Only the command that is run is built, with its flags, when it comes
 // first on the command line: building every command's flags was a tenth of
 // tonbo's start-up.
-constexpr Command kCommands[] = {
+constexpr Listed kCommands[] = {
     {"formats", "list the melody formats this build reads and writes", AddFormatsCommand},
     {"convert", "convert a melody into another format, or many into a folder", AddConvertCommand},
     {"dump", "print a melody's stream and conversion state as JSON", AddDumpCommand},
@@ -44,15 +43,15 @@ constexpr Command kCommands[] = {
     {"render", "render a melody to a WAV file, as fast as the CPU allows", nullptr},
 };
 
-bool Built(const Command& c) { return c.add || kSound; }
+bool Built(const Listed& c) { return c.add || kSound; }
 
 // tonbo's own commands, help, then those of tonbo-sound.
 std::vector<std::string> Commands() {
   std::vector<std::string> names;
-  for (const Command& c : kCommands)
+  for (const Listed& c : kCommands)
     if (c.add) names.emplace_back(c.name);
   names.emplace_back("help");
-  for (const Command& c : kCommands)
+  for (const Listed& c : kCommands)
     if (!c.add && kSound) names.emplace_back(c.name);
   return names;
 }
@@ -116,6 +115,10 @@ void PrintVersion() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The converters' 128 KiB buffers come from the heap: the C library would
+  // map each into memory of its own and unmap it again, which for a small
+  // conversion was a twentieth of its time.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
   std::vector<char*> args(argv, argv + argc);
   const std::string first = argc > 1 ? argv[1] : "";
   if (first == "-V" || first == "--version") {
@@ -142,26 +145,24 @@ int main(int argc, char** argv) {
   const auto operand = [](const char* a) { return a[0] != '\0' && a[0] != '-'; };
   if (command == "convert" && count == 4 && operand(args[2]) && operand(args[3])) return RunPlainConvert(args[2], args[3]);
 
-  CLI::App app{"tonbo: convert, inspect and play ring melodies of Japanese mobile handsets"};
-  app.name("tonbo");
-  app.footer("tonbo help CMD (or tonbo CMD --help) shows a command's flags. -V shows the version and the build.");
-  app.require_subcommand(1);
-  int status = kExitOk;
+  CommandLine commandLine{
+      "tonbo: convert, inspect and play ring melodies of Japanese mobile handsets",
+      "tonbo help CMD (or tonbo CMD --help) shows a command's flags. -V shows the version and the build."};
   // The command named first, alone; all of them when none is. Flags only
   // for a command line that has some ("-" alone is standard input).
   const bool all = std::none_of(std::begin(kCommands), std::end(kCommands),
-                                [&](const Command& c) { return Built(c) && command == c.name; });
+                                [&](const Listed& c) { return Built(c) && command == c.name; });
   bool flags = all;
   for (int i = 2; i < count; ++i) flags = flags || (args[i][0] == '-' && args[i][1] != '\0');
-  for (const Command& c : kCommands) {
+  for (const Listed& c : kCommands) {
     if (!Built(c) || (!all && command != c.name)) continue;
-    CLI::App* cmd = app.add_subcommand(c.name, c.about);
-    if (c.add) c.add(cmd, status, flags);
+    Command& cmd = commandLine.AddCommand(c.name, c.about);
+    if (c.add) c.add(cmd, flags);
   }
   if (count == 1) {
     // No command: the list of them, and a usage error.
-    std::fputs(app.help().c_str(), stderr);
+    std::fputs(commandLine.Help().c_str(), stderr);
     return kExitUsage;
   }
-  return ParseAndRun(app, count, args.data(), status);
+  return commandLine.Run(count, args.data());
 }

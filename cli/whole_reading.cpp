@@ -6,10 +6,10 @@
 
 namespace tonbo::cli {
 
-void AddLineOption(CLI::App& app, ReadOptions& o) {
-  app.add_flag("--line", o.line,
-               "MIDI from the one-line reading, as the editor and the handset formats read a melody: one line a "
-               "track, a chord's first note, the first tempo (MIDI files reduced alike). Default: the whole melody");
+void AddLineOption(Command& cmd, ReadOptions& o) {
+  cmd.AddFlag("--line", o.line,
+              "MIDI from the one-line reading, as the editor and the handset formats read a melody: one line a "
+              "track, a chord's first note, the first tempo (MIDI files reduced alike). Default: the whole melody");
 }
 
 std::string LineNote() {

@@ -15,7 +15,7 @@
 namespace tonbo::cli {
 
 // --line, for convert, play and render.
-void AddLineOption(CLI::App& app, ReadOptions& o);
+void AddLineOption(Command& cmd, ReadOptions& o);
 // What --line is, for the commands' help.
 std::string LineNote();
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,7 +14,6 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
-#include <random>
 #include <thread>
 
 namespace tonbo {
@@ -122,11 +122,28 @@ Unfinished& Registry() {
   return *registry;
 }
 
+// The signals held back while a thread has a file registered
+// (HoldSignalsWhileNamed), how many it has, and its mask before the first.
+bool holdingSignals = false;
+sigset_t heldSignals;
+thread_local int namedFiles = 0;
+thread_local sigset_t maskBefore;
+
+void Hold() {
+  if (holdingSignals && namedFiles++ == 0) ::pthread_sigmask(SIG_BLOCK, &heldSignals, &maskBefore);
+}
+
+// A signal that came meanwhile is taken here.
+void Release() {
+  if (holdingSignals && --namedFiles == 0) ::pthread_sigmask(SIG_SETMASK, &maskBefore, nullptr);
+}
+
 // Runs `create`, which makes a file at `path` and returns its descriptor
 // (or -1 with errno set), and registers the path when it made one.
 template <typename Create>
 int CreateRegistered(const std::string& path, Create create) {
   Unfinished& r = Registry();
+  Hold();
   r.creating.fetch_add(1);
   if (r.ending.load()) {
     // The program is ending on a signal: nothing new is started.
@@ -140,15 +157,20 @@ int CreateRegistered(const std::string& path, Create create) {
     r.paths.push_back(path);
   }
   r.creating.fetch_sub(1);
+  if (fd < 0) Release();
   errno = err;
   return fd;
 }
 
 void Unregister(const std::string& path) {
   Unfinished& r = Registry();
-  std::lock_guard lock(r.mutex);
-  const auto it = std::find(r.paths.begin(), r.paths.end(), path);
-  if (it != r.paths.end()) r.paths.erase(it);
+  {
+    std::lock_guard lock(r.mutex);
+    const auto it = std::find(r.paths.begin(), r.paths.end(), path);
+    if (it == r.paths.end()) return;
+    r.paths.erase(it);
+  }
+  Release();
 }
 
 // The folder part of a path, with its slash ("" for a bare name).
@@ -248,11 +270,20 @@ int LinkUnnamed(int fd, const std::string& name) {
   return ::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
 }
 
+// Eight bytes from the kernel's random source (getrandom rather than
+// std::random_device, which asks the CPU what it offers: under a hypervisor
+// that alone was as much as the rest of a small conversion's own work),
+// or nothing where there is none to be had.
+uint64_t RandomSeed() {
+  uint64_t seed = 0;
+  if (::getrandom(&seed, sizeof seed, GRND_NONBLOCK) != sizeof seed) seed = 0;
+  return seed;
+}
+
 // Six letters for a temporary name, different in every call of every thread.
 std::string TemporarySuffix() {
   static std::atomic<uint64_t> counter{0};
-  thread_local uint64_t x = uint64_t(std::random_device{}()) << 32 ^ uint64_t(::getpid()) ^
-                            counter.fetch_add(0x9E3779B97F4A7C15ull);
+  thread_local uint64_t x = RandomSeed() ^ uint64_t(::getpid()) << 32 ^ counter.fetch_add(0x9E3779B97F4A7C15ull);
   static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   std::string s(6, 'a');
   for (char& c : s) {
@@ -502,6 +533,11 @@ void RemoveUnfinishedFiles() {
   while (r.creating.load() > 0) std::this_thread::yield();
   r.mutex.lock();  // for good: the program is ending
   for (const std::string& p : r.paths) ::unlink(p.c_str());
+}
+
+void HoldSignalsWhileNamed(const sigset_t& held) {
+  heldSignals = held;
+  holdingSignals = true;
 }
 
 bool IsFolderOrMissing(const std::string& path) {

@@ -21,8 +21,10 @@
 //    unless the options say so.
 // Temporary files and new files not yet complete that carry a name are
 // registered while they do, so that a program's signal handling can remove
-// them (RemoveUnfinishedFiles).
+// them (RemoveUnfinishedFiles), or hold its signals back until they are
+// whole or gone (HoldSignalsWhileNamed).
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -157,6 +159,13 @@ IoResult WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes,
 // still being written under a name, and lets no other be started. It does
 // not return the files' registry, so call it only on the way out.
 void RemoveUnfinishedFiles();
+
+// For a program that lets the signals `held` end it as they would, with no
+// thread of its own waiting for them: from now on they wait while the
+// thread that writes a file has one registered, so that they end the
+// program only once that file is whole under its name or gone. Call before
+// any other thread starts.
+void HoldSignalsWhileNamed(const sigset_t& held);
 
 bool IsFolderOrMissing(const std::string& path);
 // Whether both paths name one existing file (through links, hard links too).

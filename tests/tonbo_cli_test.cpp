@@ -365,6 +365,70 @@ TEST(TonboCommandLine, AnUnknownOptionIsNamedAsSuch) {
   ExpectOnly(dir, {});
 }
 
+// Values, flags and operands as scripts write them, and what is said
+// first when several things are wrong.
+TEST(TonboCommandLine, ValuesFlagsAndOperandsAreReadAsScriptsWriteThem) {
+  TempDir dir;
+  const std::string in = Example("demo.mml"), out = dir / "x.mid";
+  const std::string help = " (see tonbo help convert)\n";
+  CheckTable({
+      {{"convert", in, out, "--velocity"}, 2, "tonbo convert: --velocity: 1 required N:1..127 missing" + help},
+      {{"convert", in, "-o"}, 2, "tonbo convert: --output-dir: 1 required DIR missing" + help},
+      {{"convert", in, out, "--bogus", "--to"}, 2, "tonbo convert: --to: 1 required FMT missing" + help},
+      {{"convert", in, out, "--to", "mid", "--to=mml"}, 2, "tonbo convert: --to: At Most 1 required but received 2" + help},
+      {{"convert", in, out, "--velocity", "5", "--velocity", "500"}, 2,
+       "tonbo convert: --velocity: 500 is out of range 1..127" + help},
+      {{"convert", in, out, "--speed", "0", "--velocity", "0"}, 2, "tonbo convert: --velocity: 0 is out of range 1..127" + help},
+      {{"convert", in, out, "--raw", "--raw=maybe"}, 2, "tonbo convert: Could not convert: --raw = true,maybe" + help},
+      {{"convert", in, out, "-rz"}, 2, "tonbo convert: unknown option -z" + help},
+      {{"convert", in, "--", out, "--raw"}, 2, "tonbo convert: unknown option --raw; unexpected argument " + out + help},
+      {{"info", in, "--velocity", "0", "--help"}, 2, "tonbo info: --velocity: 0 is out of range 1..127 (see tonbo help info)\n"},
+      {{"info", "--bogus"}, 2, "tonbo info: IN is required (see tonbo help info)\n"},
+      {{"render", in}, 2, "tonbo render: paths: At least 2 required but received 1 (see tonbo help render)\n"},
+      {{"render", in, dir / "x.wav", "y"}, 2,
+       "tonbo render: paths: At Most 2 required but received 3 (see tonbo help render)\n"},
+  });
+  ExpectOnly(dir, {});
+
+  // -h and --help win over what is unknown or missing, in any place.
+  const std::string infoHelp = RunTonbo({"help", "info"}).out;
+  for (std::vector<std::string> args : {std::vector<std::string>{"info", "--bogus", "--help"}, {"info", "-hz"},
+                                        {"info", in, "extra", "--help=no"}, {"info", in, "--", "--help"}}) {
+    const ProgramRun r = RunTonbo(args);
+    EXPECT_EQ(r.status, 0) << Joined(args);
+    EXPECT_EQ(r.out, infoHelp) << Joined(args);
+  }
+
+  // The argument after an option is its value; "--" before the operands
+  // makes them operands; numbers are decimal, 010 as much as 10.
+  auto converted = [&](std::vector<std::string> flags) {
+    const std::string mml = dir / "x.mml";
+    std::vector<std::string> args{"convert", in, mml};
+    args.insert(args.end(), flags.begin(), flags.end());
+    const ProgramRun r = RunTonbo(args);
+    EXPECT_EQ(r.status, 0) << Joined(args) << "\n" << r.err;
+    const std::string text = tonbo::test_support::ReadText(mml);
+    fs::remove(mml);
+    return text;
+  };
+  EXPECT_NE(converted({"--title", "-x"}).find("-x"), std::string::npos);
+  EXPECT_EQ(converted({"--transpose", "010"}), converted({"--transpose=10"}));
+  EXPECT_NE(converted({"--transpose", "010"}), converted({"--transpose", "8"}));
+  EXPECT_EQ(converted({"--transpose", "-3", "-q"}), converted({"--transpose=-3"}));
+  const ProgramRun dashes = RunTonbo({"convert", "--", in, out});
+  EXPECT_EQ(dashes.status, 0) << dashes.err;
+  EXPECT_TRUE(fs::exists(out));
+
+  // A flag's value: yes and no in their usual spellings, numbers by their sign.
+  const std::string table = RunTonbo({"formats"}).out, json = RunTonbo({"formats", "--json"}).out;
+  ASSERT_NE(table, json);
+  for (const char* yes : {"true", "1", "yes", "On", "ENABLE", "t", "+", "12"})
+    EXPECT_EQ(RunTonbo({"formats", std::string("--json=") + yes}).out, json) << yes;
+  for (const char* no : {"false", "0", "no", "off", "disable", "N", "-", "-3"})
+    EXPECT_EQ(RunTonbo({"formats", std::string("--json=") + no}).out, table) << no;
+  EXPECT_EQ(RunTonbo({"formats", "--json=no", "--json"}).out, json) << "the last one counts";
+}
+
 // Paths the system refuses (names and paths too long, links in a loop):
 // each is a message naming the path and the reason, never an abort.
 TEST(TonboPaths, OddPathsAreSaidAndNeverAbort) {
@@ -450,6 +514,21 @@ TEST(TonboOutput, StandardOutputThatCannotBeWrittenFailsEveryCommand) {
     EXPECT_EQ(r.status, 1) << Joined(args);
     EXPECT_EQ(r.err, "tonbo: cannot write standard output: No space left on device\n") << Joined(args);
   }
+  // A pipe nobody reads any more fails the write as well: said, not a
+  // silent end by SIGPIPE.
+  int pipe[2];
+  ASSERT_EQ(::pipe(pipe), 0);
+  ::close(pipe[0]);
+  ASSERT_LT(pipe[1], 10) << "a descriptor the shell can name";
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"convert", in, "-", "--to", "mid", "--force"},
+                                               {"convert", in, "-", "--to", "mml"}, {"render", in, "-", "--force"}}) {
+    std::vector<std::string> argv{"/bin/sh", "-c", "exec \"$0\" \"$@\" >&" + std::to_string(pipe[1]), TONBO_EXE};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const ProgramRun r = RunProgram(argv, {.env = {"TONBO_SOUNDFONT=" + std::string(tonbo::testing::kTimGM6mb)}});
+    EXPECT_EQ(r.status, 1) << Joined(args);
+    EXPECT_EQ(r.err, "tonbo: cannot write standard output: Broken pipe\n") << Joined(args);
+  }
+  ::close(pipe[1]);
 }
 
 // A name holding a clear-screen and a line break reaches stderr escaped,

@@ -616,6 +616,36 @@ TEST_F(TonboConvert, ASignalLeavesNoTemporaryFileBehind) {
   EXPECT_LT(Names(out).size(), 1500u);
 }
 
+// A signal just as an output is renamed over the old file, in one
+// conversion and in a batch: tonbo ends by it, the output is the old file
+// or the new one, and no temporary name is left.
+TEST_F(TonboConvert, ASignalAsTheOutputIsPutInPlaceLeavesNoTemporaryFile) {
+  const std::string in = Example("demo.mml"), out = dir / "demo.mid";
+  const std::string expected = Bytes(in, "mid");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"convert", in, out}, {"convert", in, out, "-q"}, {"convert", in, "-o", dir / "", "--to", "mid"}}) {
+    dir.WriteText("demo.mid", "old");
+    const ProgramRun r = RunTonbo(args, {.env = {"LD_PRELOAD=" SIGNAL_AT_RENAME}});
+    EXPECT_EQ(r.signal, SIGTERM) << Joined(args) << r.err;
+    const std::string bytes = ReadText(out);
+    EXPECT_TRUE(bytes == "old" || bytes == expected) << Joined(args);
+    EXPECT_EQ(Names(dir / ""), std::set<std::string>{"demo.mid"}) << Joined(args);
+  }
+}
+
+// Outside that moment a signal ends a conversion at once, also one that
+// waits for a FIFO to be read.
+TEST_F(TonboConvert, ASignalEndsAConversionThatWaits) {
+  const std::string fifo = dir / "out.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (int sig : {SIGINT, SIGTERM}) {
+    ChildProcess convert(TonboArgs({"convert", Example("demo.mml"), fifo, "--to", "mid"}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ::kill(convert.pid(), sig);
+    EXPECT_EQ(convert.Wait().signal, sig);
+  }
+}
+
 // SIGKILL cannot be caught: what a batch leaves then is what the write
 // contract alone makes of it. A new output has no name until it is whole;
 // an output it replaces is the old file or the new one. A --no-clobber run
