@@ -36,7 +36,6 @@ using tonbo::test_support::RunTonbo;
 using tonbo::test_support::TempDir;
 using tonbo::test_support::TonboArgs;
 using tonbo::test_support::WaitForFile;
-using tonbo::test_support::WaitForUnnamedFile;
 using tonbo::testing::Smf;
 using tonbo::testing::Track;
 using tonbo::testing::WriteBytes;
@@ -658,7 +657,10 @@ TEST_F(TonboConvert, SigkillDuringABatchLeavesNoPartialFileUnderAFinalName) {
   const std::string out = dir / "out";
   fs::create_directories(out);
   ChildProcess batch(TonboArgs({"convert", dir / "in", "-o", out, "--to", "mld", "-q"}));
-  ASSERT_TRUE(WaitForUnnamedFile(batch.pid(), out));
+  // Killed once the first output has its name, while the others are being
+  // written (inotify sees the name at once; a look at the process's open
+  // files could miss every one of a quick batch's unnamed files).
+  ASSERT_TRUE(WaitForFile(out, "t"));
   ::kill(batch.pid(), SIGKILL);
   EXPECT_EQ(batch.Wait().signal, SIGKILL);
   const std::size_t whole = Names(out).size();
@@ -677,7 +679,7 @@ TEST_F(TonboConvert, SigkillDuringABatchLeavesNoPartialFileUnderAFinalName) {
   // the kill have come between its link and its rename.
   for (const std::string& name : Names(out)) std::ofstream(out + "/" + name) << "old";
   ChildProcess again(TonboArgs({"convert", dir / "in", "-o", out, "--to", "mld", "-q"}));
-  ASSERT_TRUE(WaitForUnnamedFile(again.pid(), out));
+  ASSERT_TRUE(WaitForFile(out, ".tonbo-"));
   ::kill(again.pid(), SIGKILL);
   EXPECT_EQ(again.Wait().signal, SIGKILL);
   std::size_t replaced = 0;
