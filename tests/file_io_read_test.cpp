@@ -1,13 +1,18 @@
 // Whole-file reads: regular files of any size in one buffer of their size,
-// pipes in pieces, and the failures a user is told about.
+// pipes in pieces, and the failures a user is told about, as values.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <atomic>
 #include <fstream>
 #include <thread>
 
 #include "core/file_io.h"
+#include "core/system_reasons.h"
 #include "tests/test_support.h"
 
 extern "C" void* __libc_malloc(size_t);
@@ -81,15 +86,70 @@ TEST(ReadWholeFile, ReadsAPipeToItsEnd) {
   EXPECT_TRUE(*got == want);
 }
 
-TEST(ReadWholeFile, SaysWhyItCannotRead) {
+// A read of someone else's unreadable file, made in a child process that
+// runs as nobody (the tests may run as root, who may read anything).
+IoResult ReadAsNobody(const std::string& path) {
+  int pipe[2];
+  if (::pipe(pipe) != 0) return {};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipe[0]);
+    int answer[2] = {-1, -1};
+    if (::setgid(65534) == 0 && ::setuid(65534) == 0) {
+      const IoResult r = ReadFile(path).status;
+      answer[0] = int(r.problem);
+      answer[1] = r.code;
+    }
+    const bool told = ::write(pipe[1], answer, sizeof answer) == ssize_t(sizeof answer);
+    ::_exit(told ? 0 : 1);
+  }
+  ::close(pipe[1]);
+  int answer[2] = {-1, -1};
+  const bool heard = ::read(pipe[0], answer, sizeof answer) == ssize_t(sizeof answer);
+  ::close(pipe[0]);
+  ::waitpid(child, nullptr, 0);
+  if (!heard) return {};
+  return IoResult::Of(IoProblem(answer[0]), answer[1], path);
+}
+
+// A failed read is a value: its kind, the file and the errno, which each
+// program words in its own language; in English, as tonbo says it.
+TEST(ReadFile, AFailureCarriesItsKindThePathAndTheErrno) {
   const TempDir dir;
-  std::string why;
-  EXPECT_FALSE(ReadWholeFile(dir.Write("empty", Bytes{}), &why).has_value());
-  EXPECT_EQ(why, "file is empty");
-  EXPECT_FALSE(ReadWholeFile(dir / ".", &why).has_value());
-  EXPECT_EQ(why, "is a folder");
-  EXPECT_FALSE(ReadWholeFile(dir / "missing", &why).has_value());
-  EXPECT_EQ(why, "No such file or directory");
+  ASSERT_EQ(::chmod((dir / "").c_str(), 0755), 0);
+  const std::string file = dir.Write("f.bin", Bytes{1});
+  const std::string loop = dir / "loop";
+  ASSERT_EQ(::symlink(loop.c_str(), loop.c_str()), 0);
+  struct Case {
+    std::string path;
+    IoProblem problem;
+    int code;
+    std::string english;
+  } cases[] = {
+      {dir / "missing", IoProblem::System, ENOENT, "No such file or directory"},
+      {dir / ".", IoProblem::IsFolder, EISDIR, "is a folder"},
+      {dir.Write("empty", Bytes{}), IoProblem::Empty, 0, "file is empty"},
+      {file + "/inside", IoProblem::System, ENOTDIR, "Not a directory"},
+      {loop, IoProblem::System, ELOOP, "Too many levels of symbolic links"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const ReadResult r = ReadFile(c.path);
+    EXPECT_FALSE(r.status);
+    EXPECT_TRUE(r.bytes.empty());
+    EXPECT_EQ(r.status.problem, c.problem);
+    EXPECT_EQ(r.status.path, c.path);
+    EXPECT_EQ(r.status.code, c.code);
+    EXPECT_EQ(r.status.error, "");  // worded by each program, not here
+    EXPECT_EQ(EnglishReason(r.status), c.english);
+    EXPECT_FALSE(ReadWholeFile(c.path).has_value());
+  }
+
+  const std::string secret = dir.Write("secret", Bytes{1});
+  ASSERT_EQ(::chmod(secret.c_str(), 0), 0);
+  const IoResult denied = ::geteuid() == 0 ? ReadAsNobody(secret) : ReadFile(secret).status;
+  EXPECT_EQ(denied.problem, IoProblem::System);
+  EXPECT_EQ(denied.code, EACCES);
 }
 
 }  // namespace
