@@ -3,7 +3,9 @@
 // into the melody stream, applies the track step, runs the writer for the
 // TargetKind and writes the output in one piece. Each program owns one; it
 // holds the conversion state, the export settings, the input buffer, the
-// stream buffer and ReloadInput.
+// stream buffer and ReloadInput. A conversion that fails says which step
+// failed and, for a read or write, the file's failure as a value
+// (ConvertResult); each program words it in its own language.
 
 #include <cstdint>
 #include <memory>

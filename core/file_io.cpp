@@ -12,7 +12,6 @@
 #include <chrono>
 #include <climits>
 #include <cstdio>
-#include <cstring>
 #include <mutex>
 #include <thread>
 

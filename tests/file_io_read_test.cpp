@@ -2,7 +2,6 @@
 // pipes in pieces, and the failures a user is told about, as values.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -86,32 +85,6 @@ TEST(ReadWholeFile, ReadsAPipeToItsEnd) {
   EXPECT_TRUE(*got == want);
 }
 
-// A read of someone else's unreadable file, made in a child process that
-// runs as nobody (the tests may run as root, who may read anything).
-IoResult ReadAsNobody(const std::string& path) {
-  int pipe[2];
-  if (::pipe(pipe) != 0) return {};
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(pipe[0]);
-    int answer[2] = {-1, -1};
-    if (::setgid(65534) == 0 && ::setuid(65534) == 0) {
-      const IoResult r = ReadFile(path).status;
-      answer[0] = int(r.problem);
-      answer[1] = r.code;
-    }
-    const bool told = ::write(pipe[1], answer, sizeof answer) == ssize_t(sizeof answer);
-    ::_exit(told ? 0 : 1);
-  }
-  ::close(pipe[1]);
-  int answer[2] = {-1, -1};
-  const bool heard = ::read(pipe[0], answer, sizeof answer) == ssize_t(sizeof answer);
-  ::close(pipe[0]);
-  ::waitpid(child, nullptr, 0);
-  if (!heard) return {};
-  return IoResult::Of(IoProblem(answer[0]), answer[1], path);
-}
-
 // A failed read is a value: its kind, the file and the errno, which each
 // program words in its own language; in English, as tonbo says it.
 TEST(ReadFile, AFailureCarriesItsKindThePathAndTheErrno) {
@@ -145,11 +118,15 @@ TEST(ReadFile, AFailureCarriesItsKindThePathAndTheErrno) {
     EXPECT_FALSE(ReadWholeFile(c.path).has_value());
   }
 
+  // A file the reader may not read (as nobody, should the tests run as
+  // root, who may read anything).
   const std::string secret = dir.Write("secret", Bytes{1});
   ASSERT_EQ(::chmod(secret.c_str(), 0), 0);
-  const IoResult denied = ::geteuid() == 0 ? ReadAsNobody(secret) : ReadFile(secret).status;
-  EXPECT_EQ(denied.problem, IoProblem::System);
-  EXPECT_EQ(denied.code, EACCES);
+  const auto denied = [&] {
+    const IoResult r = ReadFile(secret).status;
+    return r.problem == IoProblem::System && r.code == EACCES && r.path == secret ? 0 : 1;
+  };
+  EXPECT_EQ(::geteuid() == 0 ? test_support::RunAs(65534, denied) : denied(), 0);
 }
 
 }  // namespace
