@@ -68,7 +68,8 @@ ConvertResult Converter::LoadInput(const std::string& path) {
   if (IsClipboardPath(path)) {
     // An empty text is still text: it reads as an empty melody.
     auto text = clipboard_ ? clipboard_->ReadClipboardText() : std::nullopt;
-    if (!text) return ConvertResult::Failed(ConvertFailure::NoClipboardText, IoResult::Failure("the clipboard holds no text"));
+    if (!text)
+      return ConvertResult::Failed(ConvertFailure::NoClipboardText, IoResult::Failure("the clipboard holds no text"));
     input_ = std::move(*text);
     return {};
   }
@@ -160,7 +161,8 @@ ConvertResult Converter::ReadInput(const std::string& input, int sourceType) {
   output_.clear();
   wroteWhole_ = false;
   if (sourceType == kSourceEditorPart) {
-    if (!part_) return ConvertResult::Failed(ConvertFailure::NoEditorPart, IoResult::Failure("no editor part to convert"));
+    if (!part_)
+      return ConvertResult::Failed(ConvertFailure::NoEditorPart, IoResult::Failure("no editor part to convert"));
     FixedBuffer serialised(kBufferCapacity);
     const std::size_t n = SerialiseEditorPart(*part_, serialised);
     // The input is the counted 2n + 1 bytes. The closing 0xFF and the zeros

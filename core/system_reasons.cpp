@@ -94,7 +94,8 @@ std::string EnglishReason(const IoResult& result) {
     case IoProblem::WriteProtected:
       return "the file is write-protected";
     case IoProblem::UnsafeLink:
-      return "refusing to follow the link " + result.path + ", which belongs to " + result.owner + " in a shared folder";
+      return "refusing to follow the link " + result.path + ", which belongs to " + result.owner +
+             " in a shared folder";
     case IoProblem::System:
       break;
   }

@@ -198,9 +198,8 @@ void Sequencer::Reclaim(bool all) {
 IoResult Sequencer::Open(const std::string& path) {
   if (IoResult r = LoadSoundFont(); !r) return r;
   const ReadResult read = ReadFile(path);
-  if (!read.status)
-    return IoResult::Failure(read.status.problem == IoProblem::Empty ? "the file is empty"
-                                                                     : "cannot open the file: " + EnglishReason(read.status));
+  if (read.status.problem == IoProblem::Empty) return IoResult::Failure("the file is empty");
+  if (!read.status) return IoResult::Failure("cannot open the file: " + EnglishReason(read.status));
   return OpenBytes(read.bytes);
 }
 
