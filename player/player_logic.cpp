@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 
 #include "core/command_line.h"
 #include "core/file_io.h"
@@ -325,7 +324,10 @@ std::optional<PlayerLogic::Unplayable> PlayerLogic::Convert(const std::string& p
         const IoResult gone = IoResult::Of(IoProblem::System, ENOENT, path);
         return Unplayable{ReasonText(gone), EnglishReason(gone)};
       }
-      case PathKind::Folder: return Unplayable{SystemReasonText(EISDIR), "is a folder"};
+      case PathKind::Folder: {
+        const IoResult folder = IoResult::Of(IoProblem::IsFolder, EISDIR, path);
+        return Unplayable{ReasonText(folder), EnglishReason(folder)};
+      }
       default: return Unplayable{UiText("Player", kNotMelodyText), "not a melody file"};
     }
   }
