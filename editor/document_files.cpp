@@ -9,8 +9,6 @@
 namespace tonbo {
 namespace {
 
-constexpr int kSourceMml = 4;
-
 // A missing file and an empty one open as an empty part, as they always
 // did; any other failure to read is told.
 bool OpensSilently(const IoResult& failure) {

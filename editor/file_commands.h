@@ -14,6 +14,7 @@
 #include "core/converter.h"
 #include "core/editor_part.h"
 #include "core/export_dialog.h"
+#include "core/format_kinds.h"
 #include "editor/audio_export.h"
 #include "editor/editor_state.h"
 
@@ -75,7 +76,10 @@ class FileCommandPrompts {
 
 // Export kinds beyond the TargetKinds: saving over the document as MML.
 inline constexpr int kSaveOverMml = 21;
-inline constexpr int kTargetMml = 4;
+
+// The open dialog's filters: every melody file it offers at once, then one
+// format at a time, as the format table places them.
+std::vector<FileFilter> EditorOpenFilters();
 
 // The export kind of a menu command (5, 111, 101, 105..109, 165), or 0.
 int ExportKindOfCommand(int command);

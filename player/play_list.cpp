@@ -113,7 +113,7 @@ std::vector<std::string> PlayList::TakePassedOver() { return std::exchange(passe
 
 // An existing regular file whose type is a melody.
 bool PlayList::IsMelody(const std::string& path) const {
-  return KindOfPath(path) == PathKind::RegularFile && types_.SourceTypeFromName(path) >= 1;
+  return KindOfPath(path) == PathKind::RegularFile && IsFormatSource(types_.SourceTypeFromName(path));
 }
 
 void PlayList::Add(const std::string& path) {

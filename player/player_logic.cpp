@@ -85,7 +85,7 @@ PlayerCommandLine CommandLineFromArguments(int argc, char** argv, const Converte
       case PathKind::Folder: return PathVerdict::Taken;
       case PathKind::RegularFile: {
         const int type = types.SourceTypeFromName(path);
-        return type >= 1 || type == kSourcePlayList ? PathVerdict::Taken : PathVerdict::NotTaken;
+        return IsFormatSource(type) || type == kSourcePlayList ? PathVerdict::Taken : PathVerdict::NotTaken;
       }
       case PathKind::Other: break;
     }
