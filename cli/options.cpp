@@ -103,7 +103,7 @@ int SourceTypeOf(const Converter& c, const ReadOptions& o, const std::string& pa
     why = shown + (ext.empty() ? ": no extension to tell its format by"
                                : ": no melody format has the extension " + DisplayFileName(ext)) +
           " (--from names one)";
-  return type > 0 ? type : 0;
+  return IsFormatSource(type) ? type : kSourceUnknown;
 }
 
 }  // namespace

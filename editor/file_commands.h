@@ -116,7 +116,8 @@ class FileCommands {
   bool ChooseFileToOpen();
   OpenRequest OpenDialogRequest() const;
 
-  // A save or export of the part (kind 21, 4, 5, 1, 2, 3, 6, 8 or 9).
+  // A save or export of the part (kSaveOverMml or the TargetKind of MML,
+  // MIDI or one of the six handset formats).
   // Nothing replaces a file without a question, except "MMLで上書き保存" on
   // its own document; that asks first when the document's file holds what
   // the part left out. A write-protected file, a folder, a device or FIFO
@@ -171,7 +172,7 @@ class FileCommands {
   std::string rememberedOpenFolder_;
   std::string rememberedSaveFolder_;
   // What each dialog remembers between openings, by TargetKind.
-  std::array<unsigned, 10> rememberedNoteLimit_{};
+  std::array<unsigned, kTargetJsky + 1> rememberedNoteLimit_{};
 };
 
 }  // namespace tonbo

@@ -125,7 +125,7 @@ void PlayList::Add(const std::string& path) {
     case PathKind::RegularFile: break;
   }
   const int type = types_.SourceTypeFromName(path);
-  if (type >= 1)
+  if (IsFormatSource(type))
     entries_.push_back(path);
   else if (type == kSourcePlayList)
     ReadPlayListFile(path);

@@ -319,7 +319,7 @@ void PlayerLogic::SeekBy(int deltaMs) {
 // ------------------------------------------------------------ loading
 
 std::optional<PlayerLogic::Unplayable> PlayerLogic::Convert(const std::string& path, int type) {
-  if (type <= 0) {
+  if (!IsFormatSource(type)) {
     switch (KindOfPath(path)) {
       case PathKind::Missing: {
         const IoResult gone = IoResult::Failure(std::strerror(ENOENT), ENOENT);
@@ -360,7 +360,7 @@ void PlayerLogic::Load(const std::string& path) {
   }
   playback_.SetFile(PlayerTempFile.path());
   UpdateControls();
-  view_.SetTitle(type <= 0 ? std::string(kTitle) : "[" + EntryName(path) + "] " + kTitle);
+  view_.SetTitle(!IsFormatSource(type) ? std::string(kTitle) : "[" + EntryName(path) + "] " + kTitle);
   view_.SetTimeText(Cp932ToUtf8(converter_.state.Title.view()));
 }
 
