@@ -68,7 +68,7 @@ int ExportKindOfCommand(int command) {
     case 108: return kTargetMld;
     case 109: return kTargetMozio;
     case 165: return kTargetJsky;
-    default: return 0;
+    default: return kTargetNone;
   }
 }
 

@@ -81,7 +81,8 @@ inline constexpr int kSaveOverMml = 21;
 // format at a time, as the format table places them.
 std::vector<FileFilter> EditorOpenFilters();
 
-// The export kind of a menu command (5, 111, 101, 105..109, 165), or 0.
+// The export kind of a menu command (5, 111, 101, 105..109, 165), or
+// kTargetNone.
 int ExportKindOfCommand(int command);
 
 // The MML document a save over writes without asking: the document itself
