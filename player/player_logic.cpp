@@ -72,7 +72,7 @@ PlayerCommandLine CommandLineFromArguments(int argc, char** argv, const Converte
       case PathKind::Folder: return PathVerdict::Taken;
       case PathKind::RegularFile: {
         const int type = types.SourceTypeFromName(path);
-        return type >= 1 || type == kSourcePlayList ? PathVerdict::Taken : PathVerdict::NotTaken;
+        return IsFormatSource(type) || type == kSourcePlayList ? PathVerdict::Taken : PathVerdict::NotTaken;
       }
       case PathKind::Other: break;
     }
@@ -306,7 +306,7 @@ void PlayerLogic::SeekBy(int deltaMs) {
 // ------------------------------------------------------------ loading
 
 std::optional<PlayerLogic::Unplayable> PlayerLogic::Convert(const std::string& path, int type) {
-  if (type <= 0) {
+  if (!IsFormatSource(type)) {
     switch (KindOfPath(path)) {
       case PathKind::Missing: {
         const IoResult gone = IoResult::Failure(std::strerror(ENOENT), ENOENT);
@@ -347,7 +347,7 @@ void PlayerLogic::Load(const std::string& path) {
   }
   playback_.SetFile(PlayerTempFile.path());
   UpdateControls();
-  view_.SetTitle(type <= 0 ? std::string(kTitle) : "[" + EntryName(path) + "] " + kTitle);
+  view_.SetTitle(!IsFormatSource(type) ? std::string(kTitle) : "[" + EntryName(path) + "] " + kTitle);
   view_.SetTimeText(Cp932ToUtf8(converter_.state.Title.view()));
 }
 

@@ -661,24 +661,18 @@ TEST(WriteProtection, NoSaveOrExportReplacesAProtectedFileOrWritesIntoAReadOnlyF
 // ---------------------------------------------------------------------------
 // The open dialog
 
+// The filters themselves are checked entry for entry in
+// programs_open_filters_test.cpp.
 TEST(OpenCommand, OffersTheEightFiltersInOrder) {
   Editor e;
   e.commands.ChooseFileToOpen();
   ASSERT_EQ(e.prompts.opens.size(), 1u);
   const OpenRequest& r = e.prompts.opens[0];
   EXPECT_EQ(r.title, "PIKOLA [ファイルを開く]");
-  const std::vector<std::pair<std::string, std::string>> expected{
-      {"全てのﾒﾛﾃﾞｨｰﾌｧｲﾙ", "*.als;*.cmd;*.pmd;*.mld;*.mmd;*.mel;*.sml;*.mml;*.mmlc;*.mid;*.rmi"},
-      {"Audio/X-Alpha5ﾌｧｲﾙ(*.als)", "*.als"},
-      {"きゃらﾒﾛﾃﾞｨｰﾌｧｲﾙ(*.cmd)", "*.cmd"},
-      {"623P用ﾊﾟﾅﾒﾛﾃﾞｨｰﾌｧｲﾙ(*.pmd)", "*.pmd"},
-      {"iﾒﾛﾃﾞｨｰﾌｧｲﾙ(*.mld)", "*.mld"},
-      {"MOZIOﾒﾛﾃﾞｨｰﾌｧｲﾙ(*.mmd;*.mel;*.sml)", "*.mmd;*.mel;*.sml"},
-      {"MMLﾌｧｲﾙ(*.mml;*.mmlc)", "*.mml;*.mmlc"},
-      {"MIDIﾌｧｲﾙ(*.mid;*.rmi)", "*.mid;*.rmi"},
-  };
-  std::vector<std::pair<std::string, std::string>> filters;
+  std::vector<std::pair<std::string, std::string>> filters, expected;
   for (const FileFilter& f : r.filters) filters.emplace_back(f.description, f.patterns);
+  for (const FileFilter& f : EditorOpenFilters()) expected.emplace_back(f.description, f.patterns);
+  EXPECT_EQ(filters.size(), 8u);
   EXPECT_EQ(filters, expected);
 }
 
