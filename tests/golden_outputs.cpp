@@ -124,7 +124,7 @@ const std::vector<Field>& Fields() {
 struct Case {
   std::string input;  // relative to the top of the tree
   std::vector<std::pair<std::string, std::string>> set;
-  std::string name;  // the record's name: the input's file name
+  std::string name;  // the record's name
 };
 
 // Applies the case's settings; false (with why) on a field it does not know.
@@ -362,9 +362,17 @@ std::optional<std::vector<Case>> ReadCases(const fs::path& file, std::string& wh
       if (eq == std::string::npos) return why = "no value in \"" + w + "\" of " + c.input, std::nullopt;
       c.set.emplace_back(w.substr(0, eq), w.substr(eq + 1));
     }
-    c.name = fs::path(c.input).filename().string();
-    if (!names.insert(c.name).second) return why = "two cases named " + c.name, std::nullopt;
     cases.push_back(std::move(c));
+  }
+  // A record is named by its input's file name, and by its settings too
+  // when the input has more than one case.
+  std::map<std::string, int> uses;
+  for (const Case& c : cases) ++uses[c.input];
+  for (Case& c : cases) {
+    c.name = fs::path(c.input).filename().string();
+    if (uses[c.input] > 1)
+      for (const auto& [key, value] : c.set) c.name += "," + key + "=" + value;
+    if (!names.insert(c.name).second) return why = "two cases named " + c.name, std::nullopt;
   }
   return cases;
 }
