@@ -87,8 +87,8 @@ std::optional<Bytes> FromHex(std::string_view hex) {
 // its writers read), and the export settings as "export.NAME".
 struct Field {
   std::string_view name;
-  int ConversionState::* state = nullptr;
-  int ExportSettings::* settings = nullptr;
+  int ConversionState::*state = nullptr;
+  int ExportSettings::*settings = nullptr;
 };
 
 const std::vector<Field>& Fields() {
