@@ -143,7 +143,7 @@ bool Convert(const ConvertArgs& a, const FormatInfo& format, Converter& c, const
       r = c.WriteOutput(std::nullopt, format.targetKind);
     }
   }
-  if (!r) Complain(r.error);
+  if (!r) Complain(ConversionFailure(r));
   return bool(r);
 }
 

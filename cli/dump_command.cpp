@@ -173,7 +173,7 @@ int RunDump(const DumpArgs& a) {
     c->ReloadInput = true;
     c->SetInputBytes({c->input().begin(), c->input().end()});  // read again, standard input too
     if (ConvertResult r = c->ConvertMelody(a.path, std::nullopt, sourceType, kTargetEditorPart); !r) {
-      Complain(r.error);
+      Complain(ConversionFailure(r));
       return kExitFailure;
     }
     editor = ",\"editor\":" + EditorJson(*c, *part).dump();

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "core/system_reasons.h"
 #include "core/text_encoding.h"
 
 namespace tonbo::cli {
@@ -72,6 +73,10 @@ std::string Shown(const std::string& path) { return path == "-" ? "standard inpu
 
 std::string ShownOutput(const std::string& path) { return path == "-" ? "standard output" : DisplayFileName(path); }
 
+std::string ReadFailure(const std::string& path, const IoResult& r) {
+  return "cannot read " + Shown(path) + ": " + EnglishReason(r);
+}
+
 std::string WriteFailure(const std::string& path, const IoResult& r) {
   const std::string head = "cannot write " + ShownOutput(path) + ": ";
   switch (r.problem) {
@@ -84,7 +89,18 @@ std::string WriteFailure(const std::string& path, const IoResult& r) {
     case IoProblem::IsFolder:
       return head + "it is a folder";
     default:
-      return head + (r.code != 0 ? std::strerror(r.code) : r.error);
+      return head + (r.code != 0 ? std::strerror(r.code) : EnglishReason(r));
+  }
+}
+
+std::string ConversionFailure(const ConvertResult& r) {
+  switch (r.failure) {
+    case ConvertFailure::ReadInput:
+      return ReadFailure(r.io.path, r.io);
+    case ConvertFailure::WriteOutput:
+      return WriteFailure(r.io.path, r.io);
+    default:
+      return EnglishReason(r.io);
   }
 }
 

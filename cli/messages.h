@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "core/converter.h"
 #include "core/file_io.h"
 
 namespace tonbo::cli {
@@ -37,10 +38,17 @@ std::string Shown(const std::string& path);
 // The same for an output: "standard output" for "-".
 std::string ShownOutput(const std::string& path);
 
+// "cannot read IN: why", a read's failure in tonbo's words.
+std::string ReadFailure(const std::string& path, const IoResult& r);
+
 // "cannot write OUT: why", the write's failure in tonbo's words: a
 // write-protected file with the flag that replaces it, a link refused with
 // its owner.
 std::string WriteFailure(const std::string& path, const IoResult& r);
+
+// A conversion's failure in tonbo's words: its read's or write's, or what
+// else failed.
+std::string ConversionFailure(const ConvertResult& r);
 
 // Flushes standard output: true, or false with "cannot write standard
 // output: why" said, when what the command printed could not be written.

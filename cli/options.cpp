@@ -290,7 +290,7 @@ bool ReadMelody(Converter& c, const ReadOptions& o, const std::string& path, Mel
   } else {
     ReadResult file = ReadFile(path);
     if (!file.status) {
-      Complain("cannot read " + Shown(path) + ": " + file.status.error);
+      Complain(ReadFailure(path, file.status));
       return false;
     }
     c.SetInputBytes(std::move(file.bytes));
@@ -300,7 +300,7 @@ bool ReadMelody(Converter& c, const ReadOptions& o, const std::string& path, Mel
   ConvertResult r = player ? c.ConvertForPlayer(path, std::nullopt, sourceType, kTargetMidi)
                            : c.ReadInput(path, sourceType);
   if (!r) {
-    Complain(r.error);
+    Complain(ConversionFailure(r));
     return false;
   }
   const FormatInfo* f = player ? FormatByPlayerSource(sourceType) : FormatByEditorSource(sourceType);

@@ -43,11 +43,6 @@ Buffer& Made(std::unique_ptr<Buffer>& buffer) {
 Converter::Converter(Program program)
     : TxtFileAs(program == Program::Player ? 3 : 0), program_(program), stream_(std::make_unique<MelodyStream>()) {}
 
-void Converter::AttachEditorPart(EditorPart* part, std::function<void()> scoreRefresh) {
-  part_ = part;
-  scoreRefresh_ = std::move(scoreRefresh);
-}
-
 int Converter::SourceTypeFromPath(const std::string& path) const {
   if (!IsClipboardPath(path) && IsFolderOrMissing(path)) return kSourceFolder;
   return SourceTypeFromName(path);
@@ -73,12 +68,13 @@ ConvertResult Converter::LoadInput(const std::string& path) {
   if (IsClipboardPath(path)) {
     // An empty text is still text: it reads as an empty melody.
     auto text = clipboard_ ? clipboard_->ReadClipboardText() : std::nullopt;
-    if (!text) return {false, "the clipboard holds no text", IoResult::Failure("the clipboard holds no text")};
+    if (!text)
+      return ConvertResult::Failed(ConvertFailure::NoClipboardText, IoResult::Failure("the clipboard holds no text"));
     input_ = std::move(*text);
     return {};
   }
   ReadResult read = ReadFile(path, {.regularFilesOnly = RegularFilesOnly});
-  if (!read.status) return {false, "cannot read " + path + ": " + read.status.error, read.status};
+  if (!read.status) return ConvertResult::Failed(ConvertFailure::ReadInput, std::move(read.status));
   input_ = std::move(read.bytes);
   return {};
 }
@@ -107,7 +103,7 @@ void Converter::ApplyTrackStep() {
 ConvertResult Converter::Store(const std::optional<std::string>& output) {
   if (!output) return {};
   IoResult r = WriteWholeFile(*output, output_);
-  if (!r) return {false, "cannot write " + *output + ": " + r.error, r};
+  if (!r) return ConvertResult::Failed(ConvertFailure::WriteOutput, std::move(r));
   return {};
 }
 
@@ -149,7 +145,6 @@ void Converter::FillEditorPart() {
   }
   part_->PartNoteCount[p] = j;
   part_->EditorTempo = buffer.At(0);
-  if (scoreRefresh_) scoreRefresh_();
 }
 
 ConvertResult Converter::WriteTarget(int targetKind, const std::optional<std::string>& output) {
@@ -166,7 +161,8 @@ ConvertResult Converter::ReadInput(const std::string& input, int sourceType) {
   output_.clear();
   wroteWhole_ = false;
   if (sourceType == kSourceEditorPart) {
-    if (!part_) return {false, "no editor part to convert"};
+    if (!part_)
+      return ConvertResult::Failed(ConvertFailure::NoEditorPart, IoResult::Failure("no editor part to convert"));
     FixedBuffer serialised(kBufferCapacity);
     const std::size_t n = SerialiseEditorPart(*part_, serialised);
     // The input is the counted 2n + 1 bytes. The closing 0xFF and the zeros

@@ -3,10 +3,11 @@
 // into the melody stream, applies the track step, runs the writer for the
 // TargetKind and writes the output in one piece. Each program owns one; it
 // holds the conversion state, the export settings, the input buffer, the
-// stream buffer and ReloadInput.
+// stream buffer and ReloadInput. A conversion that fails says which step
+// failed and, for a read or write, the file's failure as a value
+// (ConvertResult); each program words it in its own language.
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -38,11 +39,24 @@ class ClipboardTextSource {
   virtual std::optional<std::vector<uint8_t>> ReadClipboardText() = 0;
 };
 
+// Which step of a conversion failed. Each program words it in its own
+// language from this and `io`.
+enum class ConvertFailure {
+  None,
+  ReadInput,        // the input file could not be read
+  NoClipboardText,  // the input was the clipboard, which holds no text
+  NoEditorPart,     // the editor's part was asked for, but none is attached
+  WriteOutput,      // the output file could not be written
+};
+
 struct ConvertResult {
   bool ok = true;
-  std::string error;  // why, for the user: "cannot read: ...", "cannot write: ..."
-  IoResult io;        // the failed read or write, with its kind, for the programs' own words
+  ConvertFailure failure = ConvertFailure::None;
+  // ReadInput and WriteOutput: the failed read or write (its kind, the
+  // file, the errno); the others: what failed, in English, in `io.error`.
+  IoResult io;
   explicit operator bool() const { return ok; }
+  static ConvertResult Failed(ConvertFailure failure, IoResult io) { return {false, failure, std::move(io)}; }
 };
 
 class Converter {
@@ -67,8 +81,9 @@ class Converter {
 
   Program program() const { return program_; }
   void SetClipboard(ClipboardTextSource* clipboard) { clipboard_ = clipboard; }
-  // The editor's part (SourceType 20 and TargetKind 20) and its redraw.
-  void AttachEditorPart(EditorPart* part, std::function<void()> scoreRefresh = {});
+  // The editor's part (SourceType 20 and TargetKind 20). The caller redraws
+  // the score after a conversion into it.
+  void AttachEditorPart(EditorPart* part) { part_ = part; }
 
   // SourceType of a path by this program's table.
   int SourceTypeFromPath(const std::string& path) const;
@@ -118,7 +133,6 @@ class Converter {
   Program program_;
   ClipboardTextSource* clipboard_ = nullptr;
   EditorPart* part_ = nullptr;
-  std::function<void()> scoreRefresh_;
   std::vector<uint8_t> input_;
   std::optional<std::vector<uint8_t>> givenInput_;
   std::unique_ptr<MelodyStream> stream_;

@@ -12,24 +12,21 @@
 #include <chrono>
 #include <climits>
 #include <cstdio>
-#include <cstring>
 #include <mutex>
 #include <thread>
 
 namespace tonbo {
 namespace {
 
-std::string Reason() { return std::strerror(errno); }
-
-IoResult SystemFailure(int err) { return IoResult::Failure(std::strerror(err), err); }
+IoResult SystemFailure(int err, const std::string& path) { return IoResult::Of(IoProblem::System, err, path); }
 
 // Files are never read larger than this: no melody format holds more than a
 // few hundred kilobytes.
 constexpr std::size_t kMaxFileSize = 64u << 20;
 
-IoResult NotARegularFile() { return IoResult::Failure("not a regular file", 0, IoProblem::NotRegularFile); }
-IoResult AFolder() { return IoResult::Failure("is a folder", EISDIR, IoProblem::IsFolder); }
-IoResult TooLarge() { return IoResult::Failure("file too large", EFBIG, IoProblem::TooLarge); }
+IoResult NotARegularFile(const std::string& path) { return IoResult::Of(IoProblem::NotRegularFile, 0, path); }
+IoResult AFolder(const std::string& path) { return IoResult::Of(IoProblem::IsFolder, EISDIR, path); }
+IoResult TooLarge(const std::string& path) { return IoResult::Of(IoProblem::TooLarge, EFBIG, path); }
 
 }  // namespace
 
@@ -45,19 +42,21 @@ ReadResult ReadFile(const std::string& path, ReadOptions options) {
     // A look first, so that no FIFO or device is even opened; the open
     // cannot wait either, should the name change in between.
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return fail(SystemFailure(errno));
-    if (S_ISDIR(st.st_mode)) return fail(AFolder());
-    if (!S_ISREG(st.st_mode)) return fail(NotARegularFile());
+    if (::stat(path.c_str(), &st) != 0) return fail(SystemFailure(errno, path));
+    if (S_ISDIR(st.st_mode)) return fail(AFolder(path));
+    if (!S_ISREG(st.st_mode)) return fail(NotARegularFile(path));
     flags |= O_NONBLOCK;
   }
   const int fd = ::open(path.c_str(), flags);
-  if (fd < 0) return fail(SystemFailure(errno));
+  if (fd < 0) return fail(SystemFailure(errno, path));
   struct stat st {};
   const bool statted = ::fstat(fd, &st) == 0;
   const int statError = errno;
   if (!statted || S_ISDIR(st.st_mode) || (options.regularFilesOnly && !S_ISREG(st.st_mode))) {
     ::close(fd);
-    return fail(!statted ? SystemFailure(statError) : S_ISDIR(st.st_mode) ? AFolder() : NotARegularFile());
+    return fail(!statted               ? SystemFailure(statError, path)
+                : S_ISDIR(st.st_mode) ? AFolder(path)
+                                      : NotARegularFile(path));
   }
   // A regular file is read into one buffer of its size; a pipe or device,
   // or what a file grew by while it was read, in pieces.
@@ -66,7 +65,7 @@ ReadResult ReadFile(const std::string& path, ReadOptions options) {
   if (S_ISREG(st.st_mode)) {
     if (std::size_t(st.st_size) > kMaxFileSize) {
       ::close(fd);
-      return fail(TooLarge());
+      return fail(TooLarge(path));
     }
     bytes.resize(std::size_t(st.st_size));
   }
@@ -79,28 +78,25 @@ ReadResult ReadFile(const std::string& path, ReadOptions options) {
       if (errno == EINTR) continue;
       const int readError = errno;
       ::close(fd);
-      return fail(SystemFailure(readError));
+      return fail(SystemFailure(readError, path));
     }
     if (got == 0) break;
     if (done + std::size_t(got) > kMaxFileSize) {
       ::close(fd);
-      return fail(TooLarge());
+      return fail(TooLarge(path));
     }
     if (!into) bytes.insert(bytes.end(), chunk, chunk + got);
     done += std::size_t(got);
   }
   ::close(fd);
   bytes.resize(done);  // a file that shrank while it was read
-  if (bytes.empty()) return fail(IoResult::Failure("file is empty", 0, IoProblem::Empty));
+  if (bytes.empty()) return fail(IoResult::Of(IoProblem::Empty, 0, path));
   return result;
 }
 
-std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, std::string* error) {
+std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path) {
   ReadResult r = ReadFile(path);
-  if (!r.status) {
-    if (error) *error = r.status.error;
-    return std::nullopt;
-  }
+  if (!r.status) return std::nullopt;
   return std::move(r.bytes);
 }
 
@@ -197,10 +193,7 @@ IoResult CheckLinkMayBeFollowed(const std::string& link, const struct stat& link
   if (::stat(folder.empty() ? "." : folder.c_str(), &fs) != 0) return {};
   const bool shared = (fs.st_mode & S_ISVTX) && (fs.st_mode & S_IWOTH);
   if (!shared || linkStat.st_uid == ::geteuid() || linkStat.st_uid == fs.st_uid) return {};
-  IoResult r = IoResult::Failure("refusing to follow the link " + link + ", which belongs to " +
-                                     UserName(linkStat.st_uid) + " in a shared folder",
-                                 EACCES, IoProblem::UnsafeLink);
-  r.path = link;
+  IoResult r = IoResult::Of(IoProblem::UnsafeLink, EACCES, link);
   r.owner = UserName(linkStat.st_uid);
   return r;
 }
@@ -210,7 +203,7 @@ IoResult CheckLinkMayBeFollowed(const std::string& link, const struct stat& link
 IoResult FollowLinks(std::string& path, struct stat& st, bool& exists) {
   for (int hops = 0; hops < 40; ++hops) {
     if (::lstat(path.c_str(), &st) != 0) {
-      if (errno != ENOENT) return SystemFailure(errno);
+      if (errno != ENOENT) return SystemFailure(errno, {});
       exists = false;
       return {};
     }
@@ -221,11 +214,11 @@ IoResult FollowLinks(std::string& path, struct stat& st, bool& exists) {
     if (IoResult r = CheckLinkMayBeFollowed(path, st); !r) return r;
     std::string link(PATH_MAX, '\0');
     const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
-    if (n < 0) return SystemFailure(errno);
+    if (n < 0) return SystemFailure(errno, {});
     link.resize(std::size_t(n));
     path = link.front() == '/' ? link : FolderOf(path) + link;
   }
-  return SystemFailure(ELOOP);
+  return SystemFailure(ELOOP, {});
 }
 
 // `byModeOnly`: a file whose mode lets us write it is taken as writable
@@ -247,6 +240,9 @@ OutputTarget Inspect(const std::string& path, struct stat& st, bool byModeOnly =
   t.path = path;
   bool exists = false;
   t.refusal = FollowLinks(t.path, st, exists);
+  // A failure to follow the links is about the name asked for, but for
+  // the link refused.
+  if (!t.refusal && t.refusal.path.empty()) t.refusal.path = path;
   if (!t.refusal || !exists) return t;
   if (S_ISDIR(st.st_mode)) {
     t.kind = OutputTarget::Kind::Folder;
@@ -316,10 +312,11 @@ OutputTarget InspectOutput(const std::string& path) {
   return Inspect(path, st);
 }
 
-IoResult OutputFile::Fail(const std::string& why) { return IoResult::Failure(why, errno); }
+IoResult OutputFile::Fail(int err) const { return SystemFailure(err, given_); }
 
 IoResult OutputFile::Open(const std::string& path, WriteOptions options) {
   Abort();
+  given_ = path;
   keepExisting_ = options.keepExisting;
   struct stat st {};
   const OutputTarget t = Inspect(path, st, true);
@@ -327,7 +324,7 @@ IoResult OutputFile::Open(const std::string& path, WriteOptions options) {
   target_ = t.path;
   switch (t.kind) {
     case OutputTarget::Kind::Folder:
-      return AFolder();
+      return AFolder(path);
     case OutputTarget::Kind::New: {
       IoResult r = Start(false);
       // A file made by someone else between the look and the creation is
@@ -345,19 +342,17 @@ IoResult OutputFile::Open(const std::string& path, WriteOptions options) {
 
 IoResult OutputFile::OpenTarget(const OutputTarget& t, const struct ::stat& st, WriteOptions options) {
   target_ = t.path;
-  if (options.keepExisting) return SystemFailure(EEXIST);
+  if (options.keepExisting) return Fail(EEXIST);
   if (t.kind == OutputTarget::Kind::Device) {
     // A device or FIFO cannot be replaced by a file: it is written to.
     fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd_ < 0) return Fail(Reason());
+    if (fd_ < 0) return Fail(errno);
     kind_ = Kind::Direct;
     seekable_ = false;
     return {};
   }
   const auto writeProtected = [&] {
-    IoResult r = IoResult::Failure("the file is write-protected", EACCES, IoProblem::WriteProtected);
-    r.path = target_;
-    return r;
+    return IoResult::Of(IoProblem::WriteProtected, EACCES, target_);
   };
   if (t.writeProtected && !options.replaceProtected) return writeProtected();
   if (IoResult r = Start(true); !r) return r.code == EROFS && !options.replaceProtected ? writeProtected() : r;
@@ -380,19 +375,19 @@ IoResult OutputFile::Start(bool replacing) {
     return {};
   }
   // File systems without unnamed files say so in one of these ways.
-  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return Fail(Reason());
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return Fail(errno);
   if (!replacing) {
     fd_ = CreateRegistered(target_, [&] {
       return ::open(target_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     });
-    if (fd_ < 0) return Fail(Reason());
+    if (fd_ < 0) return Fail(errno);
     kind_ = Kind::Create;
     return {};
   }
   // A short name of fixed length: any name the folder holds has a temporary one.
   temp_ = folder + ".tonbo-XXXXXX";
   fd_ = CreateRegistered(temp_, [&] { return ::mkostemp(temp_.data(), O_CLOEXEC); });
-  if (fd_ < 0) return Fail(Reason());
+  if (fd_ < 0) return Fail(errno);
   kind_ = Kind::Replace;
   return {};
 }
@@ -415,6 +410,7 @@ void OutputFile::TakeOwnership(unsigned uid, unsigned gid, unsigned mode) {
 
 void OutputFile::OpenStandardOutput() {
   Abort();
+  given_.clear();
   fd_ = STDOUT_FILENO;
   kind_ = Kind::StandardOutput;
   struct stat st {};
@@ -425,26 +421,26 @@ void OutputFile::OpenStandardOutput() {
 
 IoResult OutputFile::Write(std::span<const uint8_t> bytes) {
   if (fd_ < 0) return IoResult::Failure("not open");
-  if (!WriteAll(fd_, bytes)) return Fail(Reason());
+  if (!WriteAll(fd_, bytes)) return Fail(errno);
   return {};
 }
 
 IoResult OutputFile::WriteAt(uint64_t offset, std::span<const uint8_t> bytes) {
   if (fd_ < 0 || !seekable_) return IoResult::Failure("cannot seek", ESPIPE);
-  if (!WriteAll(fd_, bytes, start_ + int64_t(offset))) return Fail(Reason());
+  if (!WriteAll(fd_, bytes, start_ + int64_t(offset))) return Fail(errno);
   return {};
 }
 
 IoResult OutputFile::LinkIn() {
   if (LinkUnnamed(fd_, target_) == 0) return {};
-  if (errno != EEXIST || keepExisting_) return Fail(Reason());
+  if (errno != EEXIST || keepExisting_) return Fail(errno);
   // The name was taken while the file was written: it is replaced as an
   // existing file would have been, if it may be.
   struct stat st {};
   const OutputTarget t = Inspect(target_, st);
   if (!t.refusal) return t.refusal;
-  if (t.kind != OutputTarget::Kind::File || t.path != target_) return SystemFailure(EEXIST);
-  if (t.writeProtected) return SystemFailure(EACCES);
+  if (t.kind != OutputTarget::Kind::File || t.path != target_) return Fail(EEXIST);
+  if (t.writeProtected) return Fail(EACCES);
   TakeOwnership(st.st_uid, st.st_gid, st.st_mode);
   return LinkOver();
 }
@@ -455,16 +451,16 @@ IoResult OutputFile::LinkOver() {
   for (int attempt = 0; attempt < 100; ++attempt) {
     temp_ = folder + ".tonbo-" + TemporarySuffix();
     if (CreateRegistered(temp_, [&] { return LinkUnnamed(fd_, temp_); }) == 0) break;
-    if (errno != EEXIST) return Fail(Reason());
+    if (errno != EEXIST) return Fail(errno);
     temp_.clear();
   }
-  if (temp_.empty()) return SystemFailure(EEXIST);
+  if (temp_.empty()) return Fail(EEXIST);
   const bool renamed = ::rename(temp_.c_str(), target_.c_str()) == 0;
   const int err = errno;
   if (!renamed) ::unlink(temp_.c_str());
   Unregister(temp_);
   temp_.clear();
-  return renamed ? IoResult{} : SystemFailure(err);
+  return renamed ? IoResult{} : Fail(err);
 }
 
 IoResult OutputFile::Commit() {
@@ -484,14 +480,14 @@ IoResult OutputFile::Commit() {
     result = replaces_ ? LinkOver() : LinkIn();
     const bool linkedNew = result && !replaces_;
     if (::close(fd_) != 0 && result) {
-      result = Fail(Reason());
+      result = Fail(errno);
       if (linkedNew) ::unlink(target_.c_str());
     }
     fd_ = -1;
   } else {
     const bool closed = ::close(fd_) == 0;
     fd_ = -1;
-    if (!closed || (kind_ == Kind::Replace && ::rename(temp_.c_str(), target_.c_str()) != 0)) result = Fail(Reason());
+    if (!closed || (kind_ == Kind::Replace && ::rename(temp_.c_str(), target_.c_str()) != 0)) result = Fail(errno);
   }
   if (!result) {
     Abort();

@@ -35,8 +35,10 @@
 
 namespace tonbo {
 
-// What kind of failure an IoResult reports, so that each program can word
-// it in its own language.
+// What kind of failure an IoResult reports. A failure is a value (its kind,
+// the file and the errno) that each program words in its own language:
+// the windows in Japanese (ReasonText), tonbo and the logs in English
+// (EnglishReason, and tonbo's sentences in cli/messages.h).
 enum class IoProblem {
   None,
   System,          // the system refused: `code` holds the errno
@@ -50,18 +52,28 @@ enum class IoProblem {
 
 struct IoResult {
   bool ok = true;
-  std::string error;  // what went wrong, in English, for tonbo and logs
-  int code = 0;       // the errno behind it, where there is one
   IoProblem problem = IoProblem::None;
-  std::string path;   // the file it is about where that is not the name given (a link's target, the link refused)
+  int code = 0;       // the errno behind it, where there is one
+  // The file it is about: the path read, or the name written to; for a
+  // write refused at a link's target or at an unsafe link, that file.
+  std::string path;
   std::string owner;  // UnsafeLink: the login name (or number) of the link's owner
+  // Only for a failure that is none of a file's (a synthesiser's, an
+  // encoder's, ...): what went wrong, in English. The failures of reading
+  // and writing files leave it empty.
+  std::string error;
   explicit operator bool() const { return ok; }
-  static IoResult Failure(std::string why, int code = 0, IoProblem problem = IoProblem::System) {
+  static IoResult Of(IoProblem problem, int code, std::string path) {
     IoResult r;
     r.ok = false;
-    r.error = std::move(why);
-    r.code = code;
     r.problem = problem;
+    r.code = code;
+    r.path = std::move(path);
+    return r;
+  }
+  static IoResult Failure(std::string why, int code = 0) {
+    IoResult r = Of(IoProblem::System, code, {});
+    r.error = std::move(why);
     return r;
   }
 };
@@ -78,10 +90,10 @@ struct ReadResult {
   IoResult status;
 };
 
+// A failure names `path` and, where the system gave one, the errno.
 ReadResult ReadFile(const std::string& path, ReadOptions options = {});
-// The whole file, or nothing when it cannot be read or is empty (with the
-// English reason in `error`).
-std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, std::string* error = nullptr);
+// The whole file, or nothing when it cannot be read or is empty.
+std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path);
 
 struct WriteOptions {
   // An existing file (or device) is left alone: Open fails with EEXIST.
@@ -130,7 +142,8 @@ class OutputFile {
   // when `replaces_`); Create and Replace: the named ways where the file
   // system has no unnamed files.
   enum class Kind { Closed, Unnamed, Create, Replace, Direct, StandardOutput };
-  IoResult Fail(const std::string& why);
+  // A failure of the system's (errno) about the file named given_.
+  IoResult Fail(int err) const;
   IoResult OpenTarget(const OutputTarget& target, const struct ::stat& st, WriteOptions options);
   // The new file's descriptor, unnamed where the file system allows it.
   IoResult Start(bool replacing);
@@ -144,6 +157,7 @@ class OutputFile {
 
   Kind kind_ = Kind::Closed;
   int fd_ = -1;
+  std::string given_;   // the name the output was opened by
   std::string target_;  // the file that ends up written (a link resolved)
   std::string temp_;    // Replace: the temporary file beside the target
   bool replaces_ = false;   // Unnamed: an existing file is renamed over

@@ -78,4 +78,28 @@ std::string ReasonText(const IoResult& result) {
   return result.error;
 }
 
+std::string EnglishReason(const IoResult& result) {
+  if (!result.error.empty()) return result.error;
+  switch (result.problem) {
+    case IoProblem::None:
+      return "";
+    case IoProblem::Empty:
+      return "file is empty";
+    case IoProblem::TooLarge:
+      return "file too large";
+    case IoProblem::IsFolder:
+      return "is a folder";
+    case IoProblem::NotRegularFile:
+      return "not a regular file";
+    case IoProblem::WriteProtected:
+      return "the file is write-protected";
+    case IoProblem::UnsafeLink:
+      return "refusing to follow the link " + result.path + ", which belongs to " + result.owner +
+             " in a shared folder";
+    case IoProblem::System:
+      break;
+  }
+  return result.code != 0 ? std::strerror(result.code) : "";
+}
+
 }  // namespace tonbo

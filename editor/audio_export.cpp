@@ -29,7 +29,7 @@ IoResult ExportAudio(Converter& converter, const EditorPart& part, const std::st
   PrepareExportState(converter.state, part);
   converter.state.Tempo = part.EditorTempo;
   if (const ConvertResult midi = converter.ConvertMelody({}, std::nullopt, kSourceEditorPart, kTargetMidi); !midi)
-    return IoResult::Failure(midi.error);
+    return midi.io;
   RenderOptions render;
   render.rate = options.rate;
   render.soundFont = options.soundFont;

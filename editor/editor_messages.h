@@ -43,12 +43,14 @@ std::string SaveOverQuestion(const std::string& path, const LeftOut& leftOut);
 // file is not replaced: the text says so instead of asking.
 std::string ReplaceQuestion(const std::string& path, bool writeProtected, const LeftOut* documentLeftOut);
 
-// A file that could not be written (`result.path`, when set, is the file
-// meant: a link's target, or the link refused), and whether the file that
-// was there is still there.
+// A file that could not be written, named by `result.path` where set (the
+// file meant: a link's target, or the link refused), with the reason for
+// the failure's kind and errno, and whether the file that was there is
+// still there.
 std::string WriteFailure(const std::string& path, const IoResult& result, bool oldFileKept);
 
-// A file that exists but could not be read.
+// A file that exists but could not be read, with the reason for the
+// failure's kind and errno.
 std::string ReadFailure(const std::string& path, const IoResult& result);
 
 // The part is full: the note was not entered.

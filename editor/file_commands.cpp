@@ -203,10 +203,10 @@ FileCommands::Choice FileCommands::CheckOutput(const std::string& path, bool ask
   const OutputTarget target = InspectOutput(path);
   IoResult refusal = target.refusal;
   if (refusal && target.kind == OutputTarget::Kind::Folder)
-    refusal = IoResult::Failure("is a folder", EISDIR, IoProblem::IsFolder);
+    refusal = IoResult::Of(IoProblem::IsFolder, EISDIR, path);
   // Written directly, a FIFO could hold the window until something reads it.
   if (refusal && target.kind == OutputTarget::Kind::Device)
-    refusal = IoResult::Failure("not a regular file", 0, IoProblem::NotRegularFile);
+    refusal = IoResult::Of(IoProblem::NotRegularFile, 0, path);
   if (!refusal) {
     prompts_.ShowError(messages::WriteFailure(path, refusal, SomethingIsThere(path)));
     return Choice::Refused;

@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <cstdio>
 
+#include "core/system_reasons.h"
 #include "core/text_encoding.h"
 #include "editor/file_commands.h"
 #include "editor/main_window.h"
@@ -61,7 +62,7 @@ void TOKIWA::Remember(const std::function<void(RememberedState&)>& change) {
   if (!written && !saidNoState_) {
     saidNoState_ = true;
     std::fprintf(stderr, "pikola: cannot remember the recent files in %s: %s\n", statePath_.c_str(),
-                 written.error.c_str());
+                 EnglishReason(written).c_str());
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "core/system_reasons.h"
 
 namespace tonbo {
 
@@ -79,16 +80,16 @@ IoResult RenderMidi(std::span<const uint8_t> midi, const std::string& wavPath, c
 
 IoResult RenderMidiToWave(const std::string& midiPath, const std::string& wavPath, int rate,
                           const std::string& soundFontSetting, RenderReport* report) {
-  std::string why;
-  const auto midi = ReadWholeFile(midiPath, &why);
-  if (!midi) return IoResult::Failure("cannot read " + midiPath + ": " + why);
+  const ReadResult midi = ReadFile(midiPath);
+  if (!midi.status) return IoResult::Failure("cannot read " + midiPath + ": " + EnglishReason(midi.status));
   RenderOptions options;
   options.rate = rate;
   options.soundFont = soundFontSetting;
   RenderReport done;
-  IoResult r = RenderMidi(*midi, wavPath, options, &done);
+  IoResult r = RenderMidi(midi.bytes, wavPath, options, &done);
   if (report) *report = done;
-  if (!r && done.writeFailed) r.error = "cannot write " + (wavPath.empty() ? "standard output" : wavPath) + ": " + r.error;
+  if (!r && done.writeFailed)
+    r.error = "cannot write " + (wavPath.empty() ? "standard output" : wavPath) + ": " + EnglishReason(r);
   return r;
 }
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/system_reasons.h"
 #include "platform/soundfont.h"
 
 namespace tonbo {
@@ -196,10 +197,10 @@ void Sequencer::Reclaim(bool all) {
 
 IoResult Sequencer::Open(const std::string& path) {
   if (IoResult r = LoadSoundFont(); !r) return r;
-  std::string why;
-  const std::optional<std::vector<uint8_t>> bytes = ReadWholeFile(path, &why);
-  if (!bytes) return IoResult::Failure(why == "file is empty" ? "the file is empty" : "cannot open the file: " + why);
-  return OpenBytes(*bytes);
+  const ReadResult read = ReadFile(path);
+  if (read.status.problem == IoProblem::Empty) return IoResult::Failure("the file is empty");
+  if (!read.status) return IoResult::Failure("cannot open the file: " + EnglishReason(read.status));
+  return OpenBytes(read.bytes);
 }
 
 IoResult Sequencer::OpenBytes(std::span<const uint8_t> midi) {

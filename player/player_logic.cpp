@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 
 #include "core/command_line.h"
 #include "core/file_io.h"
@@ -309,18 +308,22 @@ std::optional<PlayerLogic::Unplayable> PlayerLogic::Convert(const std::string& p
   if (!IsFormatSource(type)) {
     switch (KindOfPath(path)) {
       case PathKind::Missing: {
-        const IoResult gone = IoResult::Failure(std::strerror(ENOENT), ENOENT);
-        return Unplayable{ReasonText(gone), gone.error};
+        const IoResult gone = IoResult::Of(IoProblem::System, ENOENT, path);
+        return Unplayable{ReasonText(gone), EnglishReason(gone)};
       }
-      case PathKind::Folder: return Unplayable{SystemReasonText(EISDIR), "is a folder"};
+      case PathKind::Folder: {
+        const IoResult folder = IoResult::Of(IoProblem::IsFolder, EISDIR, path);
+        return Unplayable{ReasonText(folder), EnglishReason(folder)};
+      }
       default: return Unplayable{UiText("Player", kNotMelodyText), "not a melody file"};
     }
   }
   converter_.state.SilentTrack = 1;
   const ConvertResult converted = converter_.ConvertForPlayer(path, std::nullopt, type, kTargetMidi);
   if (!converted) {
-    if (path == kClipboardInput) return Unplayable{UiText("Player", kNoClipboardText), converted.io.error};
-    return Unplayable{ReasonText(converted.io), converted.io.error};
+    if (converted.failure == ConvertFailure::NoClipboardText)
+      return Unplayable{UiText("Player", kNoClipboardText), EnglishReason(converted.io)};
+    return Unplayable{ReasonText(converted.io), EnglishReason(converted.io)};
   }
   // Written through the descriptor the file was made with, never by its name.
   if (const IoResult written = PlayerTempFile.Rewrite(converter_.output()); !written)

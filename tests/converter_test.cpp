@@ -114,9 +114,7 @@ TEST(SourceTypeFromPath, ThePlayerReadsTextFilesAsItsSettingSays) {
 // --- Opening into the editor ---------------------------------------------
 
 struct EditorFixture : ::testing::Test {
-  EditorFixture() {
-    conv.AttachEditorPart(&part, [this] { ++refreshes; });
-  }
+  EditorFixture() { conv.AttachEditorPart(&part); }
   std::vector<std::pair<int, int>> Entries() const {
     std::vector<std::pair<int, int>> e;
     for (int i = 0; i < part.PartNoteCount[0]; ++i)
@@ -135,7 +133,6 @@ struct EditorFixture : ::testing::Test {
   TempDir dir;
   EditorPart part;
   Converter conv{Program::Editor};
-  int refreshes = 0;
 };
 
 using EditorConverter = EditorFixture;
@@ -149,7 +146,6 @@ TEST_F(EditorConverter, OpensAFileIntoThePartAnOctaveHigher) {
   const std::vector<std::pair<int, int>> expected{{5, 72}, {5, 76}, {5, 80}};
   EXPECT_EQ(Entries(), expected);
   EXPECT_EQ(part.EditorTempo, 120);
-  EXPECT_EQ(refreshes, 1);
 }
 
 TEST_F(EditorConverter, OctaveFittingMovesTowardsTheEditorsRange) {
@@ -240,17 +236,24 @@ TEST_F(EditorConverter, AnUnwritableOutputFailsAndLeavesTheOldFile) {
     ::setrlimit(RLIMIT_FSIZE, &old);
     ::signal(SIGXFSZ, oldHandler);
     EXPECT_FALSE(r.ok);
-    EXPECT_NE(r.error.find("cannot write"), std::string::npos) << r.error;
+    EXPECT_EQ(r.failure, ConvertFailure::WriteOutput);
+    EXPECT_EQ(r.io.path, out);
+    EXPECT_EQ(r.io.code, EFBIG);
   }
   EXPECT_EQ(test_support::ReadFile(out), (Bytes{'k', 'e', 'e', 'p'}));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / ""), {}), 1) << "the temporary file is left";
 
-  EXPECT_FALSE(conv.ConvertMelody("", dir / "no/such/folder.mid", 20, 5).ok);
+  const ConvertResult r = conv.ConvertMelody("", dir / "no/such/folder.mid", 20, 5);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.failure, ConvertFailure::WriteOutput);
+  EXPECT_EQ(r.io.code, ENOENT);
 }
 
 TEST_F(EditorConverter, WithoutAPartThereIsNothingToSave) {
   Converter bare(Program::Editor);
-  EXPECT_FALSE(bare.ConvertMelody("", std::nullopt, 20, 4).ok);
+  const ConvertResult r = bare.ConvertMelody("", std::nullopt, 20, 4);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.failure, ConvertFailure::NoEditorPart);
 }
 
 // --- Failures and the clipboard ------------------------------------------
@@ -270,7 +273,8 @@ TEST(Converter, UnreadableInputFailsAndKeepsReloadInput) {
       conv.ReloadInput = true;
       const ConvertResult r = convert(conv, p);
       EXPECT_FALSE(r.ok) << p;
-      EXPECT_NE(r.error.find("cannot read"), std::string::npos) << r.error;
+      EXPECT_EQ(r.failure, ConvertFailure::ReadInput) << p;
+      EXPECT_EQ(r.io.path, p);
       EXPECT_TRUE(conv.ReloadInput);
       EXPECT_TRUE(conv.input().empty());  // the old input is released
     }
@@ -303,7 +307,7 @@ TEST(Converter, AFileNamedClipTxtIsAFile) {
   player.SetClipboard(&clip);
   const ConvertResult r = player.ConvertForPlayer("clip.txt", std::nullopt, 10, 5);
   fs::current_path(before);
-  ASSERT_TRUE(r) << r.error;
+  ASSERT_TRUE(r) << r.io.code;
   EXPECT_EQ(clip.reads, 0);
   EXPECT_EQ(Sounds(player.stream()).size(), 3u);
 }
@@ -327,7 +331,7 @@ TEST(Converter, TheProgramsReadOnlyRegularFilesAndTonboReadsAFifo) {
   Converter tonbo(Program::Player);
   const ConvertResult read = tonbo.ConvertForPlayer(fifo, std::nullopt, 10, 5);
   writer.join();
-  ASSERT_TRUE(read) << read.error;
+  ASSERT_TRUE(read) << read.io.code;
   EXPECT_EQ(Sounds(tonbo.stream()).size(), 3u);
 }
 
@@ -345,7 +349,9 @@ TEST(Converter, NoTextOnTheClipboardFailsAndEmptyTextIsAnEmptyMelody) {
   FakeClipboard none(std::nullopt), empty(Bytes{});
   Converter player(Program::Player);
   player.SetClipboard(&none);
-  EXPECT_FALSE(player.ConvertForPlayer(kClipboardInput, std::nullopt, 10, 5).ok);
+  const ConvertResult noText = player.ConvertForPlayer(kClipboardInput, std::nullopt, 10, 5);
+  EXPECT_FALSE(noText.ok);
+  EXPECT_EQ(noText.failure, ConvertFailure::NoClipboardText);
   EXPECT_TRUE(player.ReloadInput);
   Converter unattached(Program::Player);
   EXPECT_FALSE(unattached.ConvertForPlayer(kClipboardInput, std::nullopt, 10, 5).ok);

@@ -27,7 +27,9 @@ TEST(OpenIntoEditor, AMelodyFillsThePartAndNamesTheDocument) {
   const std::string path = dir.WriteText("demo.mml", Demo());
   Editor e;
   e.score.CursorIndex = 0;
+  e.score.TakeFirstChanged();
   const OpenResult r = e.Open(path);
+  EXPECT_EQ(e.score.TakeFirstChanged(), 0);  // the whole score is drawn again
   EXPECT_EQ(r.title, "PIKOLA[demo.mml]");
   EXPECT_EQ(r.error, "");
   EXPECT_EQ(e.state.DocumentPath, path);

@@ -1,13 +1,17 @@
 // Whole-file reads: regular files of any size in one buffer of their size,
-// pipes in pieces, and the failures a user is told about.
+// pipes in pieces, and the failures a user is told about, as values.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <atomic>
 #include <fstream>
 #include <thread>
 
 #include "core/file_io.h"
+#include "core/system_reasons.h"
 #include "tests/test_support.h"
 
 extern "C" void* __libc_malloc(size_t);
@@ -81,15 +85,48 @@ TEST(ReadWholeFile, ReadsAPipeToItsEnd) {
   EXPECT_TRUE(*got == want);
 }
 
-TEST(ReadWholeFile, SaysWhyItCannotRead) {
+// A failed read is a value: its kind, the file and the errno, which each
+// program words in its own language; in English, as tonbo says it.
+TEST(ReadFile, AFailureCarriesItsKindThePathAndTheErrno) {
   const TempDir dir;
-  std::string why;
-  EXPECT_FALSE(ReadWholeFile(dir.Write("empty", Bytes{}), &why).has_value());
-  EXPECT_EQ(why, "file is empty");
-  EXPECT_FALSE(ReadWholeFile(dir / ".", &why).has_value());
-  EXPECT_EQ(why, "is a folder");
-  EXPECT_FALSE(ReadWholeFile(dir / "missing", &why).has_value());
-  EXPECT_EQ(why, "No such file or directory");
+  ASSERT_EQ(::chmod((dir / "").c_str(), 0755), 0);
+  const std::string file = dir.Write("f.bin", Bytes{1});
+  const std::string loop = dir / "loop";
+  ASSERT_EQ(::symlink(loop.c_str(), loop.c_str()), 0);
+  struct Case {
+    std::string path;
+    IoProblem problem;
+    int code;
+    std::string english;
+  } cases[] = {
+      {dir / "missing", IoProblem::System, ENOENT, "No such file or directory"},
+      {dir / ".", IoProblem::IsFolder, EISDIR, "is a folder"},
+      {dir.Write("empty", Bytes{}), IoProblem::Empty, 0, "file is empty"},
+      {file + "/inside", IoProblem::System, ENOTDIR, "Not a directory"},
+      {loop, IoProblem::System, ELOOP, "Too many levels of symbolic links"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const ReadResult r = ReadFile(c.path);
+    EXPECT_FALSE(r.status);
+    EXPECT_TRUE(r.bytes.empty());
+    EXPECT_EQ(r.status.problem, c.problem);
+    EXPECT_EQ(r.status.path, c.path);
+    EXPECT_EQ(r.status.code, c.code);
+    EXPECT_EQ(r.status.error, "");  // worded by each program, not here
+    EXPECT_EQ(EnglishReason(r.status), c.english);
+    EXPECT_FALSE(ReadWholeFile(c.path).has_value());
+  }
+
+  // A file the reader may not read (as nobody, should the tests run as
+  // root, who may read anything).
+  const std::string secret = dir.Write("secret", Bytes{1});
+  ASSERT_EQ(::chmod(secret.c_str(), 0), 0);
+  const auto denied = [&] {
+    const IoResult r = ReadFile(secret).status;
+    return r.problem == IoProblem::System && r.code == EACCES && r.path == secret ? 0 : 1;
+  };
+  EXPECT_EQ(::geteuid() == 0 ? test_support::RunAs(65534, denied) : denied(), 0);
 }
 
 }  // namespace

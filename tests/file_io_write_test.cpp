@@ -116,6 +116,34 @@ TEST(OutputFile, AWriteProtectedFileIsRefusedUnlessAskedFor) {
   EXPECT_EQ(ReadText(theirs), "old");
 }
 
+// A failed write is a value: its kind, the name written to and the errno.
+TEST(OutputFile, AFailureCarriesItsKindThePathAndTheErrno) {
+  const TempDir dir;
+  const std::string file = dir.WriteText("f.mld", "old");
+  struct Case {
+    std::string path;
+    IoProblem problem;
+    int code;
+  } cases[] = {
+      {dir / "no/such/folder.mld", IoProblem::System, ENOENT},
+      {file + "/inside.mld", IoProblem::System, ENOTDIR},
+      {dir / "", IoProblem::IsFolder, EISDIR},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const IoResult r = WriteWholeFile(c.path, Text("new"));
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.problem, c.problem);
+    EXPECT_EQ(r.path, c.path);
+    EXPECT_EQ(r.code, c.code);
+    EXPECT_EQ(r.error, "");  // worded by each program, not here
+  }
+  const IoResult kept = OutputFile().Open(file, {.keepExisting = true});
+  EXPECT_EQ(kept.code, EEXIST);
+  EXPECT_EQ(kept.path, file);
+  EXPECT_EQ(ReadText(file), "old");
+}
+
 // In a sticky folder anybody may write to, a link of another user's is not
 // followed: it could point a write of ours at any file of ours.
 TEST(OutputFile, LinksInASharedFolderAreFollowedOnlyWhenTheyAreOurs) {

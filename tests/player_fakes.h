@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/file_io.h"
+#include "core/system_reasons.h"
 #include "platform/midi_song.h"
 #include "player/midi_device.h"
 #include "player/player_logic.h"
@@ -19,12 +20,12 @@ class FakeDevice final : public MidiDevice {
  public:
   IoResult Open(const std::string& path) override {
     ++opens;
-    std::string why;
-    const auto bytes = ReadWholeFile(path, &why);
-    if (!bytes) return IoResult::Failure(why == "file is empty" ? "the file is empty" : why);
+    const ReadResult read = tonbo::ReadFile(path);
+    if (!read.status)
+      return IoResult::Failure(read.status.problem == IoProblem::Empty ? "the file is empty" : EnglishReason(read.status));
     MidiSong song;
-    if (std::string error = ParseMidiSong(*bytes, 1000, song); !error.empty()) return IoResult::Failure(error);
-    openedBytes = *bytes;
+    if (std::string error = ParseMidiSong(read.bytes, 1000, song); !error.empty()) return IoResult::Failure(error);
+    openedBytes = read.bytes;
     open = true;
     playing = ended = false;
     length = song.lengthMs;

@@ -1,5 +1,6 @@
-// The reasons the windows give for a failed read or write are Japanese,
-// for the system's failures and the project's own alike.
+// The reasons for a failed read or write, worded from its value: Japanese
+// for the windows, English for tonbo and the logs, for the system's
+// failures and the project's own alike.
 #include "core/system_reasons.h"
 
 #include <gtest/gtest.h>
@@ -12,27 +13,39 @@
 namespace tonbo {
 namespace {
 
-TEST(SystemReasons, TheFailuresOfASaveAreSaidInJapanese) {
+TEST(SystemReasons, EachKindIsWordedInJapaneseAndInEnglish) {
   struct Case {
     IoResult result;
-    const char* reason;
+    const char* japanese;
+    const char* english;
   };
-  IoResult link = IoResult::Failure("refusing to follow", EACCES, IoProblem::UnsafeLink);
+  auto system = [](int err) { return IoResult::Of(IoProblem::System, err, "/m/a.mld"); };
+  IoResult link = IoResult::Of(IoProblem::UnsafeLink, EACCES, "/tmp/a.mld");
   link.owner = "nobody";
   const Case cases[] = {
-      {IoResult::Failure("No space left on device", ENOSPC), "ディスクの空き容量が足りません"},
-      {IoResult::Failure("Permission denied", EACCES), "アクセスが拒否されました（権限がありません）"},
-      {IoResult::Failure("Read-only file system", EROFS), "読み取り専用のファイルシステムです"},
-      {IoResult::Failure("No such file or directory", ENOENT), "ファイルまたはフォルダが見つかりません"},
-      {IoResult::Failure("Invalid argument", EINVAL), "このファイルシステムでは使えない名前か、できない操作です"},
-      {IoResult::Failure("the file is write-protected", EACCES, IoProblem::WriteProtected),
-       "書き込み禁止のファイルです"},
-      {IoResult::Failure("file is empty", 0, IoProblem::Empty), "ファイルが空です"},
-      {IoResult::Failure("not a regular file", 0, IoProblem::NotRegularFile),
-       "通常のファイルではありません（FIFO やデバイス）"},
-      {link, "共有フォルダにある他のユーザー（nobody）のシンボリックリンクなので、たどりません"},
+      {system(ENOSPC), "ディスクの空き容量が足りません", "No space left on device"},
+      {system(EACCES), "アクセスが拒否されました（権限がありません）", "Permission denied"},
+      {system(EROFS), "読み取り専用のファイルシステムです", "Read-only file system"},
+      {system(ENOENT), "ファイルまたはフォルダが見つかりません", "No such file or directory"},
+      {system(EINVAL), "このファイルシステムでは使えない名前か、できない操作です", "Invalid argument"},
+      {IoResult::Of(IoProblem::WriteProtected, EACCES, "/m/a.mld"), "書き込み禁止のファイルです",
+       "the file is write-protected"},
+      {IoResult::Of(IoProblem::Empty, 0, "/m/a.mld"), "ファイルが空です", "file is empty"},
+      {IoResult::Of(IoProblem::TooLarge, EFBIG, "/m/a.mld"), "メロディのファイルとしては大きすぎます", "file too large"},
+      {IoResult::Of(IoProblem::IsFolder, EISDIR, "/m/a.mld"), "フォルダです", "is a folder"},
+      {IoResult::Of(IoProblem::NotRegularFile, 0, "/m/a.mld"), "通常のファイルではありません（FIFO やデバイス）",
+       "not a regular file"},
+      {link, "共有フォルダにある他のユーザー（nobody）のシンボリックリンクなので、たどりません",
+       "refusing to follow the link /tmp/a.mld, which belongs to nobody in a shared folder"},
+      // A failure that is none of a file's says itself, in English.
+      {IoResult::Failure("no MIDI file is open"), "no MIDI file is open", "no MIDI file is open"},
+      {IoResult{}, "", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(ReasonText(c.result), c.reason) << c.result.error;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.english);
+    EXPECT_EQ(ReasonText(c.result), c.japanese);
+    EXPECT_EQ(EnglishReason(c.result), c.english);
+  }
 }
 
 TEST(SystemReasons, AValueOutsideTheTableKeepsTheSystemsText) {
