@@ -8,8 +8,8 @@
 
 #include <QApplication>
 
+#include "core/scan_codes.h"
 #include "editor/main_window.h"
-#include "editor/scan_codes.h"
 #include "editor/score_window.h"
 #include "widgets/fonts.h"
 

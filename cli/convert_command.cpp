@@ -19,8 +19,6 @@
 #include "cli/signal_cleanup.h"
 #include "cli/whole_reading.h"
 #include "core/file_io.h"
-#include "formats/imelody_dialog.h"
-#include "formats/imelody_writer.h"
 
 namespace tonbo::cli {
 namespace {
@@ -413,12 +411,12 @@ int CheckUsage(const ConvertArgs& a, const FormatInfo*& format) {
   if (a.exp.instrument && format->key == "pmd" && (*a.exp.instrument < 1 || *a.exp.instrument > 10))
     return UsageError("convert", "--instrument " + std::to_string(*a.exp.instrument) +
                                      " is out of range 1..10 for Pana-melody");
-  // 0 is the writer's default (120); any other tempo the i-melody dialog would not allow is refused.
-  if (a.exp.tempo && *a.exp.tempo != 0 && format->writer == WriteMld &&
-      (*a.exp.tempo < kMldTempoMin || *a.exp.tempo > kMldTempoMax))
+  // 0 is the writer's default; any other tempo outside the format's range is refused.
+  if (a.exp.tempo && *a.exp.tempo != 0 && format->LimitsTempo() &&
+      (*a.exp.tempo < format->tempoMin || *a.exp.tempo > format->tempoMax))
     return UsageError("convert", "--tempo " + std::to_string(*a.exp.tempo) + " is out of range " +
-                                     std::to_string(kMldTempoMin) + ".." + std::to_string(kMldTempoMax) +
-                                     " for i-melody");
+                                     std::to_string(format->tempoMin) + ".." + std::to_string(format->tempoMax) +
+                                     " for " + std::string(PlainName(*format)));
   if (const std::string flag = LineOnlyFlag(a.read, a.exp);
       !batch && !a.viaEditor && !flag.empty() && NamedInputTakesWholeReading(a.read, a.paths[0], *format))
     return UsageError("convert", LineOnlyRefusal(flag));

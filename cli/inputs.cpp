@@ -53,7 +53,7 @@ bool Walk(const std::string& folder, const std::string& relative, bool recursive
     }
     if (type == DT_DIR) {
       if (recursive && !link) ok = Walk(path, relative + name + "/", recursive, c, o, found) && ok;
-    } else if (type == DT_REG && (!o.from.empty() || c.SourceTypeFromName(path) > 0)) {
+    } else if (type == DT_REG && (!o.from.empty() || IsFormatSource(c.SourceTypeFromName(path)))) {
       // FIFOs, devices, sockets and broken links are left alone.
       found.push_back({path, relative + name});
     }

@@ -85,12 +85,12 @@ std::string MissingMark(const FormatInfo& f) {
   return "not " + name + ": " + what + " in it";
 }
 
-// The SourceType of an input by the options; 0 with `why` when it has none.
+// The SourceType of an input by the options; kSourceUnknown with `why` when it has none.
 int SourceTypeOf(const Converter& c, const ReadOptions& o, const std::string& path, std::string& why) {
   if (!o.from.empty()) {
     const FormatInfo* f = FormatForInputName(o.from);
-    const int type = !f ? 0 : c.program() == Program::Player ? f->playerSourceType : f->editorSourceType;
-    if (type == 0) why = "--from " + Shown(o.from) + " is no format this command reads";
+    const int type = !f ? kSourceUnknown : c.program() == Program::Player ? f->playerSourceType : f->editorSourceType;
+    if (type == kSourceUnknown) why = "--from " + Shown(o.from) + " is no format this command reads";
     return type;
   }
   const int type = c.SourceTypeFromPath(path);
@@ -103,7 +103,7 @@ int SourceTypeOf(const Converter& c, const ReadOptions& o, const std::string& pa
     why = shown + (ext.empty() ? ": no extension to tell its format by"
                                : ": no melody format has the extension " + DisplayFileName(ext)) +
           " (--from names one)";
-  return type > 0 ? type : 0;
+  return IsFormatSource(type) ? type : kSourceUnknown;
 }
 
 }  // namespace
@@ -181,7 +181,7 @@ void AddReadOptions(Command& cmd, ReadOptions& o) {
 }
 
 std::string_view PlainName(const FormatInfo& f) {
-  const FormatInfo* plain = f.targetKind != 0 ? FormatByTarget(f.targetKind) : nullptr;
+  const FormatInfo* plain = f.targetKind != kTargetNone ? FormatByTarget(f.targetKind) : nullptr;
   return plain ? plain->name : f.name;
 }
 
@@ -276,7 +276,7 @@ int CheckInputNames(const std::string& command, const ReadOptions& o, const std:
 bool ReadMelody(Converter& c, const ReadOptions& o, const std::string& path, MelodyRead* read) {
   std::string why;
   const int sourceType = SourceTypeOf(c, o, path, why);
-  if (sourceType == 0) {
+  if (sourceType == kSourceUnknown) {
     Complain(why);
     return false;
   }

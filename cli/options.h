@@ -66,7 +66,7 @@ int CheckInputNames(const std::string& command, const ReadOptions& o, const std:
 // What a read found.
 struct MelodyRead {
   const FormatInfo* format = nullptr;
-  int sourceType = 0;
+  int sourceType = kSourceUnknown;
 };
 
 // Reads `path` ("-": standard input) into the converter: its format by

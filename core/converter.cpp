@@ -24,10 +24,10 @@ void ReadNothing(ConversionState& state, MelodyStream& out) {
 
 int TxtSourceType(int txtFileAs) {
   switch (txtFileAs) {
-    case 1: return 2;
-    case 2: return 4;
-    case 3: return 8;
-    default: return 0;
+    case 1: return kSourceCmd;
+    case 2: return kSourceMml;
+    case 3: return kSourceMld;
+    default: return kSourceUnknown;
   }
 }
 
@@ -94,7 +94,7 @@ void Converter::RunReader(int sourceType, bool player) {
   else
     ReadNothing(state, *stream_);
   // A transfer-prohibited J-SKY file marks the melody, in the editor only.
-  if (!player && sourceType == 10) state.TransferProhibited = 1;
+  if (!player && f && f->transferProhibited) state.TransferProhibited = 1;
 }
 
 void Converter::ApplyTrackStep() {

@@ -17,13 +17,12 @@
 #include "core/conversion_state.h"
 #include "core/editor_part.h"
 #include "core/file_io.h"
+#include "core/format_kinds.h"
 #include "core/whole_midi.h"
 
 namespace tonbo {
 
 struct FormatInfo;
-
-enum class Program { Editor, Player };
 
 // The input that stands for the clipboard's text, read as a ".txt" file by
 // the program's setting. No path holds a NUL byte, so no file (not even one

@@ -1,5 +1,6 @@
 #include "core/format_table.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,9 +17,40 @@ bool Matches(const FormatInfo& f, std::string_view ext) {
 
 }  // namespace
 
+std::string PatternsOf(const FormatInfo& f) {
+  std::string patterns;
+  for (std::string_view ext : f.extensions) {
+    if (ext.empty()) continue;
+    if (!patterns.empty()) patterns += ';';
+    patterns += '*';
+    patterns += ext;
+  }
+  return patterns;
+}
+
+std::vector<FormatFilter> OpenDialogFilters(Program program) {
+  const bool player = program == Program::Player;
+  int last = 0;
+  for (const FormatInfo& f : Formats()) last = std::max(last, player ? f.playerOpenFilter : f.editorOpenFilter);
+  std::vector<FormatFilter> filters;
+  for (int place = 1; place <= last; ++place) {
+    FormatFilter filter;
+    for (const FormatInfo& f : Formats()) {
+      if ((player ? f.playerOpenFilter : f.editorOpenFilter) != place) continue;
+      if (filter.patterns.empty())
+        filter.description = player && !f.playerOpenText.empty() ? f.playerOpenText : f.displayName;
+      else
+        filter.patterns += ';';
+      filter.patterns += PatternsOf(f);
+    }
+    if (!filter.patterns.empty()) filters.push_back(std::move(filter));
+  }
+  return filters;
+}
+
 std::vector<std::string> OutputNames(const FormatInfo& f) {
   std::vector<std::string> names;
-  if (f.targetKind == 0) return names;
+  if (f.targetKind == kTargetNone) return names;
   if (f.mailText) {
     names.emplace_back(f.key);
     return names;
@@ -48,14 +80,14 @@ const FormatInfo* FormatByExtension(std::string_view extension) {
 }
 
 const FormatInfo* FormatByEditorSource(int sourceType) {
-  if (sourceType <= 0) return nullptr;
+  if (!IsFormatSource(sourceType)) return nullptr;
   for (const auto& f : Formats())
     if (f.editorSourceType == sourceType) return &f;
   return nullptr;
 }
 
 const FormatInfo* FormatByPlayerSource(int sourceType) {
-  if (sourceType <= 0) return nullptr;
+  if (!IsFormatSource(sourceType)) return nullptr;
   for (const auto& f : Formats())
     if (f.playerSourceType == sourceType) return &f;
   return nullptr;
@@ -69,7 +101,7 @@ const FormatInfo* FormatByTarget(int targetKind) {
 
 const FormatInfo* FormatForOutputName(std::string_view name) {
   for (const auto& f : Formats()) {
-    if (f.targetKind == 0) continue;
+    if (f.targetKind == kTargetNone) continue;
     if (f.key == name) return &f;
     for (int i = 0; i < f.writtenExtensions && i < int(f.extensions.size()); ++i)
       if (!f.extensions[i].empty() && f.extensions[i].substr(1) == name) return &f;

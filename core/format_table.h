@@ -14,6 +14,7 @@
 
 #include "core/buffer.h"
 #include "core/conversion_state.h"
+#include "core/format_kinds.h"
 #include "core/whole_midi.h"
 
 namespace tonbo {
@@ -56,15 +57,6 @@ enum WriterUses : unsigned {
   kUsesTranspose = 1u << 14,    // ConversionState.Transpose
 };
 
-// SourceType values outside the formats.
-inline constexpr int kSourceUnknown = 0;
-inline constexpr int kSourcePlayList = -1;
-inline constexpr int kSourceFolder = -2;
-inline constexpr int kSourceEditorPart = 20;
-inline constexpr int kSourceMidi = 5;
-inline constexpr int kTargetMidi = 5;
-inline constexpr int kTargetEditorPart = 20;
-
 struct FormatInfo {
   std::string_view key;                        // tonbo's name for it ("mid", "mozio", ...)
   std::string_view name;                       // what a person calls it ("i-melody", "J-SKY")
@@ -72,11 +64,11 @@ struct FormatInfo {
   std::array<std::string_view, 3> extensions;  // lower case, with the dot
   std::string_view mimeType;                   // MIME type of its files (resources/desktop/); "" when
                                                // nothing in them or their name could tell them apart
-  int editorSourceType = 0;                    // 0: the editor does not read it
-  int playerSourceType = 0;                    // 0: the player does not read it
-  int targetKind = 0;                          // 0: not written
-  ReaderFn reader = nullptr;                   // null: not yet readable
-  WriterFn writer = nullptr;                   // null: not yet writable
+  int editorSourceType = kSourceUnknown;       // kSourceUnknown: the editor does not read it
+  int playerSourceType = kSourceUnknown;       // kSourceUnknown: the player does not read it
+  int targetKind = kTargetNone;                // kTargetNone: not written
+  ReaderFn reader = nullptr;                   // null: not read (written only)
+  WriterFn writer = nullptr;                   // null: not written (read only)
   DialogFn dialog = nullptr;                   // null: exported without settings dialog
   MailDecodeFn mailDecode = nullptr;           // null: never read from mail text
   MailEncodeFn mailEncode = nullptr;           // null: MailBase64 does not apply
@@ -92,8 +84,32 @@ struct FormatInfo {
   // line a part; null: MIDI is written from the stream.
   WholeReaderFn whole = nullptr;
 
+  // The open dialogs: where each program lists the format among its
+  // filters (1 first, after the one of every melody file; rows at the same
+  // place share one filter); 0: not offered, though a name typed, dropped
+  // or given on the command line still opens.
+  int editorOpenFilter = 0;
+  int playerOpenFilter = 0;
+  // The player's filter text when it is not displayName (UTF-8, context
+  // "Format"): the one filter of both J-SKY rows.
+  std::string_view playerOpenText = {};
+  // The editor marks a melody read from it as not to be transferred.
+  bool transferProhibited = false;
+  // The tempos the writer takes as given: tonbo refuses a --tempo outside
+  // them (0, the writer's default, always passes). 0..0: any.
+  int tempoMin = 0;
+  int tempoMax = 0;
+  // The editor's save dialog offers the kinds of file a target comes in,
+  // and the one chosen gives the extension: a row's saveKinds name one kind
+  // for each of its extensions (UTF-8, context "FileDialog"), a row
+  // savedAsKind is one kind by its displayName. A target without kinds is
+  // saved under an "every file" filter.
+  std::array<std::string_view, 3> saveKinds = {};
+  bool savedAsKind = false;
+
   bool Reads() const { return reader != nullptr; }
-  bool Writes() const { return targetKind != 0 && writer != nullptr; }
+  bool LimitsTempo() const { return tempoMax != 0; }
+  bool Writes() const { return targetKind != kTargetNone && writer != nullptr; }
   std::string_view WriteExtension() const { return outputExtension.empty() ? extensions[0] : outputExtension; }
 };
 
@@ -115,6 +131,17 @@ bool HoldsFormatMark(const FormatInfo& f, std::span<const uint8_t> file);
 // tonbo's output names of a writable format (its written extensions without
 // the dot, or its key for mail text).
 std::vector<std::string> OutputNames(const FormatInfo& f);
+
+// One filter of a program's open dialog, in the order of the rows' places:
+// the description (the source text of its translation, context "Format")
+// and the patterns of every row at that place ("*.smd;*.smz").
+struct FormatFilter {
+  std::string_view description;
+  std::string patterns;
+};
+std::vector<FormatFilter> OpenDialogFilters(Program program);
+// The patterns of a row's extensions: "*.mmd;*.mel;*.sml".
+std::string PatternsOf(const FormatInfo& f);
 
 // Lower-case extension of a path's file name, from its last dot ("" if none).
 std::string ExtensionOf(std::string_view path);

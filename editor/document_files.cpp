@@ -9,8 +9,6 @@
 namespace tonbo {
 namespace {
 
-constexpr int kSourceMml = 4;
-
 // A missing file and an empty one open as an empty part, as they always
 // did; any other failure to read is told.
 bool OpensSilently(const IoResult& failure) {
@@ -34,7 +32,7 @@ OpenResult OpenIntoEditor(Converter& converter, ScoreEditor& score, EditorState&
   score.ResetView();
   const int type = EditorSourceTypeOfExtension(path);
   bool converted = false;
-  if (type > 0) {
+  if (IsFormatSource(type)) {
     ReadResult read = ReadFile(path, {.regularFilesOnly = true});
     if (read.status) {
       converter.SetInputBytes(std::move(read.bytes));
@@ -59,7 +57,7 @@ OpenResult OpenIntoEditor(Converter& converter, ScoreEditor& score, EditorState&
   score.MarkAllChanged();
   score.StartHistory();
   // A file that could not be read leaves no document, as New does.
-  result.title = type > 0 && result.error.empty() ? WindowTitle(path) : WindowTitle("");
+  result.title = IsFormatSource(type) && result.error.empty() ? WindowTitle(path) : WindowTitle("");
   return result;
 }
 

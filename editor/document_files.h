@@ -12,8 +12,8 @@
 
 namespace tonbo {
 
-// The editor's SourceType of a path by its extension alone (".m3u" -1,
-// unknown 0), whether or not the file exists.
+// The editor's SourceType of a path by its extension alone (".m3u"
+// kSourcePlayList, unknown kSourceUnknown), whether or not the file exists.
 int EditorSourceTypeOfExtension(const std::string& path);
 
 struct OpenResult {

@@ -6,8 +6,8 @@
 #include "core/text_encoding.h"
 #include "core/ui_text.h"
 
+#include "core/scan_codes.h"
 #include "editor/commands.h"
-#include "editor/scan_codes.h"
 
 namespace tonbo {
 

@@ -15,31 +15,19 @@ namespace {
 
 constexpr std::string_view kProgramName = "PIKOLA";
 
-// The formats the open dialog offers, in its order, by the table's keys.
-constexpr std::array<std::string_view, 7> kOpenDialogFormats{"als", "cmd", "pmd", "mld", "mozio", "mml", "mid"};
-
-// The save dialog's names for the three kinds of MOZIO file, one for each
-// of the format's extensions.
-constexpr std::array<const char*, 3> kMozioSaveKinds{UI_TEXT_NOOP("FileDialog", "AN-X31Severﾌｧｲﾙ"),
-                                                     UI_TEXT_NOOP("FileDialog", "ﾄﾞｯﾄiﾌｧｲﾙ"),
-                                                     UI_TEXT_NOOP("FileDialog", "ﾄﾞｯﾄi試聴用ﾌｧｲﾙ")};
-
-const FormatInfo* FormatByKey(std::string_view key) {
-  for (const FormatInfo& f : Formats())
-    if (f.key == key) return &f;
-  return nullptr;
-}
-
-// The patterns of a format's extensions: "*.mmd;*.mel;*.sml".
-std::string PatternsOf(const FormatInfo& f) {
-  std::string patterns;
-  for (std::string_view ext : f.extensions) {
-    if (ext.empty()) continue;
-    if (!patterns.empty()) patterns += ';';
-    patterns += "*";
-    patterns += ext;
+// The save dialog's filters for an export, when the format comes in kinds
+// of file and the one chosen gives the extension (MOZIO's three, J-SKY's
+// plain and transfer-prohibited files); none for the others.
+std::vector<FileFilter> SaveKindFilters(int target) {
+  std::vector<FileFilter> filters;
+  for (const FormatInfo& f : Formats()) {
+    if (f.targetKind != target || f.mailText) continue;
+    for (std::size_t i = 0; i < f.saveKinds.size(); ++i)
+      if (!f.saveKinds[i].empty())
+        filters.push_back({UiText("FileDialog", f.saveKinds[i].data()), "*" + std::string(f.extensions[i])});
+    if (f.savedAsKind) filters.push_back({UiText("Format", f.displayName.data()), PatternsOf(f)});
   }
-  return patterns;
+  return filters;
 }
 
 // Paths split as the dialogs split them: drive and folder (with the
@@ -74,13 +62,13 @@ int ExportKindOfCommand(int command) {
     case 5: return kSaveOverMml;
     case 111: return kTargetMml;
     case 101: return kTargetMidi;
-    case 105: return 1;
-    case 106: return 2;
-    case 107: return 3;
-    case 108: return 8;
-    case 109: return 6;
-    case 165: return 9;
-    default: return 0;
+    case 105: return kTargetAls;
+    case 106: return kTargetCmd;
+    case 107: return kTargetPmd;
+    case 108: return kTargetMld;
+    case 109: return kTargetMozio;
+    case 165: return kTargetJsky;
+    default: return kTargetNone;
   }
 }
 
@@ -94,9 +82,12 @@ std::string MmlDocumentFor(const std::string& documentPath) {
 
 std::string ExportExtension(int kind, const ExportSettings& settings) {
   const int target = kind == kSaveOverMml ? kTargetMml : kind;
+  const FormatInfo* plain = FormatByTarget(target);
+  if (!plain) return {};
+  // A format that comes as mail text too is written as the settings say.
+  const bool mail = plain->mailEncode && settings.MailBase64 != 0;
   for (const FormatInfo& f : Formats())
-    if (f.targetKind == target && f.mailText == (target == 8 && settings.MailBase64 != 0))
-      return std::string(f.WriteExtension());
+    if (f.targetKind == target && f.mailText == mail) return std::string(f.WriteExtension());
   return {};
 }
 
@@ -106,6 +97,15 @@ std::string SuffixForFilter(const SaveRequest& request, int filterIndex) {
   const std::string first = patterns.substr(0, patterns.find(';'));
   if (first.rfind("*.", 0) != 0 || first == "*.*") return request.defaultSuffix;
   return first.substr(2);
+}
+
+std::vector<FileFilter> EditorOpenFilters() {
+  std::vector<FileFilter> filters{{UiText("FileDialog", "全てのﾒﾛﾃﾞｨｰﾌｧｲﾙ"), {}}};
+  for (const FormatFilter& f : OpenDialogFilters(Program::Editor)) {
+    filters[0].patterns += (filters.size() == 1 ? "" : ";") + f.patterns;
+    filters.push_back({UiText("Format", f.description.data()), f.patterns});
+  }
+  return filters;
 }
 
 FileCommands::FileCommands(Converter& converter, EditorPart& part, EditorState& state, FileCommandPrompts& prompts)
@@ -118,14 +118,7 @@ OpenRequest FileCommands::OpenDialogRequest() const {
   if (r.folder.empty()) r.folder = rememberedOpenFolder_;
   if (r.folder.empty()) r.folder = WorkingFolder();
   r.fileName = NameOf(state_.DocumentPath);
-  std::string all;
-  for (std::string_view key : kOpenDialogFormats) {
-    const FormatInfo* f = FormatByKey(key);
-    if (!f) continue;
-    r.filters.push_back({UiText("Format", f->displayName.data()), PatternsOf(*f)});
-    all += (all.empty() ? "" : ";") + r.filters.back().patterns;
-  }
-  r.filters.insert(r.filters.begin(), {UiText("FileDialog", "全てのﾒﾛﾃﾞｨｰﾌｧｲﾙ"), all});
+  r.filters = EditorOpenFilters();
   return r;
 }
 
@@ -150,7 +143,7 @@ bool FileCommands::RunSettingsDialog(int kind) {
 std::string FileCommands::DefaultName(int kind) const {
   std::string name = StemOf(state_.DocumentPath);
   if (name.empty()) name = "noname";
-  if (kind == 3 && converter_.settings.PmdFixedName != 0) name = "melody";
+  if (kind == kTargetPmd && converter_.settings.PmdFixedName != 0) name = "melody";
   return FolderOf(state_.DocumentPath) + name + ExportExtension(kind, converter_.settings);
 }
 
@@ -159,19 +152,12 @@ SaveRequest FileCommands::SaveDialogRequest(int kind, const std::string& default
   SaveRequest r;
   r.title = Filled(UiText("FileDialog", "%1 [%2ファイルを作成]"), {kProgramName, ext});
   r.folder = SaveFolder();
-  // For MOZIO and J-SKY the file kind chosen in the dialog gives the extension.
-  r.fileName = kind == 6 || kind == 9 ? StemOf(defaultName) : NameOf(defaultName);
+  r.filters = SaveKindFilters(kind);
+  // Where the kind of file chosen in the dialog gives the extension, the
+  // name is proposed without one.
+  r.fileName = r.filters.empty() ? NameOf(defaultName) : StemOf(defaultName);
   r.defaultSuffix = ext.empty() ? ext : ext.substr(1);
-  if (kind == 6) {
-    const FormatInfo* f = FormatByTarget(6);
-    for (std::size_t i = 0; f && i < kMozioSaveKinds.size(); ++i)
-      r.filters.push_back({UiText("FileDialog", kMozioSaveKinds[i]), "*" + std::string(f->extensions[i])});
-  } else if (kind == 9) {
-    for (const FormatInfo& f : Formats())
-      if (f.targetKind == 9) r.filters.push_back({UiText("Format", f.displayName.data()), PatternsOf(f)});
-  } else {
-    r.filters.push_back({UiText("FileDialog", "すべてのﾌｧｲﾙ"), "*.*"});
-  }
+  if (r.filters.empty()) r.filters.push_back({UiText("FileDialog", "すべてのﾌｧｲﾙ"), "*.*"});
   return r;
 }
 

@@ -14,6 +14,7 @@
 #include "core/converter.h"
 #include "core/editor_part.h"
 #include "core/export_dialog.h"
+#include "core/format_kinds.h"
 #include "editor/audio_export.h"
 #include "editor/editor_state.h"
 
@@ -75,9 +76,13 @@ class FileCommandPrompts {
 
 // Export kinds beyond the TargetKinds: saving over the document as MML.
 inline constexpr int kSaveOverMml = 21;
-inline constexpr int kTargetMml = 4;
 
-// The export kind of a menu command (5, 111, 101, 105..109, 165), or 0.
+// The open dialog's filters: every melody file it offers at once, then one
+// format at a time, as the format table places them.
+std::vector<FileFilter> EditorOpenFilters();
+
+// The export kind of a menu command (5, 111, 101, 105..109, 165), or
+// kTargetNone.
 int ExportKindOfCommand(int command);
 
 // The MML document a save over writes without asking: the document itself
@@ -112,7 +117,8 @@ class FileCommands {
   bool ChooseFileToOpen();
   OpenRequest OpenDialogRequest() const;
 
-  // A save or export of the part (kind 21, 4, 5, 1, 2, 3, 6, 8 or 9).
+  // A save or export of the part (kSaveOverMml or the TargetKind of MML,
+  // MIDI or one of the six handset formats).
   // Nothing replaces a file without a question, except "MMLで上書き保存" on
   // its own document; that asks first when the document's file holds what
   // the part left out. A write-protected file, a folder, a device or FIFO
@@ -167,7 +173,7 @@ class FileCommands {
   std::string rememberedOpenFolder_;
   std::string rememberedSaveFolder_;
   // What each dialog remembers between openings, by TargetKind.
-  std::array<unsigned, 10> rememberedNoteLimit_{};
+  std::array<unsigned, kTargetJsky + 1> rememberedNoteLimit_{};
 };
 
 }  // namespace tonbo

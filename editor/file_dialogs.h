@@ -6,15 +6,13 @@
 #include <QString>
 #include <QStringList>
 
+#include "editor/editor_view.h"
 #include "editor/file_commands.h"
 
 class QMessageBox;
 class QWidget;
 
 namespace tonbo {
-
-// The answers to "変更を保存しますか?".
-enum class UnsavedChangesAnswer { Save, Discard, Cancel };
 
 class EditorFilePrompts final : public FileCommandPrompts {
  public:

@@ -4,14 +4,13 @@
 
 #include "core/byte_reader.h"
 #include "core/editor_part.h"
+#include "core/format_kinds.h"
 #include "core/mml_reader.h"
 #include "core/stream_items.h"
 #include "core/text_encoding.h"
 
 namespace tonbo {
 namespace {
-
-constexpr int kSourceMml = 4;
 
 // Skips to the end of the line, a zero byte or the end of the text.
 void SkipLine(ByteReader& r) {

@@ -16,20 +16,16 @@
 #include <QTimer>
 
 #include "core/command_line.h"
+#include "core/scan_codes.h"
 #include "core/text_encoding.h"
-#include "editor/command_line_open.h"
-#include "editor/document_files.h"
 #include "editor/editor_messages.h"
-#include "editor/file_commands.h"
 #include "editor/file_dialogs.h"
-#include "editor/file_properties.h"
 #include "editor/menu_table.h"
-#include "editor/scan_codes.h"
 #include "editor/score_window.h"
+#include "widgets/accessible_names.h"
 #include "widgets/bitmaps.h"
 #include "widgets/cgbutton.h"
 #include "widgets/fonts.h"
-#include "widgets/accessible_names.h"
 #include "widgets/menu_builder.h"
 #include "widgets/scan_code.h"
 #include "widgets/scroll_code_bar.h"
@@ -94,16 +90,15 @@ TOKIWA::TOKIWA(NoteSoundFn noteSound, QWidget* parent) : QMainWindow(parent), no
   client_->installEventFilter(this);
   setCentralWidget(client_);
   CreateChildren();
+  filePrompts_ = std::make_unique<EditorFilePrompts>(this);
+  logic_ = std::make_unique<EditorLogic>(score_->editor(), *this, *filePrompts_);
+  lengthRadios_[std::size_t(state().EntryLengthCode - 1)]->setChecked(true);
   NameControls();
   CreatePlayback();
 
-  converter_.AttachEditorPart(&score_->editor().part());
   score_->editor().SetClipboard(&clipboard_);
-  score_->editor().WatchPlayState(&state_.PlayState);
-  connect(menu_->Menu(kEditMenu), &QMenu::aboutToShow, this, &TOKIWA::UpdateEditMenu);
+  connect(menu_->Menu(kEditMenu), &QMenu::aboutToShow, this, [this] { logic_->EditMenuOpening(); });
   connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &TOKIWA::CommitSessionData, Qt::DirectConnection);
-  filePrompts_ = std::make_unique<EditorFilePrompts>(this);
-  fileCommands_ = std::make_unique<FileCommands>(converter_, score_->editor().part(), state_, *filePrompts_);
   resize(kDefaultClientWidth, kDefaultClientHeight + menuBar()->sizeHint().height());
   connect(menu_->Menu(kFileMenu), &QMenu::aboutToShow, this, &TOKIWA::RefreshRecentFiles);
   RefreshRecentFiles();
@@ -156,7 +151,6 @@ void TOKIWA::CreateChildren() {
     connect(radio, &QRadioButton::clicked, this, [this, id] { Command(id); });
     lengthRadios_[std::size_t(i)] = radio;
   }
-  lengthRadios_[std::size_t(state_.EntryLengthCode - 1)]->setChecked(true);
 }
 
 CGBUTTON* TOKIWA::button(int id) const {
@@ -168,10 +162,10 @@ int TOKIWA::EditorTempo() const { return score_->editor().part().EditorTempo; }
 
 void TOKIWA::SetTempo(int tempo) {
   score_->editor().part().EditorTempo = tempo;
-  ShowTempo();
+  ShowTempo(tempo);
 }
 
-void TOKIWA::ShowTempo() { tempoField_->setText(QString::number(EditorTempo())); }
+void TOKIWA::ShowTempo(int tempo) { tempoField_->setText(QString::number(tempo)); }
 
 void TOKIWA::SetTitle(const std::string& title) { setWindowTitle(QString::fromStdString(title)); }
 
@@ -193,9 +187,9 @@ void TOKIWA::ShowMessage(QMessageBox::Icon icon, const QString& caption, const Q
   OpenBox(box);
 }
 
-void TOKIWA::ShowError(const QString& text) {
-  lastError_ = text;
-  OpenBox(ErrorBox(this, text));
+void TOKIWA::ShowError(const std::string& text) {
+  lastError_ = QString::fromStdString(text);
+  OpenBox(ErrorBox(this, lastError_));
 }
 
 void TOKIWA::ShowNotice(const char* caption, const std::string& text) {
@@ -272,21 +266,6 @@ void TOKIWA::NameControls() {
 
 // ---- Opening -----------------------------------------------------------
 
-void TOKIWA::OpenCommandLine(int argc, char** argv) {
-  const std::string path = CommandLinePath(argc, argv, converter_);
-  if (!path.empty()) OpenIntoEditor(path);
-}
-
-void TOKIWA::OpenIntoEditor(const std::string& path) {
-  const OpenResult r = tonbo::OpenIntoEditor(converter_, score_->editor(), state_, path);
-  score_->ScoreRefresh(true);
-  SetTitle(r.title);
-  ShowTempo();
-  if (r.error.empty()) RememberOpened(path);
-  if (!r.error.empty()) ShowError(QString::fromStdString(r.error));
-  if (!r.notice.empty()) ShowNotice(messages::kOpenNoticeCaption, r.notice);
-}
-
 void TOKIWA::dragEnterEvent(QDragEnterEvent* event) {
   if (event->mimeData()->hasUrls()) event->acceptProposedAction();
 }
@@ -297,77 +276,29 @@ void TOKIWA::dropEvent(QDropEvent* event) {
   event->acceptProposedAction();
   // The question runs an event loop of its own, which must wait until the
   // drop is over: the program the file came from waits for its end.
-  if (score_->editor().Modified())
-    QMetaObject::invokeMethod(this, [this, path] { OpenDropped(path); }, Qt::QueuedConnection);
+  if (logic_->Modified())
+    QMetaObject::invokeMethod(this, [this, path] { logic_->OpenDropped(path); }, Qt::QueuedConnection);
   else
-    OpenDropped(path);
-}
-
-void TOKIWA::OpenDropped(const std::string& path) {
-  if (!SettleUnsavedChanges()) return;
-  CommandStop();
-  OpenIntoEditor(path);
+    logic_->OpenDropped(path);
 }
 
 // ---- Commands ----------------------------------------------------------
 
-void TOKIWA::Command(int id) {
-  using namespace command;
-  if (id >= kFirstLength && id <= kLastLength) {
-    ChooseLength(id);
-    return;
-  }
-  switch (id) {
-    case kNew: CommandNew(); break;
-    case kExit: CommandExit(); break;
-    case kOpen: CommandOpen(); break;
-    case kAbout: CommandAbout(); break;
-    case kSaveOverAsMml: CommandSaveOverAsMml(); break;
-    case kPlay: CommandPlay(); break;
-    case kStop: CommandStop(); break;
-    case kSharp: score_->ScoreTranspose(CtrlHeld() ? 12 : 1); break;
-    case kFlat: score_->ScoreTranspose(CtrlHeld() ? -12 : -1); break;
-    case kRest:
-      PostKeyDown(scan::kSpace);
-      TakeFocus();
-      break;
-    case kTie:
-      PostKeyDown(scan::kRo);
-      TakeFocus();
-      break;
-    case kExportMidi: CommandExport(5); break;
-    case kExportAls: CommandExport(1); break;
-    case kExportCharaMelody: CommandExport(2); break;
-    case kExportPanaMelody: CommandExport(3); break;
-    case kExportIMelody: CommandExport(8); break;
-    case kExportMozio: CommandExport(6); break;
-    case kExportJsky: CommandExport(9); break;
-    case kSaveAsNewMml: CommandSaveAsNewMml(); break;
-    case kLoopPlay: CommandLoopPlay(); break;
-    case kFileProperties: CommandFileProperties(); break;
-    case kCut:
-    case kCopy:
-    case kPaste:
-    case kSelectAll:
-    case kUndo:
-    case kRedo:
-      PostEditCommand(id);
-      TakeFocus();
-      break;
-    case kPseudoChord: CommandPseudoChord(); break;
-    case kDetailSettings: CommandDetailSettings(); break;
-    case kHelpContents: CommandHelpContents(); break;
-    case kExportAudio: CommandExportSound(); break;
-  }
+void TOKIWA::RefreshScore() { score_->ScoreRefresh(true); }
+
+void TOKIWA::TransposeScore(int semitones) { score_->ScoreTranspose(semitones); }
+
+void TOKIWA::ApplyLengthToScore(int lengthCode) { score_->ScoreApplyLength(lengthCode); }
+
+void TOKIWA::SetLengthChecked(int lengthCode, bool checked) {
+  lengthRadios_[std::size_t(lengthCode - 1)]->setChecked(checked);
 }
 
-void TOKIWA::ChooseLength(int id) {
-  lengthRadios_[std::size_t(state_.EntryLengthCode - 1)]->setChecked(false);
-  state_.EntryLengthCode = id - 19;
-  lengthRadios_[std::size_t(state_.EntryLengthCode - 1)]->setChecked(true);
-  TakeFocus();
-  score_->ScoreApplyLength(state_.EntryLengthCode);
-}
+void TOKIWA::SetMenuItemChecked(int id, bool checked) { menu_->CheckItem(id, checked); }
+
+void TOKIWA::SetMenuItemEnabled(int id, bool enabled) { menu_->EnableItem(id, enabled); }
+
+bool TOKIWA::ControlKeyHeld() const { return CtrlHeld(); }
 
 void TOKIWA::PostKeyDown(int scanCode) {
   QMetaObject::invokeMethod(this, [this, scanCode] { KeyDown(scanCode, true); }, Qt::QueuedConnection);
@@ -377,15 +308,9 @@ void TOKIWA::PostEditCommand(int id) {
   QMetaObject::invokeMethod(score_, [this, id] { score_->EditCommand(id); }, Qt::QueuedConnection);
 }
 
-void TOKIWA::UpdateEditMenu() {
-  menu_->EnableItem(command::kUndo, score_->editor().CanUndo());
-  menu_->EnableItem(command::kRedo, score_->editor().CanRedo());
-}
-
-void TOKIWA::CommandFileProperties() {
-  QString text = FromSjis(FilePropertiesText(converter_.state, score_->editor()));
-  text.replace("\r\n", "\n");
-  ShowMessage(QMessageBox::NoIcon, QCoreApplication::translate("MainWindow", "ファイルプロパティ"), text);
+void TOKIWA::ShowFileProperties(const std::string& text) {
+  ShowMessage(QMessageBox::NoIcon, QCoreApplication::translate("MainWindow", "ファイルプロパティ"),
+              QString::fromStdString(text));
 }
 
 // ---- Tempo -------------------------------------------------------------
@@ -407,7 +332,7 @@ void TOKIWA::NoteCounter(int movingEnd, int count) {
 
 void TOKIWA::PianoKeyPlayed(int pitch) {
   // Notes played by playback itself, or while the pad is held, are not entered.
-  if (state_.PlayState == kIdle) score_->ScoreInsertNote(pitch, state_.EntryLengthCode);
+  if (state().PlayState == kIdle) score_->ScoreInsertNote(pitch, state().EntryLengthCode);
 }
 
 // ---- Keys ----------------------------------------------------------------
@@ -418,17 +343,17 @@ void TOKIWA::KeyDown(int scanCode, bool firstPress) {
     // The piano saw no Ctrl that went down or up while it was disabled
     // (playback, the pad): it learns it first, so that Ctrl+N or Ctrl+S is
     // never a note.
-    if (scanCode != scan::kCtrl) state_.CtrlDown ? piano_->KeyDown(scan::kCtrl, true) : piano_->KeyUp(scan::kCtrl);
+    if (scanCode != scan::kCtrl) state().CtrlDown ? piano_->KeyDown(scan::kCtrl, true) : piano_->KeyUp(scan::kCtrl);
     piano_->KeyDown(scanCode, firstPress);
   }
-  if (const int shortcut = state_.KeyDown(scanCode))
+  if (const int shortcut = state().KeyDown(scanCode))
     QMetaObject::invokeMethod(this, [this, shortcut] { Command(shortcut); }, Qt::QueuedConnection);
 }
 
 void TOKIWA::KeyUp(int scanCode) {
   if (score_->isEnabled()) score_->KeyUp(scanCode);
   if (piano_->isEnabled()) piano_->KeyUp(scanCode);
-  state_.KeyUp(scanCode);
+  state().KeyUp(scanCode);
 }
 
 void TOKIWA::keyPressEvent(QKeyEvent* event) {
@@ -450,7 +375,7 @@ bool TOKIWA::focusNextPrevChild(bool) { return false; }
 void TOKIWA::focusInEvent(QFocusEvent* event) {
   // A Ctrl released while a message box or a menu had the keyboard never
   // reached the windows: without this the piano would stay silent.
-  if (state_.CtrlDown && !CtrlHeld()) KeyUp(scan::kCtrl);
+  if (state().CtrlDown && !CtrlHeld()) KeyUp(scan::kCtrl);
   // A Shift left down would turn the next Ctrl+Z into a redo.
   if (score_->editor().ShiftDown() && !(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier)) {
     score_->KeyUp(scan::kLeftShift);
@@ -479,7 +404,7 @@ void TOKIWA::ClientMousePress(QMouseEvent* event) {
   const QPoint p = event->position().toPoint();
   if (const int id = LengthStripCommand(p.x(), p.y())) {
     Command(id);
-  } else if (IsOnPlayPad(p.x(), p.y()) && state_.PlayState != kPlaying) {
+  } else if (IsOnPlayPad(p.x(), p.y()) && state().PlayState != kPlaying) {
     PlayPadPress();
   }
 }

@@ -10,12 +10,10 @@
 // to the piano while each is enabled. That is how the computer keyboard both
 // edits the score and plays the piano. All key handling is by PC scan code.
 //
-// Commands arrive by id from the menu, the buttons and the radios and are
-// routed by Command() to one method each. The file commands with dialogs
-// and the playback commands live in their own source files.
-//
-// New, Open, a dropped file, Exit, closing the window and the end of the
-// desktop session ask "変更を保存しますか?" first when the part is modified.
+// Commands arrive by id from the menu, the buttons and the radios and go to
+// the editor's logic (editor/editor_logic.h), which routes them and asks
+// the window, as its EditorView, for what it shows. The dialogs and the
+// playback the window runs live in their own source files.
 
 #include <QMainWindow>
 #include <QMessageBox>
@@ -29,7 +27,9 @@
 
 #include "core/converter.h"
 #include "core/remembered_state.h"
+#include "editor/editor_logic.h"
 #include "editor/editor_state.h"
+#include "editor/editor_view.h"
 #include "editor/piano_window.h"
 #include "editor/score_editor.h"
 #include "editor/system_note_clipboard.h"
@@ -44,12 +44,11 @@ namespace tonbo {
 
 class CGBUTTON;
 class EditorFilePrompts;
-class FileCommands;
 class MLDTEXTWIN;
 class MenuTable;
 class ScrollCodeBar;
 
-class TOKIWA : public QMainWindow {
+class TOKIWA : public QMainWindow, public EditorView {
   Q_OBJECT
 
  public:
@@ -63,15 +62,12 @@ class TOKIWA : public QMainWindow {
   ~TOKIWA() override;
 
   // The file the command line names, opened as the program starts.
-  void OpenCommandLine(int argc, char** argv);
-  // Opens a file into the editor (command line, a drop, the open dialog):
-  // the path becomes the document, the part is filled, the score redrawn,
-  // the title and the tempo shown. A file that exists but cannot be read is
-  // reported in a message box.
-  void OpenIntoEditor(const std::string& path);
+  void OpenCommandLine(int argc, char** argv) { logic_->OpenCommandLine(argc, argv); }
+  // Opens a file into the editor (EditorLogic::OpenIntoEditor).
+  void OpenIntoEditor(const std::string& path) { logic_->OpenIntoEditor(path); }
 
   // A command by its id (menu items, buttons, radios).
-  void Command(int id);
+  void Command(int id) { logic_->Command(id); }
 
   // Keys, by scan code. `firstPress` is false for an auto-repeat.
   void KeyDown(int scanCode, bool firstPress = true);
@@ -81,8 +77,9 @@ class TOKIWA : public QMainWindow {
   void NoteCounter(int movingEnd, int count);
   void PianoKeyPlayed(int pitch);
 
-  EditorState& state() { return state_; }
-  Converter& converter() { return converter_; }
+  EditorLogic& logic() { return *logic_; }
+  EditorState& state() { return logic_->state(); }
+  Converter& converter() { return logic_->converter(); }
   int EditorTempo() const;
   MLDTEXTWIN* score() const { return score_; }
   PIANOWIN* piano() const { return piano_; }
@@ -111,6 +108,32 @@ class TOKIWA : public QMainWindow {
   // as it closes. Without it the window remembers nothing (as in tests).
   void RememberIn(const std::string& path);
 
+  // EditorView
+  void SetTitle(const std::string& title) override;
+  void ShowTempo(int tempo) override;
+  void RefreshScore() override;
+  void TransposeScore(int semitones) override;
+  void ApplyLengthToScore(int lengthCode) override;
+  void PostEditCommand(int id) override;
+  void PostKeyDown(int scanCode) override;
+  void TakeFocus() override;
+  void SetLengthChecked(int lengthCode, bool checked) override;
+  void SetMenuItemChecked(int id, bool checked) override;
+  void SetMenuItemEnabled(int id, bool enabled) override;
+  void Play() override;
+  void Stop() override;
+  UnsavedChangesAnswer AskSaveChanges() override;
+  void ShowError(const std::string& text) override;
+  void ShowNotice(const char* caption, const std::string& text) override;
+  void ShowFileProperties(const std::string& text) override;
+  bool EditDetailSettings(DetailSettingsModel& model) override;
+  void ShowAbout() override;
+  void ShowHelp() override;
+  void Exit() override;
+  void RememberOpened(const std::string& path) override;
+  void RememberSaved(const std::string& path, bool document) override;
+  bool ControlKeyHeld() const override;
+
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
@@ -129,45 +152,18 @@ class TOKIWA : public QMainWindow {
   void ClientMousePress(QMouseEvent* event);
   void TempoScrolled(int code, int position);
   void SetTempo(int tempo);
-  void ShowTempo();
-  void ChooseLength(int id);
-  void PostKeyDown(int scanCode);
-  void PostEditCommand(int id);
-  void TakeFocus();
   void ShowMessage(QMessageBox::Icon icon, const QString& caption, const QString& text);
-  void ShowError(const QString& text);
-  void ShowNotice(const char* caption, const std::string& text);
   // Opens a box once the window is shown, without an event loop of its own.
   void OpenBox(QMessageBox* box);
   void LimitsReached(const EditLimits& limits);
-  void SetTitle(const std::string& title);
-  void UpdateEditMenu();
 
   // What is remembered between runs (main_window_remembered.cpp).
   void Remember(const std::function<void(RememberedState&)>& change);
   void RefreshRecentFiles();
-  void OpenRecentFile(const std::string& path);
-  void RememberOpened(const std::string& path);
-  void RememberSaved(const std::string& path, bool document);
   void RememberPlace();
 
-  // The file commands (main_window_file_commands.cpp).
-  void CommandNew();                      // 1
-  void CommandExit();                     // 2
-  void CommandOpen();                     // 3: the open dialog, then OpenIntoEditor
-  void CommandAbout();                    // 4
-  void CommandSaveOverAsMml();            // 5
-  void CommandSaveAsNewMml();             // 111
-  bool CommandExport(int kind);           // every save and export: settings dialog, save dialog, write
-  void CommandExportSound();              // 170: what Play plays, as WAVE or FLAC
-  // Asks before a modified part is dropped; true when the command may go on.
-  bool SettleUnsavedChanges();
-  void OpenDropped(const std::string& path);
+  // The desktop session is ending (main_window_file_commands.cpp).
   void CommitSessionData(QSessionManager& manager);
-  void CommandPseudoChord();              // 130
-  void CommandDetailSettings();           // 131
-  void CommandHelpContents();             // 132
-  void CommandFileProperties();           // 117
 
   // Playback and the play pad (main_window_playback.cpp).
   struct PlaybackParts;
@@ -175,18 +171,13 @@ class TOKIWA : public QMainWindow {
     void operator()(PlaybackParts* parts) const;
   };
   void CreatePlayback();
-  void CommandPlay();                          // 11
-  void CommandStop();                          // 12; New, Open and a drop run it first
-  void CommandLoopPlay();                      // 116
   void PlayPadPress();                         // a press on the pad while not playing
   void PlayPadRelease(QMouseEvent* event);     // every button release on the client area
 
   NoteSoundFn noteSound_;
-  Converter converter_{Program::Editor};
-  EditorState state_;
   SystemNoteClipboard clipboard_;
   std::unique_ptr<EditorFilePrompts> filePrompts_;
-  std::unique_ptr<FileCommands> fileCommands_;
+  std::unique_ptr<EditorLogic> logic_;
   MenuTable* menu_ = nullptr;
   QWidget* client_ = nullptr;
   PIANOWIN* piano_ = nullptr;
@@ -205,9 +196,6 @@ class TOKIWA : public QMainWindow {
   std::string statePath_;  // "" remembers nothing
   bool saidNoState_ = false;
   std::vector<QAction*> recentActions_;
-  // The part as it was when the session's end was answered: the windows'
-  // closing that follows asks no more about that part.
-  std::optional<PartVersion> settledForSession_;
   std::unique_ptr<PlaybackParts, PlaybackPartsDeleter> playback_;
 };
 

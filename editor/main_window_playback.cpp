@@ -5,7 +5,6 @@
 #include <QMouseEvent>
 
 #include "editor/main_window.h"
-#include "editor/menu_table.h"
 #include "editor/playback.h"
 #include "editor/precise_timer.h"
 #include "editor/score_window.h"
@@ -36,27 +35,22 @@ struct TOKIWA::PlaybackParts final : PlaybackScore, PlaybackPiano, PlaybackSetti
   }
 
   int EditorTempo() const override { return window.EditorTempo(); }
-  bool LoopPlay() const override { return window.state_.LoopPlay != 0; }
+  bool LoopPlay() const override { return window.state().LoopPlay != 0; }
 
   TOKIWA& window;
   SteadyClock clock;
   QueuedDeferral deferral;
   PreciseTimer timer{[this] { playback.OnTimer(); }};
-  Playback playback{*this, *this, *this, clock, timer, deferral, window.state_.PlayState};
+  Playback playback{*this, *this, *this, clock, timer, deferral, window.state().PlayState};
 };
 
 void TOKIWA::PlaybackPartsDeleter::operator()(PlaybackParts* parts) const { delete parts; }
 
 void TOKIWA::CreatePlayback() { playback_.reset(new PlaybackParts(*this)); }
 
-void TOKIWA::CommandPlay() { playback_->playback.Play(); }
+void TOKIWA::Play() { playback_->playback.Play(); }
 
-void TOKIWA::CommandStop() { playback_->playback.Stop(); }
-
-void TOKIWA::CommandLoopPlay() {
-  state_.LoopPlay = state_.LoopPlay ? 0 : 1;
-  menu_->CheckItem(command::kLoopPlay, state_.LoopPlay != 0);
-}
+void TOKIWA::Stop() { playback_->playback.Stop(); }
 
 void TOKIWA::PlayPadPress() { playback_->playback.PadPress(); }
 

@@ -46,7 +46,7 @@ void TOKIWA::RememberIn(const std::string& path) {
   // A place on no screen any more (a monitor gone) is not taken.
   if (s.position && QGuiApplication::screenAt(QPoint(s.position->x + width() / 2, s.position->y + 10)))
     move(s.position->x, s.position->y);
-  fileCommands_->SetRememberedFolders(s.openFolder, s.saveFolder);
+  logic_->fileCommands().SetRememberedFolders(s.openFolder, s.saveFolder);
   RefreshRecentFiles();
 }
 
@@ -57,7 +57,7 @@ void TOKIWA::Remember(const std::function<void(RememberedState&)>& change) {
     change(s);
     now = s;
   });
-  fileCommands_->SetRememberedFolders(now.openFolder, now.saveFolder);
+  logic_->fileCommands().SetRememberedFolders(now.openFolder, now.saveFolder);
   if (!written && !saidNoState_) {
     saidNoState_ = true;
     std::fprintf(stderr, "pikola: cannot remember the recent files in %s: %s\n", statePath_.c_str(),
@@ -107,17 +107,10 @@ void TOKIWA::RefreshRecentFiles() {
     const QString shown = QString::fromStdString(DisplayFileName(file)).replace(u'&', QStringLiteral("&&"));
     QAction* action = recent->addAction(QStringLiteral("&%1 %2").arg(++number).arg(shown));
     action->setEnabled(IsRegularFile(file));
-    connect(action, &QAction::triggered, this, [this, file] { OpenRecentFile(file); });
+    connect(action, &QAction::triggered, this, [this, file] { logic_->OpenRecentFile(file); });
     recentActions_.push_back(action);
   }
   recent->menuAction()->setEnabled(!files.empty());
-}
-
-void TOKIWA::OpenRecentFile(const std::string& path) {
-  if (!SettleUnsavedChanges()) return;
-  CommandStop();
-  converter_.ReloadInput = true;
-  OpenIntoEditor(path);
 }
 
 }  // namespace tonbo

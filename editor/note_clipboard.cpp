@@ -45,7 +45,7 @@ std::string NotesAsMmlText(std::span<const NotePair> notes, int tempo) {
   part->EditorTempo = tempo;
   Converter converter(Program::Editor);
   converter.AttachEditorPart(part.get());
-  if (!converter.ConvertMelody({}, std::nullopt, kSourceEditorPart, 4)) return {};
+  if (!converter.ConvertMelody({}, std::nullopt, kSourceEditorPart, kTargetMml)) return {};
   const auto bytes = converter.output();
   return Cp932ToUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }

@@ -1,6 +1,6 @@
 #include "editor/piano_keyboard.h"
 
-#include "editor/scan_codes.h"
+#include "core/scan_codes.h"
 
 namespace tonbo {
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/scan_codes.h"
 #include "editor/editor_state.h"
-#include "editor/scan_codes.h"
 
 namespace tonbo {
 

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 
+#include "core/format_kinds.h"
 #include "core/text_encoding.h"
 
 namespace tonbo {
@@ -274,12 +275,12 @@ void SettingsDialogView::Refresh() {
 
 const DialogTemplate* ExportDialogTemplate(int targetKind) {
   switch (targetKind) {
-    case 1: return &AlsDialogTemplate();
-    case 2: return &CmdDialogTemplate();
-    case 3: return &PmdDialogTemplate();
-    case 6: return &MozioDialogTemplate();
-    case 8: return &MldDialogTemplate();
-    case 9: return &JskyDialogTemplate();
+    case kTargetAls: return &AlsDialogTemplate();
+    case kTargetCmd: return &CmdDialogTemplate();
+    case kTargetPmd: return &PmdDialogTemplate();
+    case kTargetMozio: return &MozioDialogTemplate();
+    case kTargetMld: return &MldDialogTemplate();
+    case kTargetJsky: return &JskyDialogTemplate();
     default: return nullptr;
   }
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The i-melody reader (SourceType 8): the "melo" file's header chunks and
+// The i-melody reader (kSourceMld): the "melo" file's header chunks and
 // its "trac" chunks of timed events on four channels into melody-stream
 // tracks. A multi-track file gives one stream track per chunk; a one-track
 // file gives one stream track per channel, each read by a fresh pass over

@@ -1,5 +1,5 @@
 #pragma once
-// The i-melody writer (TargetKind 8): up to four stream tracks as the track
+// The i-melody writer (kTargetMld): up to four stream tracks as the track
 // chunks of a "melo" file, one channel each, with the durations fitted to
 // the format's 48 ticks per quarter note.
 

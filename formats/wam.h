@@ -10,7 +10,7 @@
 
 namespace tonbo {
 
-// SourceType 7 in both programs.
+// kSourceWam in both programs.
 void ReadWam(ConversionState& state, std::span<const uint8_t> in, MelodyStream& out);
 
 }  // namespace tonbo

@@ -11,7 +11,7 @@
 
 namespace tonbo {
 
-// SourceType 11 in the editor, 10 in the player.
+// kEditorSourceDat in the editor, kPlayerSourceDat in the player.
 void ReadDat(ConversionState& state, std::span<const uint8_t> in, MelodyStream& out);
 
 }  // namespace tonbo

@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // 128 KiB buffer cost more than the rest of the run. The text never
     // fills its buffer of twice the file's length and 10.
     static std::vector<uint8_t> text;
-    FormatByTarget(8)->mailEncode(v, text);
+    FormatByTarget(kTargetMld)->mailEncode(v, text);
     if (text.size() >= 2 * v.size() + 10 || text.size() < 7) std::abort();
   }
   return 0;

@@ -113,7 +113,7 @@ std::vector<std::string> PlayList::TakePassedOver() { return std::exchange(passe
 
 // An existing regular file whose type is a melody.
 bool PlayList::IsMelody(const std::string& path) const {
-  return KindOfPath(path) == PathKind::RegularFile && types_.SourceTypeFromName(path) >= 1;
+  return KindOfPath(path) == PathKind::RegularFile && IsFormatSource(types_.SourceTypeFromName(path));
 }
 
 void PlayList::Add(const std::string& path) {
@@ -125,7 +125,7 @@ void PlayList::Add(const std::string& path) {
     case PathKind::RegularFile: break;
   }
   const int type = types_.SourceTypeFromName(path);
-  if (type >= 1)
+  if (IsFormatSource(type))
     entries_.push_back(path);
   else if (type == kSourcePlayList)
     ReadPlayListFile(path);

@@ -2,9 +2,9 @@
 // The player's play list: a flat list of at most PlayListMax melody paths
 // and the index of the current one. Entries come from single paths, ".m3u"
 // play lists and folders; the converter's type detection decides what is a
-// melody (SourceType 1 or more) or a play list (-1). Only regular files are
-// taken, so that no FIFO or device can keep the window waiting. Paths
-// longer than the platform's limit (kMaxPathBytes) are dropped.
+// melody (IsFormatSource) or a play list (kSourcePlayList). Only regular
+// files are taken, so that no FIFO or device can keep the window waiting.
+// Paths longer than the platform's limit (kMaxPathBytes) are dropped.
 
 #include <string>
 #include <string_view>

@@ -9,9 +9,10 @@
 #include "core/command_line.h"
 #include "core/file_io.h"
 #include "core/format_table.h"
+#include "core/scan_codes.h"
 #include "core/system_reasons.h"
-#include "core/ui_text.h"
 #include "core/text_encoding.h"
+#include "core/ui_text.h"
 #include "platform/midi_song.h"
 
 namespace tonbo {
@@ -31,20 +32,6 @@ constexpr const char* kTempFileText = UI_TEXT_NOOP("Player", "一時ファイル
 constexpr const char* kNoSoundText = UI_TEXT_NOOP("Player", "SoundFont（音色データ）を読み込めないため、音を出せません。");
 constexpr const char* kRefusedText = UI_TEXT_NOOP("Player", "MIDI シーケンサーで再生できません。");
 constexpr const char* kNothingPlayableText = UI_TEXT_NOOP("Player", "再生できる曲がありません");
-
-// Scan codes of the keys the window acts on.
-constexpr int kScanCtrl = 0x1D;
-constexpr int kScanSpace = 0x39;
-constexpr int kScanPeriod = 0x34;
-constexpr int kScanQ = 0x10;
-constexpr int kScanT = 0x14;
-constexpr int kScanO = 0x18;
-constexpr int kScanV = 0x2F;
-constexpr int kScanB = 0x30;
-constexpr int kScanN = 0x31;
-constexpr int kScanLeft = 0x4B;
-constexpr int kScanRight = 0x4D;
-constexpr int kScanF1 = 0x3B;
 
 std::string FileNameOf(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
@@ -85,7 +72,7 @@ PlayerCommandLine CommandLineFromArguments(int argc, char** argv, const Converte
       case PathKind::Folder: return PathVerdict::Taken;
       case PathKind::RegularFile: {
         const int type = types.SourceTypeFromName(path);
-        return type >= 1 || type == kSourcePlayList ? PathVerdict::Taken : PathVerdict::NotTaken;
+        return IsFormatSource(type) || type == kSourcePlayList ? PathVerdict::Taken : PathVerdict::NotTaken;
       }
       case PathKind::Other: break;
     }
@@ -181,32 +168,32 @@ void PlayerLogic::Command(int id, int lParam) {
 }
 
 void PlayerLogic::KeyDown(int scanCode, bool controlHeld) {
-  ControlFlag = controlHeld || scanCode == kScanCtrl;
+  ControlFlag = controlHeld || scanCode == scan::kCtrl;
   switch (scanCode) {
-    case kScanCtrl: return;
-    case kScanSpace: return view_.PostCommand(Playing() ? kCmdPause : kCmdPlay, 0);
-    case kScanPeriod: return view_.PostCommand(kCmdStop, 0);
-    case kScanLeft: return SeekBy(-kKeyStepMs);
-    case kScanRight: return SeekBy(kKeyStepMs);
-    case kScanF1: return view_.PostCommand(kCmdAbout, 0);
+    case scan::kCtrl: return;
+    case scan::kSpace: return view_.PostCommand(Playing() ? kCmdPause : kCmdPlay, 0);
+    case scan::kPeriod: return view_.PostCommand(kCmdStop, 0);
+    case scan::kLeft: return SeekBy(-kKeyStepMs);
+    case scan::kRight: return SeekBy(kKeyStepMs);
+    case scan::kF1: return view_.PostCommand(kCmdAbout, 0);
     default: break;
   }
   if (!ControlFlag) return;
   switch (scanCode) {
     // The desktop's usual keys: Ctrl+O opens (the list is replaced unless
     // Ctrl is still held when the file is chosen), Ctrl+Q quits.
-    case kScanO: return view_.PostCommand(kCmdOpen, 0);
-    case kScanQ: return view_.CloseWindow();
-    case kScanT: return view_.PostCommand(kCmdFirst, 0);
-    case kScanV: return view_.PostCommand(kCmdClipboard, 0);
-    case kScanB: return view_.PostCommand(kCmdPrevious, 0);
-    case kScanN: return view_.PostCommand(kCmdNext, 0);
+    case scan::kO: return view_.PostCommand(kCmdOpen, 0);
+    case scan::kQ: return view_.CloseWindow();
+    case scan::kT: return view_.PostCommand(kCmdFirst, 0);
+    case scan::kV: return view_.PostCommand(kCmdClipboard, 0);
+    case scan::kB: return view_.PostCommand(kCmdPrevious, 0);
+    case scan::kN: return view_.PostCommand(kCmdNext, 0);
     default: return;
   }
 }
 
 void PlayerLogic::KeyUp(int scanCode) {
-  if (scanCode == kScanCtrl) ControlFlag = false;
+  if (scanCode == scan::kCtrl) ControlFlag = false;
 }
 
 // A Ctrl let go while another window had the keyboard never came here.
@@ -319,7 +306,7 @@ void PlayerLogic::SeekBy(int deltaMs) {
 // ------------------------------------------------------------ loading
 
 std::optional<PlayerLogic::Unplayable> PlayerLogic::Convert(const std::string& path, int type) {
-  if (type <= 0) {
+  if (!IsFormatSource(type)) {
     switch (KindOfPath(path)) {
       case PathKind::Missing: {
         const IoResult gone = IoResult::Failure(std::strerror(ENOENT), ENOENT);
@@ -360,7 +347,7 @@ void PlayerLogic::Load(const std::string& path) {
   }
   playback_.SetFile(PlayerTempFile.path());
   UpdateControls();
-  view_.SetTitle(type <= 0 ? std::string(kTitle) : "[" + EntryName(path) + "] " + kTitle);
+  view_.SetTitle(!IsFormatSource(type) ? std::string(kTitle) : "[" + EntryName(path) + "] " + kTitle);
   view_.SetTimeText(Cp932ToUtf8(converter_.state.Title.view()));
 }
 

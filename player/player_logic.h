@@ -15,6 +15,7 @@
 
 #include "core/converter.h"
 #include "platform/temp_file.h"
+#include "player/commands.h"
 #include "player/midi_device.h"
 #include "player/play_list.h"
 #include "player/player_view.h"
@@ -22,23 +23,6 @@
 #include "player/settings.h"
 
 namespace tonbo {
-
-// Command identifiers (the menu's, the buttons' and the keys').
-enum PlayerCommand : int {
-  kCmdPlay = 11,
-  kCmdStop = 12,
-  kCmdPause = 13,
-  kCmdOpen = 14,
-  kCmdLoad = 30,
-  kCmdAbout = 104,
-  kCmdRepeat = 110,
-  kCmdPrevious = 111,
-  kCmdNext = 112,
-  kCmdFirst = 115,
-  kCmdShuffle = 116,
-  kCmdClipboard = 162,
-  kCmdAlwaysOnTop = 300,
-};
 
 // The position bar's scroll codes.
 enum class ScrollCode { LineLeft, LineRight, PageLeft, PageRight, ThumbTrack, EndScroll, Other };

@@ -17,11 +17,12 @@
 
 #include "core/converter.h"
 #include "core/format_table.h"
+#include "core/scan_codes.h"
 #include "core/stream_items.h"
 #include "core/text_encoding.h"
 #include "editor/document_files.h"
 #include "editor/file_commands.h"
-#include "editor/scan_codes.h"
+#include "editor_prompts_support.h"
 #include "test_support.h"
 
 namespace tonbo {
@@ -29,65 +30,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using test_support::TempDir;
-
-// Answers the dialogs as a test script says, and keeps what they were asked.
-class ScriptedPrompts : public FileCommandPrompts {
- public:
-  std::optional<std::string> AskFileToOpen(const OpenRequest& request) override {
-    opens.push_back(request);
-    return openAnswer;
-  }
-  bool EditExportSettings(int kind, ExportDialogModel& model) override {
-    settingsKinds.push_back(kind);
-    return settings(kind, model);
-  }
-  SaveAnswer AskSaveName(const SaveRequest& request) override {
-    saves.push_back(request);
-    return save(request);
-  }
-  bool AskReplace(const std::string& text, bool canReplace) override {
-    replaceQuestions.push_back(text);
-    replaceable.push_back(canReplace);
-    return canReplace && replace;
-  }
-  SaveOverAnswer AskSaveOver(const std::string& text) override {
-    saveOverQuestions.push_back(text);
-    return saveOver;
-  }
-  void ShowError(const std::string& text) override { errors.push_back(text); }
-  bool AskSoundExport(AudioExportOptions& options) override {
-    ++soundDialogs;
-    if (!sound) return false;
-    options = *sound;
-    return true;
-  }
-
-  std::optional<std::string> openAnswer;
-  std::optional<AudioExportOptions> sound;  // the small dialog's answer; none cancels
-  int soundDialogs = 0;
-  std::function<bool(int, ExportDialogModel&)> settings = [](int, ExportDialogModel&) { return true; };
-  std::function<SaveAnswer(const SaveRequest&)> save = [](const SaveRequest&) { return SaveAnswer{}; };
-  bool replace = true;
-  SaveOverAnswer saveOver = SaveOverAnswer::Save;
-
-  std::vector<OpenRequest> opens;
-  std::vector<int> settingsKinds;
-  std::vector<SaveRequest> saves;
-  std::vector<std::string> replaceQuestions;
-  std::vector<bool> replaceable;
-  std::vector<std::string> saveOverQuestions;
-  std::vector<std::string> errors;
-};
-
-// A save dialog confirmed in `folder` with the name it proposed, the chosen
-// filter's suffix added when the name has none, as the dialog does.
-std::function<SaveAnswer(const SaveRequest&)> ConfirmIn(const std::string& folder, int filter = 0) {
-  return [folder, filter](const SaveRequest& r) {
-    std::string name = r.fileName;
-    if (name.find('.') == std::string::npos) name += "." + SuffixForFilter(r, filter);
-    return SaveAnswer{true, folder + name};
-  };
-}
+using editor_test::ConfirmIn;
+using editor_test::ScriptedPrompts;
 
 // The editor with a part of four quarter notes and a rest at tempo 100,
 // its document in docs/ of a temporary folder.
@@ -717,24 +661,18 @@ TEST(WriteProtection, NoSaveOrExportReplacesAProtectedFileOrWritesIntoAReadOnlyF
 // ---------------------------------------------------------------------------
 // The open dialog
 
+// The filters themselves are checked entry for entry in
+// programs_open_filters_test.cpp.
 TEST(OpenCommand, OffersTheEightFiltersInOrder) {
   Editor e;
   e.commands.ChooseFileToOpen();
   ASSERT_EQ(e.prompts.opens.size(), 1u);
   const OpenRequest& r = e.prompts.opens[0];
   EXPECT_EQ(r.title, "PIKOLA [ファイルを開く]");
-  const std::vector<std::pair<std::string, std::string>> expected{
-      {"全てのﾒﾛﾃﾞｨｰﾌｧｲﾙ", "*.als;*.cmd;*.pmd;*.mld;*.mmd;*.mel;*.sml;*.mml;*.mmlc;*.mid;*.rmi"},
-      {"Audio/X-Alpha5ﾌｧｲﾙ(*.als)", "*.als"},
-      {"きゃらﾒﾛﾃﾞｨｰﾌｧｲﾙ(*.cmd)", "*.cmd"},
-      {"623P用ﾊﾟﾅﾒﾛﾃﾞｨｰﾌｧｲﾙ(*.pmd)", "*.pmd"},
-      {"iﾒﾛﾃﾞｨｰﾌｧｲﾙ(*.mld)", "*.mld"},
-      {"MOZIOﾒﾛﾃﾞｨｰﾌｧｲﾙ(*.mmd;*.mel;*.sml)", "*.mmd;*.mel;*.sml"},
-      {"MMLﾌｧｲﾙ(*.mml;*.mmlc)", "*.mml;*.mmlc"},
-      {"MIDIﾌｧｲﾙ(*.mid;*.rmi)", "*.mid;*.rmi"},
-  };
-  std::vector<std::pair<std::string, std::string>> filters;
+  std::vector<std::pair<std::string, std::string>> filters, expected;
   for (const FileFilter& f : r.filters) filters.emplace_back(f.description, f.patterns);
+  for (const FileFilter& f : EditorOpenFilters()) expected.emplace_back(f.description, f.patterns);
+  EXPECT_EQ(filters.size(), 8u);
   EXPECT_EQ(filters, expected);
 }
 

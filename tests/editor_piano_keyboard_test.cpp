@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/scan_codes.h"
+#include "core/scan_codes.h"
 
 namespace tonbo {
 namespace {

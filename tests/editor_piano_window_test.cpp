@@ -3,7 +3,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "editor/scan_codes.h"
+#include "core/scan_codes.h"
 #include "editor_qt_support.h"
 
 namespace tonbo {

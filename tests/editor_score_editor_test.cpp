@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "editor/scan_codes.h"
+#include "core/scan_codes.h"
 #include "editor_fixtures.h"
 
 namespace tonbo {

@@ -6,7 +6,7 @@
 
 #include <random>
 
-#include "editor/scan_codes.h"
+#include "core/scan_codes.h"
 #include "editor/score_renderer.h"
 #include "editor_fixtures.h"
 #include "editor_qt_support.h"

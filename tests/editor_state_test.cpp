@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/scan_codes.h"
 #include "core/text_encoding.h"
 #include "editor/commands.h"
-#include "editor/scan_codes.h"
 
 namespace tonbo {
 namespace {

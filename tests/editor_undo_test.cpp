@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "core/converter.h"
+#include "core/scan_codes.h"
 #include "editor/document_files.h"
 #include "editor/editor_state.h"
 #include "editor/playback.h"
-#include "editor/scan_codes.h"
 #include "editor/score_editor.h"
 #include "editor_fixtures.h"
 #include "test_support.h"

@@ -299,18 +299,6 @@ Made by the tonbo project</translation>
     <context>
         <name>FileDialog</name>
         <message>
-            <source>AN-X31Severﾌｧｲﾙ</source>
-            <translation>AN-X31 server file</translation>
-        </message>
-        <message>
-            <source>ﾄﾞｯﾄiﾌｧｲﾙ</source>
-            <translation>dot-i file</translation>
-        </message>
-        <message>
-            <source>ﾄﾞｯﾄi試聴用ﾌｧｲﾙ</source>
-            <translation>dot-i preview file</translation>
-        </message>
-        <message>
             <source>%1 [ファイルを開く]</source>
             <translation>%1 [Open File]</translation>
         </message>

@@ -97,46 +97,6 @@ The tonbo project</translation>
             <translation>All melody files</translation>
         </message>
         <message>
-            <source>Audio/X-Alpha5ﾌｧｲﾙ(*.als)</source>
-            <translation>Audio/X-Alpha5 files (*.als)</translation>
-        </message>
-        <message>
-            <source>X-PmailDX/X-BANDAIﾌｧｲﾙ(*.dat)</source>
-            <translation>X-PmailDX/X-BANDAI files (*.dat)</translation>
-        </message>
-        <message>
-            <source>きゃらﾒﾛﾃﾞｨｰﾌｧｲﾙ(*.cmd)</source>
-            <translation>Chara-melody files (*.cmd)</translation>
-        </message>
-        <message>
-            <source>623P用ﾊﾟﾅﾒﾛﾃﾞｨｰﾌｧｲﾙ(*.pmd)</source>
-            <translation>Pana-melody files for 623P (*.pmd)</translation>
-        </message>
-        <message>
-            <source>iﾒﾛﾃﾞｨｰﾌｧｲﾙ(*.mld)</source>
-            <translation>i-melody files (*.mld)</translation>
-        </message>
-        <message>
-            <source>MOZIOﾒﾛﾃﾞｨｰﾌｧｲﾙ(*.mmd;*.mel;*.sml)</source>
-            <translation>MOZIO melody files (*.mmd;*.mel;*.sml)</translation>
-        </message>
-        <message>
-            <source>AsMelo用ﾒﾛﾃﾞｨｰﾌｧｲﾙ(*.wam)</source>
-            <translation>AsMelo melody files (*.wam)</translation>
-        </message>
-        <message>
-            <source>J-SKYﾒﾛﾃﾞｨｰﾌｧｲﾙ(*.smd;*.smz)</source>
-            <translation>J-SKY melody files (*.smd;*.smz)</translation>
-        </message>
-        <message>
-            <source>MMLﾌｧｲﾙ(*.mml;*.mmlc)</source>
-            <translation>MML files (*.mml;*.mmlc)</translation>
-        </message>
-        <message>
-            <source>MIDIﾌｧｲﾙ(*.mid;*.rmi)</source>
-            <translation>MIDI files (*.mid;*.rmi)</translation>
-        </message>
-        <message>
             <source>ﾌﾟﾚｲﾘｽﾄﾌｧｲﾙ(*.m3u)</source>
             <translation>Play lists (*.m3u)</translation>
         </message>

@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ja">
     <context>
+        <name>FileDialog</name>
+        <message>
+            <source>AN-X31Severﾌｧｲﾙ</source>
+            <translation>AN-X31 server file</translation>
+        </message>
+        <message>
+            <source>ﾄﾞｯﾄiﾌｧｲﾙ</source>
+            <translation>dot-i file</translation>
+        </message>
+        <message>
+            <source>ﾄﾞｯﾄi試聴用ﾌｧｲﾙ</source>
+            <translation>dot-i preview file</translation>
+        </message>
+    </context>
+    <context>
         <name>Format</name>
         <message>
             <source>Audio/X-Alpha5ﾌｧｲﾙ(*.als)</source>
@@ -50,6 +65,10 @@
         <message>
             <source>X-PmailDX/X-BANDAIﾌｧｲﾙ(*.dat)</source>
             <translation>X-PmailDX/X-BANDAI files (*.dat)</translation>
+        </message>
+        <message>
+            <source>J-SKYﾒﾛﾃﾞｨｰﾌｧｲﾙ(*.smd;*.smz)</source>
+            <translation>J-SKY melody files (*.smd;*.smz)</translation>
         </message>
     </context>
     <context>

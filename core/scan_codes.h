@@ -1,13 +1,14 @@
 #pragma once
-// The PC keyboard scan codes the editor's key handling is written with. The
-// toolkit's key events are translated to these in one place (widgets/); the
-// editor's logic sees only the codes.
+// The PC keyboard scan codes both programs' key handling is written with.
+// The toolkit's key events are translated to these in one place (widgets/);
+// the editor's and the player's logic see only the codes.
 
 namespace tonbo::scan {
 
 inline constexpr int kEsc = 0x01;
 inline constexpr int kBackspace = 0x0E;
 inline constexpr int kQ = 0x10;
+inline constexpr int kT = 0x14;
 inline constexpr int kY = 0x15;
 inline constexpr int kO = 0x18;
 inline constexpr int kP = 0x19;
