@@ -432,7 +432,7 @@ int RunConvert(const ConvertArgs& a) {
   // Before any thread starts: a signal then leaves nothing half written.
   if (!a.outDir.empty()) {
     RemoveUnfinishedFilesOnSignals();
-    return ConvertBatch(a, *format);
+    return EndAfterSignals(ConvertBatch(a, *format));
   }
   FinishNamedFilesBeforeSignals();
   Worker worker(a.read);

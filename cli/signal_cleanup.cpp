@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <semaphore>
 #include <thread>
 
 #include "core/file_io.h"
@@ -19,9 +20,21 @@ bool Ignored(int sig) {
   return ::sigaction(sig, nullptr, &now) == 0 && now.sa_handler == SIG_IGN;
 }
 
+// The program sends itself this signal as it ends (EndAfterSignals). The
+// kernel hands out the lowest-numbered pending signal first, and the real-time
+// signals come after every ending one, so the thread meets it only after
+// any ending signal sent before it.
+int EndSignal() { return SIGRTMIN; }
+
+bool signalsTaken = false;
+std::binary_semaphore endSeen{0};
+
 [[noreturn]] void TakeSignals(sigset_t set) {
   int sig = 0;
-  while (::sigwait(&set, &sig) != 0) {
+  for (;;) {
+    if (::sigwait(&set, &sig) != 0) continue;
+    if (sig != EndSignal()) break;
+    endSeen.release();
   }
   RemoveUnfinishedFiles();
   // End as the signal would have: default action, delivered to this thread.
@@ -42,8 +55,17 @@ void RemoveUnfinishedFilesOnSignals(bool leaveInterrupt) {
   sigemptyset(&set);
   for (int sig : kEndingSignals)
     if (!(leaveInterrupt && sig == SIGINT) && !Ignored(sig)) sigaddset(&set, sig);
+  sigaddset(&set, EndSignal());
   ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
   std::thread(TakeSignals, set).detach();
+  signalsTaken = true;
+}
+
+int EndAfterSignals(int status) {
+  if (!signalsTaken) return status;
+  ::kill(::getpid(), EndSignal());
+  endSeen.acquire();
+  return status;
 }
 
 void FinishNamedFilesBeforeSignals() {

@@ -17,6 +17,13 @@ namespace tonbo::cli {
 // `leaveInterrupt`: SIGINT is left to the caller (play stops on Ctrl+C).
 void RemoveUnfinishedFilesOnSignals(bool leaveInterrupt = false);
 
+// The end of a program that called RemoveUnfinishedFilesOnSignals: returns
+// `status` once no signal that came before is still on its way; one that is
+// ends the program as it would have, so that a signal that came while the
+// last file was put in place is not reported as success. Returns `status`
+// at once otherwise.
+int EndAfterSignals(int status);
+
 // For a program that writes its files on the calling thread alone: no
 // thread is started (starting one was a tenth of what converting a small
 // file costs); a signal ends the program as it would, once the file it

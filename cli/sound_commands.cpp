@@ -86,7 +86,8 @@ void AddSoundCommands(CommandLine& commandLine) {
       return UsageError("render", "a WAV file is not written to a terminal (--force writes it all the same)");
     RemoveUnfinishedFilesOnSignals();
     auto c = PlayerConverter(*render);
-    return RunRender(*c, render->read, (*paths)[0], (*paths)[1], *rate, Sound(*render), {.replaceProtected = *force});
+    return EndAfterSignals(
+        RunRender(*c, render->read, (*paths)[0], (*paths)[1], *rate, Sound(*render), {.replaceProtected = *force}));
   });
 }
 

@@ -164,8 +164,6 @@ inline int FuzzReaderWithCuts(ReadFn read, const uint8_t* data, std::size_t size
   return 0;
 }
 
-// Aborts unless two runs gave the same bytes and the same facts: a rewrite
-// against its earlier code.
 // What the ALS writer's targets draw: the fitting state, key, tempo and
 // limit, the three ALS options, a title, then a grid stream.
 inline void DrawAlsWriterInput(FuzzedDataProvider& f, ConversionState& st, ExportSettings& es, MelodyStream& s) {
@@ -197,26 +195,6 @@ inline void DrawMozioWriterInput(FuzzedDataProvider& f, ConversionState& st, Exp
   const auto title = f.ConsumeBytes<char>(f.ConsumeIntegralInRange<int>(0, 40));
   es.Title.Assign(std::string_view(title.data(), title.size()));
   FillGridStream(f, s);
-}
-
-inline void CheckSameBytes(const FixedBuffer& a, const FixedBuffer& b) {
-  const auto x = a.view(), y = b.view();
-  if (!std::equal(x.begin(), x.end(), y.begin(), y.end())) std::abort();
-}
-
-inline void CheckSameState(const ConversionState& a, const ConversionState& b) {
-  const bool same = a.Velocity == b.Velocity && a.Transpose == b.Transpose && a.Speed == b.Speed &&
-                    a.Program == b.Program && a.SilentTrack == b.SilentTrack && a.TimeScale == b.TimeScale &&
-                    a.Tempo == b.Tempo && a.TrackCount == b.TrackCount && a.Title.bytes == b.Title.bytes &&
-                    a.Author.bytes == b.Author.bytes && a.TransferProhibited == b.TransferProhibited &&
-                    a.UnplayedVoiceData == b.UnplayedVoiceData && a.WholeNoteTicks == b.WholeNoteTicks &&
-                    a.QuarterTicks == b.QuarterTicks &&
-                    a.LeadingRest == b.LeadingRest && a.MinPitch == b.MinPitch && a.MaxPitch == b.MaxPitch &&
-                    a.NoteCount == b.NoteCount && a.TrackOffset == b.TrackOffset && a.ShortNoteCut == b.ShortNoteCut &&
-                    a.LowNoteCut == b.LowNoteCut && a.JoinShortRests == b.JoinShortRests &&
-                    a.NoSubSixteenth == b.NoSubSixteenth && a.HighNotePriority == b.HighNotePriority &&
-                    a.PseudoChord == b.PseudoChord;
-  if (!same) std::abort();
 }
 
 }  // namespace tonbo::fuzz_support

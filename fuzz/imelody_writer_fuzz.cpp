@@ -1,6 +1,8 @@
 // The i-melody writer on arbitrary streams, export settings and state
 // fields: the output stays within 0x20000 bytes and its length fields agree
-// with what was written; the mail text stays within its buffer.
+// with what was written, and the reader meets none of the later layout's
+// constructs in it (our files keep to the first layout); the mail text
+// stays within its buffer.
 #include <cstdint>
 #include <cstdlib>
 #include <span>
@@ -10,6 +12,7 @@
 #include "core/buffer.h"
 #include "core/conversion_state.h"
 #include "core/format_table.h"
+#include "formats/imelody_reader.h"
 #include "formats/imelody_writer.h"
 
 using namespace tonbo;
@@ -78,6 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (x > v.size() || v[x - 3] != 0xFF || v[x - 2] != 0xDF) std::abort();
   }
   if (x != v.size()) std::abort();
+  static ConversionState read;
+  static MelodyStream back;
+  read = ConversionState{};
+  if (ReadMldNoting(read, v, back) != 0) std::abort();
 
   if (settings.MailBase64) {
     // The i-melody row's mail encoding on the file just checked, as

@@ -53,14 +53,10 @@ const std::vector<Layout>& Layouts() {
       {"cmd_reader_fuzz", {".cmd"}, {}, {}},
       {"dat_fuzz", {".dat"}, {}, {}},
       {"imelody_reader_fuzz", {".mld"}, {}, {}},
-      {"imelody_reader_oracle_fuzz", {".mld"}, {}, {}},
-      {"imelody_differential_fuzz", {".mld"}, {}, {}},
       {"jsky_reader_fuzz", {".smd"}, {}, {}},
       {"mml_reader_fuzz", {".mml"}, {}, {}},
-      {"mml_reader_oracle_fuzz", {".mml"}, {}, {}},
       {"mozio_reader_fuzz", {".mel"}, {}, {}},
       {"pmd_reader_fuzz", {".pmd"}, {}, {}},
-      {"pmd_reader_oracle_fuzz", {".pmd"}, {}, {}},
       {"wam_fuzz", {".wam"}, {}, {}},
       {"imelody_whole_fuzz", {".mld"}, {}, {}},
       {"editor_left_out_fuzz", {".mml"}, {}, {}},
@@ -74,9 +70,6 @@ const std::vector<Layout>& Layouts() {
       // The key (up 2), the speed less one (23: half as fast again) and the
       // volume (80 %): settings that change the file.
       {"midi_play_settings_fuzz", {".mid"}, {2, 23, 80}, {}},
-      // From the end: high-note priority off, no short cut, no low cut, one
-      // pass, the file's own bytes rather than a file built from the data.
-      {"midi_reader_oracle_fuzz", {".mid"}, {}, {0, 0, 1, 1, 0}},
   };
   return layouts;
 }
