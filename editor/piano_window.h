@@ -33,8 +33,6 @@ class PIANOWIN : public QWidget, private PianoOutput {
   // Messages from the main window (playback).
   void PianoPlayKey(int pitch);
   void PianoMarkKey();
-  // Redraws the letters and markers (after an octave change or a marker).
-  void PianoDrawLabels() { update(); }
   // A key forwarded by the main window, by scan code; `firstPress` is false
   // for an auto-repeat.
   void KeyDown(int scanCode, bool firstPress);

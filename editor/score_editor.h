@@ -166,8 +166,6 @@ class ScoreEditor {
   }
   void Normalise();
   void Remove(int start, int n);
-  void Backspace();
-  void DeleteForward();
   bool DeleteSelectionOrNote(bool backward);
   Redraw MoveCaret(int scanCode);
   // The end of a key command: no selection, the caret in view.

@@ -152,7 +152,6 @@ IoResult Sequencer::LoadSoundFontNow() {
     return IoResult::Failure("cannot load the SoundFont " + *path + (detail.empty() ? "" : ": " + detail));
   }
   synth_ = synth;
-  soundFontPath_ = *path;
   liveSynth_.store(synth_, std::memory_order_release);
   return {};
 }

@@ -63,7 +63,6 @@ class Sequencer final : public AudioSource {
   // that thread. Nothing else of the sequencer may be used from another
   // thread meanwhile.
   void LoadSoundFontInBackground();
-  const std::string& SoundFontPath() const { return soundFontPath_; }
 
   // Opens a MIDI file (closing the one open), stopped at position 0.
   IoResult Open(const std::string& path);
@@ -150,7 +149,6 @@ class Sequencer final : public AudioSource {
   const std::string soundFontSetting_;
   const float gain_;
   const int synthThreads_;
-  std::string soundFontPath_;
   fluid_settings_t* settings_ = nullptr;
   fluid_synth_t* synth_ = nullptr;
   mutable SynthLog log_;

@@ -19,7 +19,6 @@ class PlayList {
   // `types`: the converter whose SourceTypeFromName decides each entry.
   PlayList(const Converter& types, int max);
 
-  int Max() const { return max_; }
   int Count() const { return int(entries_.size()); }
   bool Full() const { return Count() >= max_; }
   const std::string& Entry(int i) const { return entries_[std::size_t(i)]; }

@@ -37,6 +37,8 @@ struct ButtonArt {
   ButtonRows rows;
 };
 
+// The pixels keep their layout as drawn, one row a line.
+// clang-format off
 inline constexpr ButtonArt kButtons[] = {
     {"BITMAP_PLAY", {
         "................",
@@ -183,6 +185,7 @@ inline constexpr ButtonArt kButtons[] = {
         "................",
     }},
 };
+// clang-format on
 
 // The greyed look of a button image: its shape in dark grey over a white
 // copy one pixel right and down, as a disabled control is drawn.

@@ -125,7 +125,6 @@ TEST_F(SequencerTest, AnOpenDuringABackgroundLoadWaitsForItsFont) {
   Sequencer s(kRate, testing::kTimGM6mb);
   s.LoadSoundFontInBackground();
   ASSERT_TRUE(s.Open(File(TwoNotes())));
-  EXPECT_EQ(s.SoundFontPath(), testing::kTimGM6mb);
   ASSERT_TRUE(s.Play());
   const std::vector<float> x = Render(s, 700);
   EXPECT_GT(Peak(x, 550 * kPerMs, 650 * kPerMs), 0.01f);
