@@ -9,7 +9,7 @@
 #include "core/buffer.h"
 #include "core/conversion_state.h"
 #include "formats/als.h"
-#include "formats/chara_melody.h"
+#include "formats/cmd.h"
 
 namespace tonbo {
 namespace {

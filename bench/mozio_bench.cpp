@@ -124,7 +124,7 @@ void BM_DecodeMailBase64(benchmark::State& st) {
   EncodeMailBase64(data, text);
   FixedBuffer out(text.length());
   for (auto _ : st) {
-    DecodeMailBase64(text.view(), out, MailDecodeMode::IMelody);
+    DecodeMailBase64(text.view(), out, MailDecodeMode::Mld);
     benchmark::DoNotOptimize(out.view().data());
   }
   st.SetBytesProcessed(int64_t(st.iterations()) * int64_t(text.length()));

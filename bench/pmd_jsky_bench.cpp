@@ -10,7 +10,7 @@
 #include "core/buffer.h"
 #include "core/conversion_state.h"
 #include "formats/jsky.h"
-#include "formats/pana_melody.h"
+#include "formats/pmd.h"
 
 namespace tonbo {
 namespace {

@@ -9,7 +9,7 @@
 #include "core/conversion_state.h"
 #include "formats/mail_base64.h"
 #include "formats/wam.h"
-#include "formats/xpmail_dat.h"
+#include "formats/dat.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 namespace tonbo {
 
 const DialogTemplate& AlsDialogTemplate() {
-  using A = AlsDialog;
+  using A = AlsDialogModel;
   static const DialogControl controls[] = {
       {Control::Label, 0, 5, 6, 22, 12, UI_TEXT_NOOP("Dialog", "曲名")},
       {Control::Edit, A::kTitle, 40, 5, 83, 10},

@@ -6,7 +6,7 @@
 namespace tonbo {
 
 const DialogTemplate& CmdDialogTemplate() {
-  using C = CmdDialog;
+  using C = CmdDialogModel;
   static const DialogControl controls[] = {
       {Control::Label, 0, 5, 6, 30, 12, UI_TEXT_NOOP("Dialog", "ﾍｯﾀﾞｰ")},
       {Control::ComboBox, C::kHeader, 40, 4, 83, 28, "", C::kHeaderEntries},

@@ -1,7 +1,7 @@
 // The i-melody settings dialog (resource 8).
 #include "core/ui_text.h"
 #include "editor/settings_dialog_view.h"
-#include "formats/imelody_dialog.h"
+#include "formats/mld_dialog.h"
 
 namespace tonbo {
 

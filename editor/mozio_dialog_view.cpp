@@ -6,7 +6,7 @@
 namespace tonbo {
 
 const DialogTemplate& MozioDialogTemplate() {
-  using M = MozioDialog;
+  using M = MozioDialogModel;
   static const DialogControl controls[] = {
       {Control::Label, 0, 5, 6, 22, 12, UI_TEXT_NOOP("Dialog", "曲名")},
       {Control::Edit, M::kTitle, 40, 5, 83, 10},

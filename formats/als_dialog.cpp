@@ -15,7 +15,7 @@ int EvenTempo(long long t) {
 
 }  // namespace
 
-AlsDialog::AlsDialog(const ConversionState& state, const ExportSettings& settings, unsigned& rememberedNoteLimit)
+AlsDialogModel::AlsDialogModel(const ConversionState& state, const ExportSettings& settings, unsigned& rememberedNoteLimit)
     : title_(state.Title.view()),
       noteLimit_(std::to_string(rememberedNoteLimit)),
       tieToRest_(settings.AlsTieToRest != 0),
@@ -30,7 +30,7 @@ AlsDialog::AlsDialog(const ConversionState& state, const ExportSettings& setting
   key_ = OctaveFit(lo_, hi_, state.Transpose, kOctaves);
 }
 
-std::string AlsDialog::Field(int id) const {
+std::string AlsDialogModel::Field(int id) const {
   if (auto text = KeyRangeField(id, key_, lo_, hi_)) return *text;
   switch (id) {
     case kTitle:
@@ -44,13 +44,13 @@ std::string AlsDialog::Field(int id) const {
   }
 }
 
-void AlsDialog::SetField(int id, std::string_view text) {
+void AlsDialogModel::SetField(int id, std::string_view text) {
   if (id == kTitle) title_ = text;
   if (id == kTempo) tempo_ = text;
   if (id == kNoteLimit) noteLimit_ = text;
 }
 
-bool AlsDialog::Checked(int id) const {
+bool AlsDialogModel::Checked(int id) const {
   switch (id) {
     case kTieToRest:
       return tieToRest_;
@@ -63,13 +63,13 @@ bool AlsDialog::Checked(int id) const {
   }
 }
 
-void AlsDialog::SetChecked(int id, bool on) {
+void AlsDialogModel::SetChecked(int id, bool on) {
   if (id == kTieToRest) tieToRest_ = on;
   if (id == kRestBetweenRepeats) restBetweenRepeats_ = on;
   if (id == kApproxTriplets) approxTriplets_ = on;
 }
 
-void AlsDialog::Scroll(int id, Arrow arrow, bool ctrl) {
+void AlsDialogModel::Scroll(int id, Arrow arrow, bool ctrl) {
   if (id == kTempoArrows) {
     int t = EvenTempo(FieldUnsigned(tempo_));
     if (arrow == Arrow::Up && t < kMaxTempo) t += 2;
@@ -82,7 +82,7 @@ void AlsDialog::Scroll(int id, Arrow arrow, bool ctrl) {
   }
 }
 
-void AlsDialog::Ok(ExportSettings& settings) {
+void AlsDialogModel::Ok(ExportSettings& settings) {
   settings.Title.Assign(std::string_view(title_));
   settings.Tempo = EvenTempo(FieldSigned(tempo_));
   settings.KeyShift = key_;
@@ -96,7 +96,7 @@ void AlsDialog::Ok(ExportSettings& settings) {
 
 std::unique_ptr<ExportDialogModel> OpenAlsDialog(const ConversionState& state, const ExportSettings& settings,
                                                  unsigned& rememberedNoteLimit) {
-  return std::make_unique<AlsDialog>(state, settings, rememberedNoteLimit);
+  return std::make_unique<AlsDialogModel>(state, settings, rememberedNoteLimit);
 }
 
 }  // namespace tonbo

@@ -11,7 +11,7 @@
 
 namespace tonbo {
 
-class AlsDialog final : public ExportDialogModel {
+class AlsDialogModel final : public ExportDialogModel {
  public:
   static constexpr int kTitle = 101, kTempo = 102, kKey = 103, kNoteLimit = 104;
   static constexpr int kTempoArrows = 151, kKeyArrows = 152, kNoteLimitArrows = 153;
@@ -20,7 +20,7 @@ class AlsDialog final : public ExportDialogModel {
   // The keys the handsets play.
   static constexpr OctaveBounds kOctaves{62, 95, 74, 107};
 
-  AlsDialog(const ConversionState& state, const ExportSettings& settings, unsigned& rememberedNoteLimit);
+  AlsDialogModel(const ConversionState& state, const ExportSettings& settings, unsigned& rememberedNoteLimit);
 
   std::string Field(int id) const override;
   // Fields 101, 102 and 104 take typing; the others are read-only.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "formats/chara_melody.h"
+#include "formats/cmd.h"
 
 namespace tonbo {
 namespace {
@@ -11,7 +11,7 @@ constexpr unsigned kMaxNoteLimit = 32767;
 
 }  // namespace
 
-CmdDialog::CmdDialog(const ConversionState& state)
+CmdDialogModel::CmdDialogModel(const ConversionState& state)
     : header_(kHeaderEntries[0]), noteLimit_(std::to_string(kOpeningNoteLimit)) {
   // The first tempo digit's tempo that is not below the melody's.
   const long long scaled = (long long)state.Tempo * state.Speed / 16;
@@ -26,7 +26,7 @@ CmdDialog::CmdDialog(const ConversionState& state)
   key_ = OctaveFit(lo_, hi_, state.Transpose, kOctaves);
 }
 
-std::string CmdDialog::Field(int id) const {
+std::string CmdDialogModel::Field(int id) const {
   if (auto text = KeyRangeField(id, key_, lo_, hi_)) return *text;
   switch (id) {
     case kHeader:
@@ -40,12 +40,12 @@ std::string CmdDialog::Field(int id) const {
   }
 }
 
-void CmdDialog::SetField(int id, std::string_view text) {
+void CmdDialogModel::SetField(int id, std::string_view text) {
   if (id == kHeader) header_ = text;
   if (id == kNoteLimit) noteLimit_ = text;
 }
 
-void CmdDialog::Scroll(int id, Arrow arrow, bool ctrl) {
+void CmdDialogModel::Scroll(int id, Arrow arrow, bool ctrl) {
   if (id == kTempoArrows) {
     if (arrow == Arrow::Up && tempo_ < kCmdTempos[9]) {
       for (int t : kCmdTempos)
@@ -67,7 +67,7 @@ void CmdDialog::Scroll(int id, Arrow arrow, bool ctrl) {
   }
 }
 
-void CmdDialog::Ok(ExportSettings& settings) {
+void CmdDialogModel::Ok(ExportSettings& settings) {
   settings.Title.Assign(std::string_view(header_));  // the writer's header text
   settings.Tempo = tempo_;
   settings.KeyShift = key_;
@@ -75,7 +75,7 @@ void CmdDialog::Ok(ExportSettings& settings) {
 }
 
 std::unique_ptr<ExportDialogModel> OpenCmdDialog(const ConversionState& state, const ExportSettings&, unsigned&) {
-  return std::make_unique<CmdDialog>(state);
+  return std::make_unique<CmdDialogModel>(state);
 }
 
 }  // namespace tonbo

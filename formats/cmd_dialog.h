@@ -15,7 +15,7 @@
 
 namespace tonbo {
 
-class CmdDialog final : public ExportDialogModel {
+class CmdDialogModel final : public ExportDialogModel {
  public:
   static constexpr int kHeader = 131, kTempo = 102, kKey = 103, kNoteLimit = 104;
   static constexpr int kTempoArrows = 151, kKeyArrows = 152, kNoteLimitArrows = 153;
@@ -25,7 +25,7 @@ class CmdDialog final : public ExportDialogModel {
   static constexpr unsigned kOpeningNoteLimit = 64;
 
   // The note limit is not remembered between openings.
-  explicit CmdDialog(const ConversionState& state);
+  explicit CmdDialogModel(const ConversionState& state);
 
   // The entries of the header combo box.
   std::span<const std::string_view> HeaderEntries() const { return kHeaderEntries; }

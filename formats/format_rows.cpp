@@ -14,21 +14,21 @@
 #include "core/mml_writer.h"
 #include "formats/als.h"
 #include "formats/als_dialog.h"
-#include "formats/chara_melody.h"
+#include "formats/cmd.h"
 #include "formats/cmd_dialog.h"
-#include "formats/imelody_dialog.h"
-#include "formats/imelody_reader.h"
-#include "formats/imelody_whole.h"
-#include "formats/imelody_writer.h"
+#include "formats/mld_dialog.h"
+#include "formats/mld_reader.h"
+#include "formats/mld_whole.h"
+#include "formats/mld_writer.h"
 #include "formats/jsky.h"
 #include "formats/jsky_dialog.h"
 #include "formats/mail_base64.h"
 #include "formats/mozio.h"
 #include "formats/mozio_dialog.h"
-#include "formats/pana_melody.h"
+#include "formats/pmd.h"
 #include "formats/pmd_dialog.h"
 #include "formats/wam.h"
-#include "formats/xpmail_dat.h"
+#include "formats/dat.h"
 
 namespace tonbo {
 namespace {
@@ -42,7 +42,7 @@ std::vector<uint8_t> DecodedMail(std::span<const uint8_t> text, MailDecodeMode m
 // An i-melody file begins "melo"; anything else is taken for its mail text.
 bool DecodeMldMail(std::span<const uint8_t> in, std::vector<uint8_t>& plain) {
   if (!in.empty() && in[0] == 'm') return false;
-  plain = DecodedMail(in, MailDecodeMode::IMelody);
+  plain = DecodedMail(in, MailDecodeMode::Mld);
   return true;
 }
 

@@ -10,7 +10,7 @@
 
 namespace tonbo {
 
-enum class MailDecodeMode { IMelody = 0, Dat = 1 };
+enum class MailDecodeMode { Mld = 0, Dat = 1 };
 
 // The output needs 2 x data length + 10 bytes.
 void EncodeMailBase64(std::span<const uint8_t> data, FixedBuffer& out);

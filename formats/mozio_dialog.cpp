@@ -15,7 +15,7 @@ constexpr unsigned kNoteLimitMax = 32767;
 
 }  // namespace
 
-MozioDialog::MozioDialog(const ConversionState& state, const ExportSettings& settings,
+MozioDialogModel::MozioDialogModel(const ConversionState& state, const ExportSettings& settings,
                          unsigned& rememberedNoteLimit)
     : remembered_(rememberedNoteLimit) {
   title_ = CutShiftJis(state.Title.view(), kTitleLimit);
@@ -38,16 +38,16 @@ MozioDialog::MozioDialog(const ConversionState& state, const ExportSettings& set
   triplets_ = settings.AllowTripletSixteenths != 0;
 }
 
-void MozioDialog::ComputeRange(const ConversionState& state) {
+void MozioDialogModel::ComputeRange(const ConversionState& state) {
   const KeyRange r = ComputeKeyRange(state, kParts, key_, kMozioOctaves);
   lo_ = r.lo;
   hi_ = r.hi;
   key_ = r.key;
 }
 
-void MozioDialog::ShowTempo() { tempoText_ = std::to_string(tempo_); }
+void MozioDialogModel::ShowTempo() { tempoText_ = std::to_string(tempo_); }
 
-std::string MozioDialog::Field(int id) const {
+std::string MozioDialogModel::Field(int id) const {
   if (auto text = KeyRangeField(id, key_, lo_, hi_)) return *text;
   switch (id) {
     case kTitle: return title_;
@@ -57,24 +57,24 @@ std::string MozioDialog::Field(int id) const {
   }
 }
 
-void MozioDialog::SetField(int id, std::string_view text) {
+void MozioDialogModel::SetField(int id, std::string_view text) {
   // Tempo and key are read-only; the arrows set them.
   if (id == kTitle) title_ = CutShiftJis(text, kTitleLimit);
   if (id == kNoteLimit) noteLimitText_ = std::string(text);
 }
 
-bool MozioDialog::Checked(int id) const {
+bool MozioDialogModel::Checked(int id) const {
   if (id == kCopyProhibit) return copyProhibit_;
   if (id == kTriplets) return triplets_;
   return false;
 }
 
-void MozioDialog::SetChecked(int id, bool on) {
+void MozioDialogModel::SetChecked(int id, bool on) {
   if (id == kCopyProhibit) copyProhibit_ = on;
   if (id == kTriplets) triplets_ = on;
 }
 
-void MozioDialog::Scroll(int id, Arrow arrow, bool ctrl) {
+void MozioDialogModel::Scroll(int id, Arrow arrow, bool ctrl) {
   switch (id) {
     case kTempoArrows:
       if (arrow == Arrow::Up && tempo_ < kMozioTempos.back()) {
@@ -94,7 +94,7 @@ void MozioDialog::Scroll(int id, Arrow arrow, bool ctrl) {
   }
 }
 
-void MozioDialog::Ok(ExportSettings& settings) {
+void MozioDialogModel::Ok(ExportSettings& settings) {
   settings.Title.Assign(std::string_view(title_));
   settings.Tempo = FieldSigned(tempoText_);
   settings.KeyShift = FieldSigned(Field(kKey));
@@ -106,7 +106,7 @@ void MozioDialog::Ok(ExportSettings& settings) {
 
 std::unique_ptr<ExportDialogModel> OpenMozioDialog(const ConversionState& state, const ExportSettings& settings,
                                                    unsigned& rememberedNoteLimit) {
-  return std::make_unique<MozioDialog>(state, settings, rememberedNoteLimit);
+  return std::make_unique<MozioDialogModel>(state, settings, rememberedNoteLimit);
 }
 
 }  // namespace tonbo

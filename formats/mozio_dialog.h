@@ -11,7 +11,7 @@
 
 namespace tonbo {
 
-class MozioDialog : public ExportDialogModel {
+class MozioDialogModel : public ExportDialogModel {
  public:
   // Controls of the dialog resource.
   static constexpr int kTitle = 101;          // edit, at most 22 bytes
@@ -29,7 +29,7 @@ class MozioDialog : public ExportDialogModel {
 
   // Opening: the values of the last read melody, the note limit of the last
   // OK, the check boxes from the settings.
-  MozioDialog(const ConversionState& state, const ExportSettings& settings, unsigned& rememberedNoteLimit);
+  MozioDialogModel(const ConversionState& state, const ExportSettings& settings, unsigned& rememberedNoteLimit);
 
   std::string Field(int id) const override;
   void SetField(int id, std::string_view text) override;

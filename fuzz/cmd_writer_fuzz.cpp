@@ -10,7 +10,7 @@
 
 #include "core/buffer.h"
 #include "core/conversion_state.h"
-#include "formats/chara_melody.h"
+#include "formats/cmd.h"
 #include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {

@@ -8,7 +8,7 @@
 #include "core/conversion_state.h"
 #include "core/stream_items.h"
 #include "formats/mail_base64.h"
-#include "formats/xpmail_dat.h"
+#include "formats/dat.h"
 
 namespace {
 void Check(bool ok) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "formats/als.h"
-#include "formats/chara_melody.h"
+#include "formats/cmd.h"
 #include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {

@@ -11,7 +11,7 @@ using namespace tonbo;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> in(data, size);
-  for (MailDecodeMode mode : {MailDecodeMode::IMelody, MailDecodeMode::Dat}) {
+  for (MailDecodeMode mode : {MailDecodeMode::Mld, MailDecodeMode::Dat}) {
     FixedBuffer out(size);
     DecodeMailBase64(in, out, mode);
     // Three bytes for every four characters: never more than the text.
@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FixedBuffer text(2 * size + 10);
   EncodeMailBase64(in, text);
   if (text.length() >= text.capacity()) std::abort();  // the buffer must not fill up
-  for (MailDecodeMode mode : {MailDecodeMode::IMelody, MailDecodeMode::Dat}) {
+  for (MailDecodeMode mode : {MailDecodeMode::Mld, MailDecodeMode::Dat}) {
     FixedBuffer back(text.length());
     DecodeMailBase64(text.view(), back, mode);
     if (back.length() != size || !std::equal(in.begin(), in.end(), back.view().begin())) std::abort();

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "core/conversion_state.h"
-#include "formats/pana_melody.h"
+#include "formats/pmd.h"
 #include "fuzz/fuzz_support.h"
 
 using namespace tonbo;

@@ -13,7 +13,7 @@
 namespace tonbo {
 namespace {
 
-using D = AlsDialog;
+using D = AlsDialogModel;
 
 ConversionState Melody(int lo, int hi, int tempo = 120) {
   return test_support::MelodyState({{lo, hi}}, tempo);
@@ -24,7 +24,7 @@ struct TempoCase {
   const char* shown;
 };
 
-TEST(AlsDialog, OpensWithAnEvenTempoIn60To182) {
+TEST(AlsDialogModel, OpensWithAnEvenTempoIn60To182) {
   const TempoCase cases[] = {
       {120, 16, "120"}, {121, 16, "120"}, {200, 16, "182"}, {30, 16, "60"}, {61, 32, "122"}, {-40, 16, "60"},
   };
@@ -43,7 +43,7 @@ struct RangeCase {
   int key, shownLo, shownHi;
 };
 
-TEST(AlsDialog, FitsTheFirstTrackIntoTheHandsetKeys) {
+TEST(AlsDialogModel, FitsTheFirstTrackIntoTheHandsetKeys) {
   const RangeCase cases[] = {
       {"empty melody", 0, 0, 0, 48, 48, 48},          {"low melody raised twice", 48, 60, 0, 24, 72, 84},
       {"already inside", 62, 107, 0, 0, 62, 107},     {"high melody lowered twice", 100, 120, 0, -24, 76, 96},
@@ -64,7 +64,7 @@ TEST(AlsDialog, FitsTheFirstTrackIntoTheHandsetKeys) {
   }
 }
 
-TEST(AlsDialog, OpensWithTitleRememberedLimitAndOptions) {
+TEST(AlsDialogModel, OpensWithTitleRememberedLimitAndOptions) {
   ConversionState s = Melody(60, 72);
   s.Title.Assign(std::string_view("Melody"));
   ExportSettings es;
@@ -85,7 +85,7 @@ struct ArrowCase {
   const char* shown;
 };
 
-TEST(AlsDialog, TempoArrowsStepEvenTemposFromTheField) {
+TEST(AlsDialogModel, TempoArrowsStepEvenTemposFromTheField) {
   const ArrowCase cases[] = {
       {"121", Arrow::Up, false, "122"}, {"120", Arrow::Down, false, "118"}, {"182", Arrow::Up, false, "182"},
       {"60", Arrow::Down, false, "60"}, {"59", Arrow::Down, false, "60"},   {"999", Arrow::Other, false, "182"},
@@ -100,7 +100,7 @@ TEST(AlsDialog, TempoArrowsStepEvenTemposFromTheField) {
   }
 }
 
-TEST(AlsDialog, NoteLimitArrowsStepBy32Or128WithCtrl) {
+TEST(AlsDialogModel, NoteLimitArrowsStepBy32Or128WithCtrl) {
   const ArrowCase cases[] = {
       {"0", Arrow::Up, false, "32"},       {"0", Arrow::Up, true, "128"},         {"100", Arrow::Down, false, "96"},
       {"100", Arrow::Down, true, "0"},     {"1000", Arrow::Up, false, "1024"},    {"1024", Arrow::Up, true, "1024"},
@@ -116,7 +116,7 @@ TEST(AlsDialog, NoteLimitArrowsStepBy32Or128WithCtrl) {
   }
 }
 
-TEST(AlsDialog, KeyArrowsMoveTheRangeShown) {
+TEST(AlsDialogModel, KeyArrowsMoveTheRangeShown) {
   unsigned remembered = 0;
   D d(Melody(62, 74), ExportSettings{}, remembered);
   d.Scroll(D::kKeyArrows, Arrow::Up, false);
@@ -131,7 +131,7 @@ TEST(AlsDialog, KeyArrowsMoveTheRangeShown) {
   EXPECT_EQ(d.Field(D::kKey), "-36");
 }
 
-TEST(AlsDialog, OkStoresTheFieldsAndRemembersTheLimit) {
+TEST(AlsDialogModel, OkStoresTheFieldsAndRemembersTheLimit) {
   unsigned remembered = 0;
   ConversionState s = Melody(62, 74);
   s.Title.Assign(std::string_view("Old"));
@@ -158,7 +158,7 @@ TEST(AlsDialog, OkStoresTheFieldsAndRemembersTheLimit) {
   EXPECT_EQ(es.CopyProhibit, 1);
 }
 
-TEST(AlsDialog, OkClampsATypedTempo) {
+TEST(AlsDialogModel, OkClampsATypedTempo) {
   const std::pair<const char*, int> cases[] = {{"183", 182}, {"-5", 60}, {"abc", 60}, {"61", 60}, {"100", 100}};
   for (const auto& [text, tempo] : cases) {
     unsigned remembered = 0;
@@ -170,7 +170,7 @@ TEST(AlsDialog, OkClampsATypedTempo) {
   }
 }
 
-TEST(AlsDialog, CancelStoresNothing) {
+TEST(AlsDialogModel, CancelStoresNothing) {
   unsigned remembered = 64;
   {
     D d(Melody(62, 74), ExportSettings{}, remembered);
@@ -179,15 +179,15 @@ TEST(AlsDialog, CancelStoresNothing) {
   EXPECT_EQ(remembered, 64u);
 }
 
-TEST(AlsDialog, TheTableOpensIt) {
+TEST(AlsDialogModel, TheTableOpensIt) {
   const FormatInfo* f = FormatByExtension(".als");
   ASSERT_NE(f, nullptr);
   ASSERT_NE(f->dialog, nullptr);
   unsigned remembered = 160;
   auto d = f->dialog(Melody(60, 72), ExportSettings{}, remembered);
-  EXPECT_EQ(d->Field(AlsDialog::kNoteLimit), "160");
+  EXPECT_EQ(d->Field(AlsDialogModel::kNoteLimit), "160");
   ExportSettings es;
-  d->SetField(AlsDialog::kNoteLimit, "200");
+  d->SetField(AlsDialogModel::kNoteLimit, "200");
   d->Ok(es);
   EXPECT_EQ(remembered, 200u);
 }

@@ -22,7 +22,7 @@
 #include "platform/midi_song.h"
 #include "platform/temp_file.h"
 #include "platform/wave_file.h"
-#include "tests/imelody_fixtures.h"
+#include "tests/mld_fixtures.h"
 #include "tests/platform_fixtures.h"
 #include "tests/test_support.h"
 

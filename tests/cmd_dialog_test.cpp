@@ -9,18 +9,18 @@
 #include "core/conversion_state.h"
 #include "core/format_table.h"
 #include "tests/test_support.h"
-#include "formats/chara_melody.h"
+#include "formats/cmd.h"
 
 namespace tonbo {
 namespace {
 
-using D = CmdDialog;
+using D = CmdDialogModel;
 
 ConversionState Melody(int lo, int hi, int tempo = 120) {
   return test_support::MelodyState({{lo, hi}}, tempo);
 }
 
-TEST(CmdDialog, OpensWithTheHeaderCombo) {
+TEST(CmdDialogModel, OpensWithTheHeaderCombo) {
   D d(Melody(60, 72));
   EXPECT_EQ(d.Field(D::kHeader), "]]");
   ASSERT_EQ(d.HeaderEntries().size(), 2u);
@@ -28,7 +28,7 @@ TEST(CmdDialog, OpensWithTheHeaderCombo) {
   EXPECT_EQ(d.HeaderEntries()[1], "*6*6");
 }
 
-TEST(CmdDialog, OpensWithTheFirstTableTempoNotBelowTheMelodys) {
+TEST(CmdDialogModel, OpensWithTheFirstTableTempoNotBelowTheMelodys) {
   const struct {
     int tempo, speed, shown;
   } cases[] = {{120, 16, 126}, {126, 16, 126}, {100, 16, 108}, {169, 16, 168},
@@ -41,7 +41,7 @@ TEST(CmdDialog, OpensWithTheFirstTableTempoNotBelowTheMelodys) {
   }
 }
 
-TEST(CmdDialog, FitsTheFirstTrackIntoTheHandsetKeys) {
+TEST(CmdDialogModel, FitsTheFirstTrackIntoTheHandsetKeys) {
   const struct {
     const char* name;
     int lo, hi, key, shownLo, shownHi;
@@ -64,7 +64,7 @@ TEST(CmdDialog, FitsTheFirstTrackIntoTheHandsetKeys) {
   }
 }
 
-TEST(CmdDialog, TempoArrowsWalkTheTable) {
+TEST(CmdDialogModel, TempoArrowsWalkTheTable) {
   D d(Melody(60, 72, 150));
   d.Scroll(D::kTempoArrows, Arrow::Up, false);
   EXPECT_EQ(d.Field(D::kTempo), "168");
@@ -80,7 +80,7 @@ TEST(CmdDialog, TempoArrowsWalkTheTable) {
   EXPECT_EQ(d.Field(D::kTempo), "60");
 }
 
-TEST(CmdDialog, NoteLimitIs64AtEveryOpeningAndStepsBy32) {
+TEST(CmdDialogModel, NoteLimitIs64AtEveryOpeningAndStepsBy32) {
   unsigned remembered = 500;
   ExportSettings es;
   auto d = OpenCmdDialog(Melody(60, 72), es, remembered);
@@ -99,7 +99,7 @@ TEST(CmdDialog, NoteLimitIs64AtEveryOpeningAndStepsBy32) {
   EXPECT_EQ(OpenCmdDialog(Melody(60, 72), es, remembered)->Field(D::kNoteLimit), "64");
 }
 
-TEST(CmdDialog, KeyArrows) {
+TEST(CmdDialogModel, KeyArrows) {
   D d(Melody(79, 91));
   d.Scroll(D::kKeyArrows, Arrow::Down, false);
   EXPECT_EQ(d.Field(D::kKey), "-1");
@@ -109,7 +109,7 @@ TEST(CmdDialog, KeyArrows) {
   EXPECT_EQ(d.Field(D::kKey), "11");
 }
 
-TEST(CmdDialog, OkStoresTheHeaderAsTitle) {
+TEST(CmdDialogModel, OkStoresTheHeaderAsTitle) {
   ConversionState s = Melody(60, 72, 100);
   s.Title.Assign(std::string_view("Song"));
   D d(s);
@@ -126,7 +126,7 @@ TEST(CmdDialog, OkStoresTheHeaderAsTitle) {
   EXPECT_EQ(es.AlsTieToRest, 1);  // not this dialog's
 }
 
-TEST(CmdDialog, ItsHeaderTextIsWhatTheWriterWrites) {
+TEST(CmdDialogModel, ItsHeaderTextIsWhatTheWriterWrites) {
   ConversionState s = Melody(60, 72);
   ExportSettings es;
   unsigned remembered = 0;

@@ -24,7 +24,7 @@
 #include "core/smf_reader.h"
 #include "core/stream_items.h"
 #include "formats/mail_base64.h"
-#include "tests/imelody_fixtures.h"
+#include "tests/mld_fixtures.h"
 #include "tests/test_support.h"
 
 namespace tonbo {

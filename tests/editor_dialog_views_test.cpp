@@ -20,7 +20,7 @@
 #include "core/format_table.h"
 #include "core/text_encoding.h"
 #include "editor/settings_dialog_view.h"
-#include "formats/imelody_dialog.h"
+#include "formats/mld_dialog.h"
 #include "test_support.h"
 #include "editor_dialog_support.h"
 

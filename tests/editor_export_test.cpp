@@ -108,7 +108,7 @@ const ExportCase kExportCases[] = {
      false},
     {"PanaMelody", 107, "song.mld", false, 3, "song.pmd", "PIKOLA [.pmdファイルを作成]", {"*.*"}, 0, "song.pmd", 108,
      false},
-    {"PanaMelodyFixedName", 107, "song.mld", true, 3, "melody.pmd", "PIKOLA [.pmdファイルを作成]", {"*.*"}, 0,
+    {"PmdFixedName", 107, "song.mld", true, 3, "melody.pmd", "PIKOLA [.pmdファイルを作成]", {"*.*"}, 0,
      "melody.pmd", 108, false},
     {"IMelody", 108, "song.mmd", false, 8, "song.mld", "PIKOLA [.mldファイルを作成]", {"*.*"}, 0, "song.mld", 100,
      false},

@@ -228,8 +228,8 @@ TEST(EditorLogicCommands, ExportCommandsRunTheExportOfTheirKind) {
   };
   const Case cases[] = {
       {kSaveOverAsMml, 0, "mml"}, {kSaveAsNewMml, 0, "mml"}, {kExportMidi, 0, "mid"},
-      {kExportAls, 1, ""},        {kExportCharaMelody, 2, ""}, {kExportPanaMelody, 3, ""},
-      {kExportIMelody, 8, ""},    {kExportMozio, 6, ""},      {kExportJsky, 9, ""},
+      {kExportAls, 1, ""},        {kExportCmd, 2, ""}, {kExportPmd, 3, ""},
+      {kExportMld, 8, ""},    {kExportMozio, 6, ""},      {kExportJsky, 9, ""},
   };
   for (const Case& c : cases) {
     Editor e;

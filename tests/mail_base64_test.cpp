@@ -20,7 +20,7 @@ std::string Encode(std::string_view data) {
   return Text(out);
 }
 
-std::string Decode(std::string_view text, MailDecodeMode mode = MailDecodeMode::IMelody) {
+std::string Decode(std::string_view text, MailDecodeMode mode = MailDecodeMode::Mld) {
   FixedBuffer out(text.size());
   DecodeMailBase64(Span(text), out, mode);
   return Text(out);
@@ -63,7 +63,7 @@ class MailBase64Decode : public testing::TestWithParam<DecodeCase> {};
 
 TEST_P(MailBase64Decode, GivesTheBytes) { EXPECT_EQ(Decode(GetParam().text, GetParam().mode), GetParam().data); }
 
-constexpr auto kMld = MailDecodeMode::IMelody;
+constexpr auto kMld = MailDecodeMode::Mld;
 constexpr auto kDat = MailDecodeMode::Dat;
 
 INSTANTIATE_TEST_SUITE_P(

@@ -11,7 +11,7 @@
 namespace tonbo {
 namespace {
 
-using D = MozioDialog;
+using D = MozioDialogModel;
 
 struct Opened {
   ConversionState state;
@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         RangeCase{"StartsFromTheTranspose", Transposed(), "-5", "75", "95"}),
     [](const auto& c) { return std::string(c.param.name); });
 
-TEST(MozioDialog, OpeningTempoOnTheFormatsSteps) {
+TEST(MozioDialogModel, OpeningTempoOnTheFormatsSteps) {
   struct Case {
     int tempo, speed;
     const char* shown;
@@ -90,7 +90,7 @@ TEST(MozioDialog, OpeningTempoOnTheFormatsSteps) {
   }
 }
 
-TEST(MozioDialog, OpeningTitleLimitedTo22Bytes) {
+TEST(MozioDialogModel, OpeningTitleLimitedTo22Bytes) {
   Opened o;
   o.state.Title.Assign(std::string(30, 'a'));
   o.Open();
@@ -107,7 +107,7 @@ TEST(MozioDialog, OpeningTitleLimitedTo22Bytes) {
   EXPECT_EQ(o.dialog->Field(D::kTitle), std::string(22, 'c'));
 }
 
-TEST(MozioDialog, OpeningCheckBoxesAndRememberedNoteLimit) {
+TEST(MozioDialogModel, OpeningCheckBoxesAndRememberedNoteLimit) {
   Opened o;
   o.settings.CopyProhibit = 1;
   o.remembered = 96;
@@ -123,7 +123,7 @@ TEST(MozioDialog, OpeningCheckBoxesAndRememberedNoteLimit) {
   EXPECT_TRUE(o.dialog->Checked(D::kTriplets));
 }
 
-TEST(MozioDialog, TempoArrows) {
+TEST(MozioDialogModel, TempoArrows) {
   Opened o;
   o.Open();  // 126
   auto step = [&](Arrow a) {
@@ -139,7 +139,7 @@ TEST(MozioDialog, TempoArrows) {
     EXPECT_EQ(step(Arrow::Down), t);
 }
 
-TEST(MozioDialog, KeyArrowsMoveTheKeysUsed) {
+TEST(MozioDialogModel, KeyArrowsMoveTheKeysUsed) {
   Opened o{.state = Melody({{60, 71}})};
   o.Open();  // key 12, 72..83
   o.dialog->Scroll(D::kKeyArrows, Arrow::Up, false);
@@ -158,7 +158,7 @@ TEST(MozioDialog, KeyArrowsMoveTheKeysUsed) {
   EXPECT_EQ(o.dialog->Field(D::kHighestKey), "35");
 }
 
-TEST(MozioDialog, NoteLimitArrows) {
+TEST(MozioDialogModel, NoteLimitArrows) {
   struct Case {
     const char* before;
     Arrow arrow;
@@ -176,7 +176,7 @@ TEST(MozioDialog, NoteLimitArrows) {
   }
 }
 
-TEST(MozioDialog, ReadOnlyFieldsIgnoreTyping) {
+TEST(MozioDialogModel, ReadOnlyFieldsIgnoreTyping) {
   Opened o;
   o.Open();
   o.dialog->SetField(D::kTempo, "999");
@@ -185,7 +185,7 @@ TEST(MozioDialog, ReadOnlyFieldsIgnoreTyping) {
   EXPECT_EQ(o.dialog->Field(D::kKey), "48");
 }
 
-TEST(MozioDialog, OkAppliesTheFields) {
+TEST(MozioDialogModel, OkAppliesTheFields) {
   Opened o{.state = Melody({{60, 71}})};
   o.state.Title.Assign(std::string_view("melody"));
   o.settings.Instrument = 5;
@@ -208,7 +208,7 @@ TEST(MozioDialog, OkAppliesTheFields) {
   EXPECT_EQ(o.remembered, 32767u);
 }
 
-TEST(MozioDialog, RemembersTheNoteLimitOfTheLastOk) {
+TEST(MozioDialogModel, RemembersTheNoteLimitOfTheLastOk) {
   Opened o;
   o.Open();
   o.dialog->SetField(D::kNoteLimit, "128");
@@ -226,7 +226,7 @@ TEST(MozioDialog, RemembersTheNoteLimitOfTheLastOk) {
   EXPECT_EQ(o.dialog->Field(D::kNoteLimit), "128");
 }
 
-TEST(MozioDialog, IsTheFormatTablesDialog) {
+TEST(MozioDialogModel, IsTheFormatTablesDialog) {
   const FormatInfo* f = FormatByTarget(6);
   ASSERT_NE(f, nullptr);
   ASSERT_NE(f->dialog, nullptr);
@@ -234,7 +234,7 @@ TEST(MozioDialog, IsTheFormatTablesDialog) {
   ExportSettings settings;
   unsigned remembered = 0;
   auto dialog = f->dialog(state, settings, remembered);
-  EXPECT_NE(dynamic_cast<MozioDialog*>(dialog.get()), nullptr);
+  EXPECT_NE(dynamic_cast<MozioDialogModel*>(dialog.get()), nullptr);
 }
 
 }  // namespace

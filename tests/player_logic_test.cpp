@@ -19,7 +19,7 @@
 #include "platform/midi_song.h"
 #include "platform/temp_file.h"
 #include "player/player_logic.h"
-#include "tests/imelody_fixtures.h"
+#include "tests/mld_fixtures.h"
 #include "tests/path_fixtures.h"
 #include "tests/platform_fixtures.h"
 #include "tests/player_fakes.h"

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "core/smf_reader.h"
-#include "formats/imelody_whole.h"
-#include "tests/imelody_fixtures.h"
+#include "formats/mld_whole.h"
+#include "tests/mld_fixtures.h"
 #include "tests/path_fixtures.h"
 #include "tests/test_support.h"
 #include "tests/xvfb_support.h"

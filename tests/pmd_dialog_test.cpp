@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/format_table.h"
-#include "formats/pana_melody.h"
+#include "formats/pmd.h"
 #include "tests/test_support.h"
 
 namespace tonbo {

@@ -13,7 +13,7 @@
 #include <sstream>
 #include <string>
 
-#include "tests/imelody_fixtures.h"
+#include "tests/mld_fixtures.h"
 #include "tests/platform_fixtures.h"
 #include "tests/test_support.h"
 

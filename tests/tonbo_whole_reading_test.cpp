@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/smf_reader.h"
-#include "tests/imelody_fixtures.h"
+#include "tests/mld_fixtures.h"
 #include "tests/platform_fixtures.h"
 #include "tests/test_support.h"
 

@@ -1,6 +1,6 @@
 // The MLD file settings dialog model: opening values, the octave fit over
 // up to four parts, the arrows, the instrument combo and OK.
-#include "formats/imelody_dialog.h"
+#include "formats/mld_dialog.h"
 
 #include <gtest/gtest.h>
 

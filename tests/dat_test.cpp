@@ -1,6 +1,6 @@
 // The X-PmailDX/X-BANDAI reader, and how the converter tells its base64
 // text from the bytes themselves.
-#include "formats/xpmail_dat.h"
+#include "formats/dat.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -7,8 +7,8 @@
 #include <tuple>
 
 #include "core/smf_reader.h"
-#include "formats/imelody_whole.h"
-#include "tests/imelody_fixtures.h"
+#include "formats/mld_whole.h"
+#include "tests/mld_fixtures.h"
 
 namespace tonbo {
 namespace {

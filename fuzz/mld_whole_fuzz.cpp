@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/smf_reader.h"
-#include "formats/imelody_whole.h"
+#include "formats/mld_whole.h"
 
 using namespace tonbo;
 

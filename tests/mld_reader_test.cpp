@@ -1,6 +1,6 @@
 // The i-melody reader: header chunks, the two reading modes, gates and
 // merged notes, instrument items, tempo and timebase, bounds.
-#include "formats/imelody_reader.h"
+#include "formats/mld_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/stream_items.h"
-#include "tests/imelody_fixtures.h"
+#include "tests/mld_fixtures.h"
 
 namespace tonbo {
 namespace {

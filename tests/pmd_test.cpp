@@ -1,6 +1,6 @@
 // Pana-melody files: the nibble tokens, ties, parts, instrument blocks and
 // the trailer, read and written.
-#include "formats/pana_melody.h"
+#include "formats/pmd.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "formats/imelody_reader.h"
+#include "formats/mld_reader.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 
 #include "core/byte_reader.h"
 #include "core/stream_builder.h"
-#include "formats/imelody_events.h"
+#include "formats/mld_events.h"
 
 namespace tonbo {
 namespace {

@@ -1,4 +1,4 @@
-#include "formats/xpmail_dat.h"
+#include "formats/dat.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "formats/imelody_dialog.h"
+#include "formats/mld_dialog.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "formats/imelody_writer.h"
+#include "formats/mld_writer.h"
 
 #include <algorithm>
 #include <array>

@@ -6,8 +6,8 @@
 
 #include "core/buffer.h"
 #include "core/conversion_state.h"
-#include "formats/imelody_reader.h"
-#include "formats/imelody_writer.h"
+#include "formats/mld_reader.h"
+#include "formats/mld_writer.h"
 
 namespace tonbo {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // The whole reading of an i-melody file into a Standard MIDI File (format
 // 1), for playing, rendering and converting to MIDI; the line reader
-// (imelody_reader.h) stays what the editor and the handset writers read.
+// (mld_reader.h) stays what the editor and the handset writers read.
 //
 // Every track's four channels are read, each note with its own gate as its
 // length (so a chord keeps all its notes), both note layouts with their

@@ -1,4 +1,4 @@
-#include "formats/imelody_whole.h"
+#include "formats/mld_whole.h"
 
 #include <algorithm>
 #include <array>
@@ -10,7 +10,7 @@
 
 #include "core/byte_reader.h"
 #include "core/smf_reader.h"
-#include "formats/imelody_events.h"
+#include "formats/mld_events.h"
 
 namespace tonbo {
 namespace {

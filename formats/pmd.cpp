@@ -1,4 +1,4 @@
-#include "formats/pana_melody.h"
+#include "formats/pmd.h"
 
 #include <algorithm>
 

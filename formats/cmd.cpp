@@ -1,4 +1,4 @@
-#include "formats/chara_melody.h"
+#include "formats/cmd.h"
 
 #include <algorithm>
 #include <array>

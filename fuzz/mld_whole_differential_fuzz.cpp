@@ -11,9 +11,9 @@
 #include "core/buffer.h"
 #include "core/conversion_state.h"
 #include "core/smf_reader.h"
-#include "formats/imelody_events.h"
-#include "formats/imelody_reader.h"
-#include "formats/imelody_whole.h"
+#include "formats/mld_events.h"
+#include "formats/mld_reader.h"
+#include "formats/mld_whole.h"
 
 using namespace tonbo;
 

@@ -1,6 +1,6 @@
 // The chara-melody reader and writer: title line, headers, tempo digit,
 // three-character tokens, ties and the size limits.
-#include "formats/chara_melody.h"
+#include "formats/cmd.h"
 
 #include <gtest/gtest.h>
 

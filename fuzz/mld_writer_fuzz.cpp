@@ -12,8 +12,8 @@
 #include "core/buffer.h"
 #include "core/conversion_state.h"
 #include "core/format_table.h"
-#include "formats/imelody_reader.h"
-#include "formats/imelody_writer.h"
+#include "formats/mld_reader.h"
+#include "formats/mld_writer.h"
 
 using namespace tonbo;
 

@@ -6,7 +6,7 @@
 
 #include "core/buffer.h"
 #include "core/conversion_state.h"
-#include "formats/imelody_reader.h"
+#include "formats/mld_reader.h"
 
 using namespace tonbo;
 

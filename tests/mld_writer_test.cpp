@@ -1,7 +1,7 @@
 // The i-melody writer: header, track chunks with their channels, tokens and
 // gates, key clamping, instrument and control events, the length fitting,
 // limits; the round trip through the reader and the mail option.
-#include "formats/imelody_writer.h"
+#include "formats/mld_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 #include "core/converter.h"
 #include "core/file_io.h"
 #include "core/format_table.h"
-#include "formats/imelody_dialog.h"
-#include "formats/imelody_reader.h"
-#include "tests/imelody_fixtures.h"
+#include "formats/mld_dialog.h"
+#include "formats/mld_reader.h"
+#include "tests/mld_fixtures.h"
 
 namespace tonbo {
 namespace {
