@@ -63,6 +63,8 @@
 #include "platform/tone_voice.h"
 #include "widgets/fonts.h"
 
+using namespace tonbo::pikola;
+
 namespace tonbo {
 namespace {
 

@@ -13,6 +13,8 @@
 #include "editor/score_window.h"
 #include "widgets/fonts.h"
 
+using namespace tonbo::pikola;
+
 namespace tonbo {
 namespace {
 

@@ -3,7 +3,7 @@
 #include "editor/settings_dialog_view.h"
 #include "formats/als_dialog.h"
 
-namespace tonbo {
+namespace tonbo::pikola {
 
 const DialogTemplate& AlsDialogTemplate() {
   using A = AlsDialogModel;
@@ -35,4 +35,4 @@ const DialogTemplate& AlsDialogTemplate() {
   return dialog;
 }
 
-}  // namespace tonbo
+}  // namespace tonbo::pikola

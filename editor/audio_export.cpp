@@ -6,7 +6,7 @@
 #include "editor/playback.h"
 #include "platform/offline_render.h"
 
-namespace tonbo {
+namespace tonbo::pikola {
 
 std::vector<ToneStep> PlayedSteps(const EditorPart& part) {
   const int p = part.CurrentPart >= 0 && part.CurrentPart < kPartCount ? part.CurrentPart : 0;
@@ -38,4 +38,4 @@ IoResult ExportAudio(Converter& converter, const EditorPart& part, const std::st
   return RenderMidi(converter.output(), path, render);
 }
 
-}  // namespace tonbo
+}  // namespace tonbo::pikola

@@ -15,7 +15,7 @@
 #include "platform/audio_file.h"
 #include "platform/tone_render.h"
 
-namespace tonbo {
+namespace tonbo::pikola {
 
 enum class ExportedSound { Tones, SoundFont };
 
@@ -38,4 +38,4 @@ std::vector<ToneStep> PlayedSteps(const EditorPart& part);
 IoResult ExportAudio(Converter& converter, const EditorPart& part, const std::string& path,
                      const AudioExportOptions& options);
 
-}  // namespace tonbo
+}  // namespace tonbo::pikola

@@ -3,7 +3,7 @@
 #include "editor/settings_dialog_view.h"
 #include "formats/cmd_dialog.h"
 
-namespace tonbo {
+namespace tonbo::pikola {
 
 const DialogTemplate& CmdDialogTemplate() {
   using C = CmdDialogModel;
@@ -31,4 +31,4 @@ const DialogTemplate& CmdDialogTemplate() {
   return dialog;
 }
 
-}  // namespace tonbo
+}  // namespace tonbo::pikola

@@ -6,7 +6,7 @@
 #include "core/format_table.h"
 #include "core/text_encoding.h"
 
-namespace tonbo {
+namespace tonbo::pikola {
 
 CommandLineOpen FindCommandLineOpen(int argc, char** argv, const Converter& converter) {
   const ArgumentPaths found = PathsFromArguments(PathArguments(argc, argv), [&](const std::string& path) {
@@ -32,4 +32,4 @@ std::string CommandLinePath(int argc, char** argv, const Converter& converter) {
   return open.path;
 }
 
-}  // namespace tonbo
+}  // namespace tonbo::pikola

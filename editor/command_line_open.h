@@ -11,7 +11,7 @@
 
 #include "core/converter.h"
 
-namespace tonbo {
+namespace tonbo::pikola {
 
 struct CommandLineOpen {
   std::string path;                // "" when the command line names nothing to open
@@ -23,4 +23,4 @@ CommandLineOpen FindCommandLineOpen(int argc, char** argv, const Converter& conv
 // The same, saying the notes on standard error.
 std::string CommandLinePath(int argc, char** argv, const Converter& converter);
 
-}  // namespace tonbo
+}  // namespace tonbo::pikola

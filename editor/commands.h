@@ -2,7 +2,7 @@
 // The command identifiers of the editor's main window: its menu items,
 // buttons and the length strip send them, and its keys ask for them.
 
-namespace tonbo {
+namespace tonbo::pikola {
 
 // Command identifiers of the main window.
 namespace command {
@@ -44,4 +44,4 @@ inline constexpr int kFirstRecentFile = 180;
 inline constexpr int kLastRecentFile = 187;
 }  // namespace command
 
-}  // namespace tonbo
+}  // namespace tonbo::pikola

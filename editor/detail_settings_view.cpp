@@ -6,7 +6,7 @@
 #include "core/ui_text.h"
 #include "editor/settings_dialog_view.h"
 
-namespace tonbo {
+namespace tonbo::pikola {
 
 const DialogTemplate& DetailSettingsTemplate() {
   using namespace detail_ids;
@@ -32,4 +32,4 @@ const DialogTemplate& DetailSettingsTemplate() {
   return dialog;
 }
 
-}  // namespace tonbo
+}  // namespace tonbo::pikola

@@ -6,7 +6,7 @@
 #include "core/format_table.h"
 #include "editor/editor_messages.h"
 
-namespace tonbo {
+namespace tonbo::pikola {
 namespace {
 
 // A missing file and an empty one open as an empty part, as they always
@@ -61,4 +61,4 @@ OpenResult OpenIntoEditor(Converter& converter, ScoreEditor& score, EditorState&
   return result;
 }
 
-}  // namespace tonbo
+}  // namespace tonbo::pikola

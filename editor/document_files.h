@@ -10,7 +10,7 @@
 #include "editor/left_out.h"
 #include "editor/score_editor.h"
 
-namespace tonbo {
+namespace tonbo::pikola {
 
 // The editor's SourceType of a path by its extension alone (".m3u"
 // kSourcePlayList, unknown kSourceUnknown), whether or not the file exists.
@@ -40,4 +40,4 @@ struct OpenResult {
 // redraws the score in full and shows the tempo.
 OpenResult OpenIntoEditor(Converter& converter, ScoreEditor& score, EditorState& state, const std::string& path);
 
-}  // namespace tonbo
+}  // namespace tonbo::pikola

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace tonbo {
+namespace tonbo::pikola {
 
 std::optional<EditStep> StepBetween(std::span<const StoredNote> before, std::span<const StoredNote> after,
                                     Caret caretBefore, Caret caretAfter) {
@@ -49,4 +49,4 @@ void EditHistory::Clear() {
   base_ = ++lastSerial_;
 }
 
-}  // namespace tonbo
+}  // namespace tonbo::pikola

@@ -24,7 +24,7 @@
 #include <span>
 #include <vector>
 
-namespace tonbo {
+namespace tonbo::pikola {
 
 // A note as the part stores it.
 struct StoredNote {
@@ -89,4 +89,4 @@ class EditHistory {
   std::size_t storedNotes_ = 0;
 };
 
-}  // namespace tonbo
+}  // namespace tonbo::pikola

@@ -10,7 +10,7 @@
 #include "editor/editor_messages.h"
 #include "editor/file_properties.h"
 
-namespace tonbo {
+namespace tonbo::pikola {
 
 EditorLogic::EditorLogic(ScoreEditor& score, EditorView& view, FileCommandPrompts& prompts)
     : score_(score), view_(view), fileCommands_(converter_, score.part(), state_, prompts) {
@@ -26,7 +26,7 @@ void EditorLogic::OpenCommandLine(int argc, char** argv) {
 }
 
 void EditorLogic::OpenIntoEditor(const std::string& path) {
-  const OpenResult r = tonbo::OpenIntoEditor(converter_, score_, state_, path);
+  const OpenResult r = pikola::OpenIntoEditor(converter_, score_, state_, path);
   view_.RefreshScore();
   view_.SetTitle(r.title);
   view_.ShowTempo(score_.part().EditorTempo);
@@ -190,4 +190,4 @@ void EditorLogic::EditMenuOpening() {
   view_.SetMenuItemEnabled(command::kRedo, score_.CanRedo());
 }
 
-}  // namespace tonbo
+}  // namespace tonbo::pikola

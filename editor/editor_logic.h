@@ -22,7 +22,7 @@
 #include "editor/file_commands.h"
 #include "editor/score_editor.h"
 
-namespace tonbo {
+namespace tonbo::pikola {
 
 // What the program tells the desktop session that is ending.
 enum class SessionEndAnswer {
@@ -92,4 +92,4 @@ class EditorLogic {
   std::optional<PartVersion> settledForSession_;
 };
 
-}  // namespace tonbo
+}  // namespace tonbo::pikola

@@ -6,7 +6,7 @@
 #include "core/system_reasons.h"
 #include "core/text_encoding.h"
 
-namespace tonbo::messages {
+namespace tonbo::pikola::messages {
 namespace {
 
 std::string Shown(const std::string& path) { return DisplayFileName(path); }
@@ -100,4 +100,4 @@ std::string NoSound() {
   return UiText("Messages", "音を出すデバイスが使えないため、音は鳴りません。\n\n入力や編集、保存はいつもどおりできます。");
 }
 
-}  // namespace tonbo::messages
+}  // namespace tonbo::pikola::messages

@@ -13,7 +13,7 @@
 #include "core/ui_text.h"
 #include "editor/left_out.h"
 
-namespace tonbo::messages {
+namespace tonbo::pikola::messages {
 
 // Captions and buttons, translated where they are shown (context "Messages").
 inline constexpr const char* kOpenNoticeCaption = UI_TEXT_NOOP("Messages", "読み込みのお知らせ");
@@ -62,4 +62,4 @@ std::string TranspositionEdge(bool highest);
 // No sound device: the editor runs silent.
 std::string NoSound();
 
-}  // namespace tonbo::messages
+}  // namespace tonbo::pikola::messages

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace tonbo {
+namespace tonbo::pikola {
 
 EditorSound::EditorSound() {
   output_.Open();
@@ -19,4 +19,4 @@ EditorSound::~EditorSound() {
 
 void EditorSound::NoteSound(int pitch) { notes_->NoteSound(pitch); }
 
-}  // namespace tonbo
+}  // namespace tonbo::pikola

@@ -8,7 +8,7 @@
 #include "platform/audio_output.h"
 #include "platform/tone_voice.h"
 
-namespace tonbo {
+namespace tonbo::pikola {
 
 class EditorSound {
  public:
@@ -28,4 +28,4 @@ class EditorSound {
   AudioOutput::Connection connection_;
 };
 
-}  // namespace tonbo
+}  // namespace tonbo::pikola

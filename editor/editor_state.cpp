@@ -9,7 +9,7 @@
 #include "core/scan_codes.h"
 #include "editor/commands.h"
 
-namespace tonbo {
+namespace tonbo::pikola {
 
 int EditorState::KeyDown(int scanCode) {
   switch (scanCode) {
@@ -63,4 +63,4 @@ std::string WindowTitle(const std::string& documentPath) {
   return "PIKOLA[" + DisplayFileName(documentPath.substr(slash == std::string::npos ? 0 : slash + 1)) + "]";
 }
 
-}  // namespace tonbo
+}  // namespace tonbo::pikola

@@ -11,7 +11,7 @@
 
 #include "editor/left_out.h"
 
-namespace tonbo {
+namespace tonbo::pikola {
 
 inline constexpr int kDefaultTempo = 120;
 inline constexpr int kMinTempo = 4;
@@ -61,4 +61,4 @@ std::string NoteCounterText(int movingEnd, int count);
 // DisplayFileName shows it.
 std::string WindowTitle(const std::string& documentPath);
 
-}  // namespace tonbo
+}  // namespace tonbo::pikola

@@ -6,8 +6,11 @@
 #include <string>
 
 namespace tonbo {
-
 class DetailSettingsModel;
+}  // namespace tonbo
+
+namespace tonbo::pikola {
+
 
 // The answers to "変更を保存しますか?".
 enum class UnsavedChangesAnswer { Save, Discard, Cancel };
@@ -68,4 +71,4 @@ class EditorView {
   virtual bool ControlKeyHeld() const = 0;
 };
 
-}  // namespace tonbo
+}  // namespace tonbo::pikola

@@ -10,7 +10,7 @@
 #include "core/format_table.h"
 #include "editor/editor_messages.h"
 
-namespace tonbo {
+namespace tonbo::pikola {
 namespace {
 
 constexpr std::string_view kProgramName = "PIKOLA";
@@ -273,4 +273,4 @@ ExportResult FileCommands::ExportSound() {
   return {ExportOutcome::Written, output.path, std::nullopt};
 }
 
-}  // namespace tonbo
+}  // namespace tonbo::pikola

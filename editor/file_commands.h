@@ -18,7 +18,7 @@
 #include "editor/audio_export.h"
 #include "editor/editor_state.h"
 
-namespace tonbo {
+namespace tonbo::pikola {
 
 // A file dialog's filter: its description and its patterns ("*.mmd;*.mel").
 struct FileFilter {
@@ -176,4 +176,4 @@ class FileCommands {
   std::array<unsigned, kTargetJsky + 1> rememberedNoteLimit_{};
 };
 
-}  // namespace tonbo
+}  // namespace tonbo::pikola

@@ -16,7 +16,7 @@
 #include "editor/settings_dialog_view.h"
 #include "widgets/translations.h"
 
-namespace tonbo {
+namespace tonbo::pikola {
 namespace {
 
 QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
@@ -174,4 +174,4 @@ bool EditorFilePrompts::AskSoundExport(AudioExportOptions& options) {
   return true;
 }
 
-}  // namespace tonbo
+}  // namespace tonbo::pikola

@@ -12,7 +12,7 @@
 class QMessageBox;
 class QWidget;
 
-namespace tonbo {
+namespace tonbo::pikola {
 
 class EditorFilePrompts final : public FileCommandPrompts {
  public:
@@ -43,4 +43,4 @@ QStringList QtFileFilters(const std::vector<FileFilter>& filters);
 // when closed. The caller shows it.
 QMessageBox* ErrorBox(QWidget* owner, const QString& text);
 
-}  // namespace tonbo
+}  // namespace tonbo::pikola

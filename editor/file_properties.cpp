@@ -6,7 +6,7 @@
 #include "editor/note_names.h"
 #include "editor/score_editor.h"
 
-namespace tonbo {
+namespace tonbo::pikola {
 namespace {
 
 // A text of the box in the windows' language, in Shift-JIS as the box's
@@ -78,4 +78,4 @@ std::string FilePropertiesText(const ConversionState& state, const ScoreEditor& 
   return text;
 }
 
-}  // namespace tonbo
+}  // namespace tonbo::pikola

@@ -8,10 +8,10 @@
 
 #include "core/conversion_state.h"
 
-namespace tonbo {
+namespace tonbo::pikola {
 
 class ScoreEditor;
 
 std::string FilePropertiesText(const ConversionState& state, const ScoreEditor& score);
 
-}  // namespace tonbo
+}  // namespace tonbo::pikola

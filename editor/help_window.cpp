@@ -10,7 +10,7 @@
 // The page lives in a static library; this keeps its resource linked in.
 static void LoadHelpResource() { Q_INIT_RESOURCE(help); }
 
-namespace tonbo {
+namespace tonbo::pikola {
 
 QString HelpPage() { return CurrentInterfaceLanguage() == InterfaceLanguage::English ? kEnglishHelpPage : kHelpPage; }
 
@@ -48,4 +48,4 @@ void ShowAboutBox(QWidget* owner) {
   box.exec();
 }
 
-}  // namespace tonbo
+}  // namespace tonbo::pikola

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QTextBrowser>
 
-namespace tonbo {
+namespace tonbo::pikola {
 
 // The help pages, embedded in the program: Japanese, and English for an
 // English interface (widgets/translations.h).
@@ -27,4 +27,4 @@ HelpWindow* ShowHelp(QWidget* owner);
 QString AboutText();
 void ShowAboutBox(QWidget* owner);
 
-}  // namespace tonbo
+}  // namespace tonbo::pikola

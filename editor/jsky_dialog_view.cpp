@@ -5,7 +5,7 @@
 #include "editor/settings_dialog_view.h"
 #include "formats/jsky_dialog.h"
 
-namespace tonbo {
+namespace tonbo::pikola {
 
 const DialogTemplate& JskyDialogTemplate() {
   using J = JskyDialogModel;
@@ -33,4 +33,4 @@ const DialogTemplate& JskyDialogTemplate() {
   return dialog;
 }
 
-}  // namespace tonbo
+}  // namespace tonbo::pikola

@@ -9,7 +9,7 @@
 #include "core/stream_items.h"
 #include "core/text_encoding.h"
 
-namespace tonbo {
+namespace tonbo::pikola {
 namespace {
 
 // Skips to the end of the line, a zero byte or the end of the text.
@@ -111,4 +111,4 @@ LeftOut WhatOpeningLeftOut(const ConversionState& state, const ExportSettings& s
   return l;
 }
 
-}  // namespace tonbo
+}  // namespace tonbo::pikola

@@ -11,7 +11,7 @@
 #include "core/buffer.h"
 #include "core/conversion_state.h"
 
-namespace tonbo {
+namespace tonbo::pikola {
 
 struct LeftOut {
   int tracks = 0;           // tracks beyond the first that hold notes
@@ -46,4 +46,4 @@ LeftOut WhatOpeningLeftOut(const ConversionState& state, const ExportSettings& s
 // rules the MML reader skips and dispatches by.
 void FindMmlText(std::span<const uint8_t> text, LeftOut& into);
 
-}  // namespace tonbo
+}  // namespace tonbo::pikola

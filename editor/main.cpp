@@ -58,8 +58,8 @@ int main(int argc, char** argv) {
   QGuiApplication::setDesktopFileName("pikola");
   tonbo::InstallFontSubstitutes();
   tonbo::InstallInterfaceLanguageFromEnvironment("pikola");
-  tonbo::EditorSound sound;
-  tonbo::TOKIWA window([&sound](int pitch) { sound.NoteSound(pitch); });
+  tonbo::pikola::EditorSound sound;
+  tonbo::pikola::TOKIWA window([&sound](int pitch) { sound.NoteSound(pitch); });
   QuitAfterFirstPaint quitAfterFirstPaint;
   if (qEnvironmentVariableIsSet("PIKOLA_QUIT_AFTER_FIRST_PAINT")) window.client()->installEventFilter(&quitAfterFirstPaint);
   window.RememberIn(tonbo::EditorStatePath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));

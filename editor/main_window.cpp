@@ -30,7 +30,7 @@
 #include "widgets/scan_code.h"
 #include "widgets/scroll_code_bar.h"
 
-namespace tonbo {
+namespace tonbo::pikola {
 namespace {
 
 QString FromSjis(const std::string& sjis) { return QString::fromStdString(Cp932ToUtf8(sjis)); }
@@ -432,4 +432,4 @@ void TOKIWA::PaintClient() {
   p.drawText(counter, flags, counterText_);
 }
 
-}  // namespace tonbo
+}  // namespace tonbo::pikola

@@ -41,12 +41,15 @@ class QRadioButton;
 class QSessionManager;
 
 namespace tonbo {
-
 class CGBUTTON;
-class EditorFilePrompts;
-class MLDTEXTWIN;
 class MenuTable;
 class ScrollCodeBar;
+}  // namespace tonbo
+
+namespace tonbo::pikola {
+
+class EditorFilePrompts;
+class MLDTEXTWIN;
 
 class TOKIWA : public QMainWindow, public EditorView {
   Q_OBJECT
@@ -199,4 +202,4 @@ class TOKIWA : public QMainWindow, public EditorView {
   std::unique_ptr<PlaybackParts, PlaybackPartsDeleter> playback_;
 };
 
-}  // namespace tonbo
+}  // namespace tonbo::pikola

@@ -13,7 +13,7 @@
 #include "editor/main_window.h"
 #include "editor/settings_dialog_view.h"
 
-namespace tonbo {
+namespace tonbo::pikola {
 
 UnsavedChangesAnswer TOKIWA::AskSaveChanges() { return filePrompts_->AskSaveChanges(); }
 
@@ -45,6 +45,6 @@ void TOKIWA::ShowAbout() { ShowAboutBox(this); }
 
 bool TOKIWA::EditDetailSettings(DetailSettingsModel& model) { return RunDetailSettingsDialog(this, model); }
 
-void TOKIWA::ShowHelp() { tonbo::ShowHelp(this); }
+void TOKIWA::ShowHelp() { pikola::ShowHelp(this); }
 
-}  // namespace tonbo
+}  // namespace tonbo::pikola

@@ -9,7 +9,7 @@
 #include "editor/precise_timer.h"
 #include "editor/score_window.h"
 
-namespace tonbo {
+namespace tonbo::pikola {
 
 // The windows as playback sees them, and the playback itself.
 struct TOKIWA::PlaybackParts final : PlaybackScore, PlaybackPiano, PlaybackSettings {
@@ -59,4 +59,4 @@ void TOKIWA::PlayPadRelease(QMouseEvent* event) {
   playback_->playback.PadButtonUp(event->buttons() & (Qt::LeftButton | Qt::RightButton));
 }
 
-}  // namespace tonbo
+}  // namespace tonbo::pikola

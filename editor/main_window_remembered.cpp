@@ -21,7 +21,7 @@
 #include "editor/menu_table.h"
 #include "widgets/menu_builder.h"
 
-namespace tonbo {
+namespace tonbo::pikola {
 namespace {
 
 std::string FolderOf(const std::string& path) {
@@ -114,4 +114,4 @@ void TOKIWA::RefreshRecentFiles() {
   recent->menuAction()->setEnabled(!files.empty());
 }
 
-}  // namespace tonbo
+}  // namespace tonbo::pikola

@@ -2,7 +2,7 @@
 
 #include "core/ui_text.h"
 
-namespace tonbo {
+namespace tonbo::pikola {
 namespace {
 
 using namespace command;
@@ -57,4 +57,4 @@ constexpr MenuRecord kEditorMenu[] = {
 
 std::span<const MenuRecord> EditorMenuTable() { return kEditorMenu; }
 
-}  // namespace tonbo
+}  // namespace tonbo::pikola

@@ -8,7 +8,7 @@
 #include "editor/commands.h"
 #include "widgets/menu_builder.h"
 
-namespace tonbo {
+namespace tonbo::pikola {
 
 inline constexpr int kFileMenu = 1;
 inline constexpr int kRecentFilesMenu = 2;
@@ -16,4 +16,4 @@ inline constexpr int kEditMenu = 3;
 
 std::span<const MenuRecord> EditorMenuTable();
 
-}  // namespace tonbo
+}  // namespace tonbo::pikola

@@ -3,7 +3,7 @@
 #include "editor/settings_dialog_view.h"
 #include "formats/mld_dialog.h"
 
-namespace tonbo {
+namespace tonbo::pikola {
 
 const DialogTemplate& MldDialogTemplate() {
   static const DialogControl controls[] = {
@@ -35,4 +35,4 @@ const DialogTemplate& MldDialogTemplate() {
   return dialog;
 }
 
-}  // namespace tonbo
+}  // namespace tonbo::pikola

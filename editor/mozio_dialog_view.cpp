@@ -3,7 +3,7 @@
 #include "editor/settings_dialog_view.h"
 #include "formats/mozio_dialog.h"
 
-namespace tonbo {
+namespace tonbo::pikola {
 
 const DialogTemplate& MozioDialogTemplate() {
   using M = MozioDialogModel;
@@ -34,4 +34,4 @@ const DialogTemplate& MozioDialogTemplate() {
   return dialog;
 }
 
-}  // namespace tonbo
+}  // namespace tonbo::pikola

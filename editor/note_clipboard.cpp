@@ -7,7 +7,7 @@
 #include "core/format_table.h"
 #include "core/text_encoding.h"
 
-namespace tonbo {
+namespace tonbo::pikola {
 
 std::vector<uint8_t> BuildNoteBlock(std::span<const NotePair> notes) {
   std::vector<uint8_t> block(2 + 2 * notes.size(), 0);
@@ -50,4 +50,4 @@ std::string NotesAsMmlText(std::span<const NotePair> notes, int tempo) {
   return Cp932ToUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-}  // namespace tonbo
+}  // namespace tonbo::pikola

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace tonbo {
+namespace tonbo::pikola {
 
 struct NotePair {
   int pitch = 0;
@@ -43,4 +43,4 @@ std::vector<NotePair> ParseNoteBlock(std::span<const uint8_t> block);
 // The notes as an MML document at the given tempo, in UTF-8.
 std::string NotesAsMmlText(std::span<const NotePair> notes, int tempo);
 
-}  // namespace tonbo
+}  // namespace tonbo::pikola

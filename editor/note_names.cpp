@@ -4,7 +4,7 @@
 
 #include "core/text_encoding.h"
 
-namespace tonbo {
+namespace tonbo::pikola {
 namespace {
 
 // Nine names of two bytes each; ﾌｧ is two half-width characters.
@@ -29,4 +29,4 @@ std::string NoteNameCp932(int pitch) {
   return name;
 }
 
-}  // namespace tonbo
+}  // namespace tonbo::pikola

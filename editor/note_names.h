@@ -5,10 +5,10 @@
 
 #include <string>
 
-namespace tonbo {
+namespace tonbo::pikola {
 
 std::string NoteNameCp932(int pitch);
 // The octave digit the editor shows: pitch / 12 - 5 for 60..119, else -1.
 inline int OctaveDigit(int pitch) { return pitch >= 60 && pitch <= 119 ? pitch / 12 - 5 : -1; }
 
-}  // namespace tonbo
+}  // namespace tonbo::pikola

@@ -10,7 +10,7 @@
 #include "editor/piano_keyboard.h"
 #include "editor/piano_window.h"
 
-namespace tonbo {
+namespace tonbo::pikola {
 namespace {
 
 constexpr int kKeys = PianoKeyboard::kHighestPitch - PianoKeyboard::kLowestPitch + 1;
@@ -94,7 +94,7 @@ class PianoAccessible final : public QAccessibleWidget {
 };
 
 QAccessibleInterface* PianoFactory(const QString& className, QObject* object) {
-  if (className == QLatin1String("tonbo::PIANOWIN") && object && object->isWidgetType())
+  if (className == QLatin1String("tonbo::pikola::PIANOWIN") && object && object->isWidgetType())
     return new PianoAccessible(static_cast<PIANOWIN*>(object));
   return nullptr;
 }
@@ -108,4 +108,4 @@ void InstallPianoAccessibility() {
   QAccessible::installFactory(&PianoFactory);
 }
 
-}  // namespace tonbo
+}  // namespace tonbo::pikola

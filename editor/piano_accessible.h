@@ -3,10 +3,10 @@
 // named by its note and the octave digit the score shows ("ド1" in Japanese,
 // "C1" in English), where it stands on the screen.
 
-namespace tonbo {
+namespace tonbo::pikola {
 
 // Installs the piano's accessible interface; the piano's constructor calls
 // it, once is enough.
 void InstallPianoAccessibility();
 
-}  // namespace tonbo
+}  // namespace tonbo::pikola

@@ -2,7 +2,7 @@
 
 #include "core/scan_codes.h"
 
-namespace tonbo {
+namespace tonbo::pikola {
 namespace {
 
 constexpr std::array<int, 7> kWhiteSemitones{0, 2, 4, 5, 7, 9, 11};
@@ -140,4 +140,4 @@ void PianoKeyboard::KeyUp(int scanCode) {
   if (pitch != 0 && pitch % 12 == PianoSoundingPitch % 12) Release();
 }
 
-}  // namespace tonbo
+}  // namespace tonbo::pikola

@@ -12,7 +12,7 @@
 #include <array>
 #include <optional>
 
-namespace tonbo {
+namespace tonbo::pikola {
 
 // Where the piano's sounds and notes go: the sound engine and the main
 // window.
@@ -113,4 +113,4 @@ class PianoKeyboard {
   std::array<std::array<bool, 14>, 3> markers_{};
 };
 
-}  // namespace tonbo
+}  // namespace tonbo::pikola

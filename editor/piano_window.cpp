@@ -7,7 +7,7 @@
 
 #include "widgets/fonts.h"
 
-namespace tonbo {
+namespace tonbo::pikola {
 namespace {
 
 using Key = PianoKeyboard::Key;
@@ -121,4 +121,4 @@ void PIANOWIN::paintEvent(QPaintEvent*) {
     if (keys_.MarkShown(*PianoKeyboard::KeyOfPitch(pitch))) p.fillRect(ToRect(PianoKeyboard::MarkRect(pitch)), Qt::white);
 }
 
-}  // namespace tonbo
+}  // namespace tonbo::pikola

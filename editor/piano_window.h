@@ -14,7 +14,7 @@
 
 #include "editor/piano_keyboard.h"
 
-namespace tonbo {
+namespace tonbo::pikola {
 
 // The note-sound operation: 60..115 sounds, anything else silences.
 using NoteSoundFn = std::function<void(int pitch)>;
@@ -56,4 +56,4 @@ class PIANOWIN : public QWidget, private PianoOutput {
   PianoKeyboard keys_;
 };
 
-}  // namespace tonbo
+}  // namespace tonbo::pikola

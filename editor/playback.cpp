@@ -7,7 +7,7 @@
 #include "core/editor_part.h"
 #include "editor/editor_state.h"
 
-namespace tonbo {
+namespace tonbo::pikola {
 namespace {
 
 // The pad's lengths, longest first: a note held longer than `ticks` gets `code`.
@@ -185,4 +185,4 @@ void Playback::SetLengthOfPressedNote(int64_t heldMs) {
   if (index >= 0 && index < score_.NoteCount()) score_.SetLengthCodeAt(index, LengthCodeOfHeldTicks(held));
 }
 
-}  // namespace tonbo
+}  // namespace tonbo::pikola

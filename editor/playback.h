@@ -32,7 +32,7 @@
 #include <cstdint>
 #include <functional>
 
-namespace tonbo {
+namespace tonbo::pikola {
 
 // What playback reads and moves in the score window: the notes of the
 // current part, the caret (`CursorIndex`) and the selection.
@@ -173,4 +173,4 @@ class Playback {
   int64_t deferredAtMs_ = 0;
 };
 
-}  // namespace tonbo
+}  // namespace tonbo::pikola

@@ -6,7 +6,7 @@
 #include "editor/settings_dialog_view.h"
 #include "formats/pmd_dialog.h"
 
-namespace tonbo {
+namespace tonbo::pikola {
 
 const DialogTemplate& PmdDialogTemplate() {
   using P = PmdDialogModel;
@@ -36,4 +36,4 @@ const DialogTemplate& PmdDialogTemplate() {
   return dialog;
 }
 
-}  // namespace tonbo
+}  // namespace tonbo::pikola

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <utility>
 
-namespace tonbo {
+namespace tonbo::pikola {
 namespace {
 
 constexpr int64_t kNsPerMs = 1000000;
@@ -97,4 +97,4 @@ void QueuedDeferral::Post(std::function<void()> call) {
   QMetaObject::invokeMethod(context_, std::move(call), Qt::QueuedConnection);
 }
 
-}  // namespace tonbo
+}  // namespace tonbo::pikola

@@ -26,7 +26,7 @@
 
 #include "editor/playback.h"
 
-namespace tonbo {
+namespace tonbo::pikola {
 
 // Milliseconds of CLOCK_MONOTONIC, the clock the timer's deadlines are on.
 class SteadyClock final : public PlaybackClock {
@@ -76,4 +76,4 @@ class QueuedDeferral final : public PlaybackDeferral {
   QObject* context_;
 };
 
-}  // namespace tonbo
+}  // namespace tonbo::pikola

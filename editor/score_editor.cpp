@@ -6,7 +6,7 @@
 #include "core/scan_codes.h"
 #include "editor/editor_state.h"
 
-namespace tonbo {
+namespace tonbo::pikola {
 
 class ScoreEditor::StepRecorder {
  public:
@@ -404,4 +404,4 @@ Redraw ScoreEditor::Scroll(ScrollCode code, int thumbPosition) {
   return Redraw::Incremental;
 }
 
-}  // namespace tonbo
+}  // namespace tonbo::pikola

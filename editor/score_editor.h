@@ -31,7 +31,7 @@
 #include "editor/edit_history.h"
 #include "editor/note_clipboard.h"
 
-namespace tonbo {
+namespace tonbo::pikola {
 
 enum class Redraw { None, Incremental, Full };
 
@@ -205,4 +205,4 @@ class ScoreEditor {
   std::vector<StoredNote> notesAfter_;
 };
 
-}  // namespace tonbo
+}  // namespace tonbo::pikola

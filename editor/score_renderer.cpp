@@ -11,7 +11,7 @@
 #include "widgets/bitmaps.h"
 #include "widgets/fonts.h"
 
-namespace tonbo {
+namespace tonbo::pikola {
 namespace {
 
 constexpr QRgb kWhite = 0xFFFFFFFF;
@@ -199,4 +199,4 @@ QRegion ScoreRenderer::Refresh(ScoreEditor& editor, QSize size, qreal dpr, bool 
   return changed & QRect(QPoint(0, 0), size);
 }
 
-}  // namespace tonbo
+}  // namespace tonbo::pikola

@@ -25,7 +25,7 @@
 #include <QSize>
 #include <array>
 
-namespace tonbo {
+namespace tonbo::pikola {
 
 class ScoreEditor;
 
@@ -71,4 +71,4 @@ class ScoreRenderer {
   int cellsScale_ = 0;
 };
 
-}  // namespace tonbo
+}  // namespace tonbo::pikola

@@ -7,7 +7,7 @@
 
 #include "widgets/scroll_code_bar.h"
 
-namespace tonbo {
+namespace tonbo::pikola {
 
 MLDTEXTWIN::MLDTEXTWIN(QWidget* parent) : QWidget(parent), bar_(new ScrollCodeBar(Qt::Vertical, this)) {
   setFocusPolicy(Qt::NoFocus);
@@ -118,4 +118,4 @@ void MLDTEXTWIN::wheelEvent(QWheelEvent* event) {
   event->accept();
 }
 
-}  // namespace tonbo
+}  // namespace tonbo::pikola

@@ -14,8 +14,11 @@
 #include "editor/score_renderer.h"
 
 namespace tonbo {
-
 class ScrollCodeBar;
+}  // namespace tonbo
+
+namespace tonbo::pikola {
+
 
 class MLDTEXTWIN : public QWidget {
   Q_OBJECT
@@ -49,7 +52,7 @@ class MLDTEXTWIN : public QWidget {
   void NoteCounter(int movingEnd, int count);
   // After a command that met the part's limits (the part full, notes
   // stopped at the lowest or highest pitch).
-  void LimitsReached(const tonbo::EditLimits& limits);
+  void LimitsReached(const tonbo::pikola::EditLimits& limits);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -70,4 +73,4 @@ class MLDTEXTWIN : public QWidget {
   int wheelRemainder_ = 0;
 };
 
-}  // namespace tonbo
+}  // namespace tonbo::pikola

@@ -21,7 +21,7 @@
 #include "core/format_kinds.h"
 #include "core/text_encoding.h"
 
-namespace tonbo {
+namespace tonbo::pikola {
 namespace {
 
 // The templates' texts in the windows' language (marked "Dialog").
@@ -299,4 +299,4 @@ bool RunDetailSettingsDialog(QWidget* owner, DetailSettingsModel& model) {
   return view.exec() == QDialog::Accepted;
 }
 
-}  // namespace tonbo
+}  // namespace tonbo::pikola

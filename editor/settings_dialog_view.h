@@ -22,7 +22,7 @@
 
 class QToolButton;
 
-namespace tonbo {
+namespace tonbo::pikola {
 
 enum class Control {
   Label,         // static text
@@ -184,4 +184,4 @@ bool RunExportSettingsDialog(QWidget* owner, int targetKind, ExportDialogModel& 
 // Runs the conversion detail settings dialog modally; true on OK.
 bool RunDetailSettingsDialog(QWidget* owner, DetailSettingsModel& model);
 
-}  // namespace tonbo
+}  // namespace tonbo::pikola

@@ -4,7 +4,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
-namespace tonbo {
+namespace tonbo::pikola {
 
 void SystemNoteClipboard::PutNotes(std::span<const uint8_t> block, const std::string& mmlText) {
   auto* data = new QMimeData;
@@ -20,4 +20,4 @@ std::optional<std::vector<uint8_t>> SystemNoteClipboard::GetNotes() {
   return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
-}  // namespace tonbo
+}  // namespace tonbo::pikola

@@ -5,7 +5,7 @@
 
 #include "editor/note_clipboard.h"
 
-namespace tonbo {
+namespace tonbo::pikola {
 
 inline constexpr const char* kNotesMimeType = "application/x-pikola-notes";
 
@@ -15,4 +15,4 @@ class SystemNoteClipboard : public NoteClipboard {
   std::optional<std::vector<uint8_t>> GetNotes() override;
 };
 
-}  // namespace tonbo
+}  // namespace tonbo::pikola

@@ -2,7 +2,7 @@
 // The command identifiers of the player's window: its menu items and
 // buttons send them, and its keys ask for them.
 
-namespace tonbo {
+namespace tonbo::rinka {
 
 // Command identifiers (the menu's, the buttons' and the keys').
 enum PlayerCommand : int {
@@ -21,4 +21,4 @@ enum PlayerCommand : int {
   kCmdAlwaysOnTop = 300,
 };
 
-}  // namespace tonbo
+}  // namespace tonbo::rinka

@@ -94,7 +94,7 @@ int Run(int argc, char** argv) {
   tonbo::InstallFontSubstitutes();
   tonbo::InstallInterfaceLanguageFromEnvironment("rinka");
 
-  const tonbo::PlayerSettings settings = tonbo::ReadPlayerSettings(tonbo::SettingsFilePath(
+  const tonbo::rinka::PlayerSettings settings = tonbo::rinka::ReadPlayerSettings(tonbo::rinka::SettingsFilePath(
       QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString(), std::getenv("XDG_CONFIG_HOME"),
       std::getenv("HOME")));
 
@@ -112,9 +112,9 @@ int Run(int argc, char** argv) {
   output.Open();
   tonbo::Sequencer sequencer(output.Rate(), settings.SoundFont);
   tonbo::AudioOutput::Connection connection = output.Attach(sequencer);
-  tonbo::SequencerDevice device(sequencer);
+  tonbo::rinka::SequencerDevice device(sequencer);
 
-  tonbo::TOKIWA window(settings, device, midi);
+  tonbo::rinka::TOKIWA window(settings, device, midi);
   sequencer.SetCompletionWake([&window] { window.CompletionWake(); });
   // The SoundFont loads on a thread of its own once the window has been
   // painted, so that the window never waits for it; a melody that plays
@@ -140,7 +140,7 @@ int Run(int argc, char** argv) {
 
   window.RememberIn(tonbo::PlayerStatePath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")));
   window.show();
-  window.Start(tonbo::CommandLineFromArguments(argc, argv, window.logic().converter()));
+  window.Start(tonbo::rinka::CommandLineFromArguments(argc, argv, window.logic().converter()));
   // Without a sound device the player says so.
   QTimer::singleShot(0, &window, [&] {
     if (output.HasDevice()) return;

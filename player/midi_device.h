@@ -10,7 +10,7 @@
 
 #include "core/file_io.h"
 
-namespace tonbo {
+namespace tonbo::rinka {
 
 class MidiDevice {
  public:
@@ -32,4 +32,4 @@ class MidiDevice {
   virtual bool TakeCompletion() = 0;
 };
 
-}  // namespace tonbo
+}  // namespace tonbo::rinka

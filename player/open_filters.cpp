@@ -3,7 +3,7 @@
 #include "core/format_table.h"
 #include "core/ui_text.h"
 
-namespace tonbo {
+namespace tonbo::rinka {
 namespace {
 
 constexpr std::string_view kPlayListPatterns = "*.m3u";
@@ -21,4 +21,4 @@ std::vector<OpenFilter> PlayerOpenFilters() {
   return filters;
 }
 
-}  // namespace tonbo
+}  // namespace tonbo::rinka

@@ -11,7 +11,7 @@
 
 #include "core/ui_text.h"
 
-namespace tonbo {
+namespace tonbo::rinka {
 
 struct OpenFilter {
   std::string_view description;
@@ -23,4 +23,4 @@ std::vector<OpenFilter> PlayerOpenFilters();
 // The open dialog's title (translated, context "FileDialog").
 inline constexpr const char* kOpenDialogTitle = UI_TEXT_NOOP("FileDialog", "RINKA [ファイルを開く]");
 
-}  // namespace tonbo
+}  // namespace tonbo::rinka

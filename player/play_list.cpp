@@ -14,7 +14,7 @@
 #include "core/format_table.h"
 #include "core/text_encoding.h"
 
-namespace tonbo {
+namespace tonbo::rinka {
 namespace {
 
 bool IsLineBreakOrSpace(int c) { return c == '\r' || c == '\n' || c == ' '; }
@@ -190,4 +190,4 @@ void PlayList::AddQuotedPath(const std::string& path) {
     Append(path);
 }
 
-}  // namespace tonbo
+}  // namespace tonbo::rinka

@@ -12,7 +12,7 @@
 
 #include "core/converter.h"
 
-namespace tonbo {
+namespace tonbo::rinka {
 
 class PlayList {
  public:
@@ -75,4 +75,4 @@ bool PathExists(const std::string& path);
 // written, as CP932, with backslashes as slashes, as a file:// URI.
 std::vector<std::string> PlayListLineReadings(const std::string& line);
 
-}  // namespace tonbo
+}  // namespace tonbo::rinka

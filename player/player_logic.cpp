@@ -14,7 +14,7 @@
 #include "core/ui_text.h"
 #include "platform/midi_song.h"
 
-namespace tonbo {
+namespace tonbo::rinka {
 namespace {
 
 constexpr const char* kTitle = "RINKA";
@@ -502,4 +502,4 @@ void PlayerLogic::MelodyEnded() {
   }
 }
 
-}  // namespace tonbo
+}  // namespace tonbo::rinka

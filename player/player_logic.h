@@ -22,7 +22,7 @@
 #include "player/sequencer_playback.h"
 #include "player/settings.h"
 
-namespace tonbo {
+namespace tonbo::rinka {
 
 // The position bar's scroll codes.
 enum class ScrollCode { LineLeft, LineRight, PageLeft, PageRight, ThumbTrack, EndScroll, Other };
@@ -144,4 +144,4 @@ class PlayerLogic final : private PlaybackHost {
   std::function<uint32_t()> ticks_;
 };
 
-}  // namespace tonbo
+}  // namespace tonbo::rinka

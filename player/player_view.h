@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace tonbo {
+namespace tonbo::rinka {
 
 class PlayerView {
  public:
@@ -49,4 +49,4 @@ class PlayerView {
   virtual bool ModalDialogOpen() const = 0;
 };
 
-}  // namespace tonbo
+}  // namespace tonbo::rinka

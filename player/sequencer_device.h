@@ -6,7 +6,7 @@
 #include "platform/sequencer.h"
 #include "player/midi_device.h"
 
-namespace tonbo {
+namespace tonbo::rinka {
 
 class SequencerDevice final : public MidiDevice {
  public:
@@ -26,4 +26,4 @@ class SequencerDevice final : public MidiDevice {
   Sequencer& sequencer_;
 };
 
-}  // namespace tonbo
+}  // namespace tonbo::rinka

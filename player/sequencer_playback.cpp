@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace tonbo {
+namespace tonbo::rinka {
 namespace {
 
 int Ms(int64_t ms) { return int(std::clamp<int64_t>(ms, 0, 0x7FFFFFFF)); }
@@ -85,4 +85,4 @@ void SequencerPlayback::CompletionNotice() {
   Close();
 }
 
-}  // namespace tonbo
+}  // namespace tonbo::rinka

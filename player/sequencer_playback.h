@@ -9,7 +9,7 @@
 
 #include "player/midi_device.h"
 
-namespace tonbo {
+namespace tonbo::rinka {
 
 // Where the device failed: it cannot sound at all (no SoundFont), or it
 // would not open, seek or play the file.
@@ -59,4 +59,4 @@ class SequencerPlayback {
   std::string file_;
 };
 
-}  // namespace tonbo
+}  // namespace tonbo::rinka

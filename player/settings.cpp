@@ -9,7 +9,7 @@
 #include "core/file_io.h"
 #include "core/user_folders.h"
 
-namespace tonbo {
+namespace tonbo::rinka {
 namespace {
 
 // A settings file holds a few lines; anything larger is not one.
@@ -135,4 +135,4 @@ std::string SettingsFilePath(const std::string& programFolder, const char* confi
   return ConfigHome(configHome, home) + "/tonbo/tonbo.ini";
 }
 
-}  // namespace tonbo
+}  // namespace tonbo::rinka

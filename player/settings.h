@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace tonbo {
+namespace tonbo::rinka {
 
 struct PlayerSettings {
   int Volume = 100;    // "volume" 0..127: velocity of every note
@@ -45,4 +45,4 @@ PlayerSettings ReadPlayerSettings(const std::string& path);
 // `home` are the environment's XDG_CONFIG_HOME and HOME (null: unset).
 std::string SettingsFilePath(const std::string& programFolder, const char* configHome, const char* home);
 
-}  // namespace tonbo
+}  // namespace tonbo::rinka

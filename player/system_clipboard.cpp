@@ -7,7 +7,7 @@
 
 #include "core/text_encoding.h"
 
-namespace tonbo {
+namespace tonbo::rinka {
 
 std::optional<std::vector<uint8_t>> SystemClipboardText::ReadClipboardText() {
   if (!ClipboardHoldsText()) return std::nullopt;
@@ -25,4 +25,4 @@ bool ClipboardHoldsText() {
   return data && data->hasText();
 }
 
-}  // namespace tonbo
+}  // namespace tonbo::rinka

@@ -7,7 +7,7 @@
 
 #include "core/converter.h"
 
-namespace tonbo {
+namespace tonbo::rinka {
 
 inline constexpr std::size_t kMaxClipboardBytes = 1 << 20;
 
@@ -19,4 +19,4 @@ class SystemClipboardText final : public ClipboardTextSource {
 // True when the clipboard holds text.
 bool ClipboardHoldsText();
 
-}  // namespace tonbo
+}  // namespace tonbo::rinka

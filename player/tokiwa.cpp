@@ -31,7 +31,7 @@
 #include "widgets/scan_code.h"
 #include "widgets/scroll_code_bar.h"
 
-namespace tonbo {
+namespace tonbo::rinka {
 namespace {
 
 // The texts are translated where the bar is built (context "Menu").
@@ -430,4 +430,4 @@ bool TOKIWA::ClipboardHasText() const { return ClipboardHoldsText(); }
 
 bool TOKIWA::ModalDialogOpen() const { return QApplication::activeModalWidget() != nullptr; }
 
-}  // namespace tonbo
+}  // namespace tonbo::rinka

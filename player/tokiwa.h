@@ -23,10 +23,13 @@
 class QLineEdit;
 
 namespace tonbo {
-
 class CGBUTTON;
 class MenuTable;
 class ScrollCodeBar;
+}  // namespace tonbo
+
+namespace tonbo::rinka {
+
 
 class TOKIWA final : public QMainWindow, public PlayerView {
   Q_OBJECT
@@ -127,4 +130,4 @@ class TOKIWA final : public QMainWindow, public PlayerView {
   std::string statePath_;  // "" remembers nothing
 };
 
-}  // namespace tonbo
+}  // namespace tonbo::rinka

@@ -15,6 +15,8 @@
 #include "widgets/translations.h"
 #include "xvfb_support.h"
 
+using namespace tonbo::pikola;
+
 namespace tonbo {
 namespace {
 

@@ -15,6 +15,8 @@
 #include "tests/sound_file_support.h"
 #include "tests/test_support.h"
 
+using namespace tonbo::pikola;
+
 namespace tonbo {
 namespace {
 

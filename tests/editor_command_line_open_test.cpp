@@ -13,6 +13,8 @@
 #include "tests/path_fixtures.h"
 #include "tests/test_support.h"
 
+using namespace tonbo::pikola;
+
 namespace tonbo {
 namespace {
 

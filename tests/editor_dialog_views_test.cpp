@@ -24,6 +24,8 @@
 #include "test_support.h"
 #include "editor_dialog_support.h"
 
+using namespace tonbo::pikola;
+
 namespace tonbo {
 namespace {
 

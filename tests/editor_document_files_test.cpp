@@ -8,6 +8,8 @@
 #include "core/text_encoding.h"
 #include "test_support.h"
 
+using namespace tonbo::pikola;
+
 namespace tonbo {
 namespace {
 

@@ -25,6 +25,8 @@
 #include "editor_prompts_support.h"
 #include "test_support.h"
 
+using namespace tonbo::pikola;
+
 namespace tonbo {
 namespace {
 

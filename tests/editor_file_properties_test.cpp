@@ -5,6 +5,8 @@
 #include "core/text_encoding.h"
 #include "editor/score_editor.h"
 
+using namespace tonbo::pikola;
+
 namespace tonbo {
 namespace {
 

@@ -10,6 +10,8 @@
 #include "editor/note_clipboard.h"
 #include "editor/score_editor.h"
 
+using namespace tonbo::pikola;
+
 namespace tonbo::editor_test {
 
 class FakeNoteClipboard : public NoteClipboard {

@@ -12,6 +12,8 @@
 #include "editor_dialog_support.h"
 #include "widgets/translations.h"
 
+using namespace tonbo::pikola;
+
 namespace tonbo {
 namespace {
 

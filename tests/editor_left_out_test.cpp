@@ -12,6 +12,8 @@
 #include "editor/editor_messages.h"
 #include "test_support.h"
 
+using namespace tonbo::pikola;
+
 namespace tonbo {
 namespace {
 

@@ -20,6 +20,8 @@
 #include "editor_qt_support.h"
 #include "test_support.h"
 
+using namespace tonbo::pikola;
+
 namespace tonbo {
 namespace {
 

@@ -28,6 +28,8 @@
 #include "widgets/menu_builder.h"
 #include "widgets/scroll_code_bar.h"
 
+using namespace tonbo::pikola;
+
 namespace tonbo {
 namespace {
 

@@ -19,6 +19,8 @@
 #include "editor_qt_support.h"
 #include "widgets/menu_builder.h"
 
+using namespace tonbo::pikola;
+
 namespace tonbo {
 namespace {
 

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+using namespace tonbo::pikola;
+
 namespace tonbo {
 namespace {
 

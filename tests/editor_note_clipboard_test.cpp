@@ -8,6 +8,8 @@
 #include "core/format_table.h"
 #include "test_support.h"
 
+using namespace tonbo::pikola;
+
 namespace tonbo {
 namespace {
 

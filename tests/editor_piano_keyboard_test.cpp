@@ -7,6 +7,8 @@
 
 #include "core/scan_codes.h"
 
+using namespace tonbo::pikola;
+
 namespace tonbo {
 namespace {
 

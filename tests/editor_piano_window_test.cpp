@@ -6,6 +6,8 @@
 #include "core/scan_codes.h"
 #include "editor_qt_support.h"
 
+using namespace tonbo::pikola;
+
 namespace tonbo {
 namespace {
 

@@ -10,6 +10,8 @@
 
 #include "editor/precise_timer.h"
 
+using namespace tonbo::pikola;
+
 namespace tonbo::playback_test {
 
 // Runs the event loop until `done` says so or `ms` have passed; whether it was done.

@@ -14,6 +14,8 @@
 #include "platform/tone_voice.h"
 #include "tests/platform_fixtures.h"
 
+using namespace tonbo::pikola;
+
 namespace tonbo {
 namespace {
 

@@ -24,6 +24,8 @@
 #include "editor_playback_support.h"
 #include "editor_qt_support.h"
 
+using namespace tonbo::pikola;
+
 namespace tonbo {
 namespace {
 

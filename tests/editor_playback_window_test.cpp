@@ -21,6 +21,8 @@
 #include "widgets/cgbutton.h"
 #include "widgets/menu_builder.h"
 
+using namespace tonbo::pikola;
+
 namespace tonbo {
 namespace {
 

@@ -9,6 +9,8 @@
 
 #include "editor/file_commands.h"
 
+using namespace tonbo::pikola;
+
 namespace tonbo::editor_test {
 
 // Answers the dialogs as a test script says, and keeps what they were asked.

@@ -8,6 +8,8 @@
 #include "core/scan_codes.h"
 #include "editor_fixtures.h"
 
+using namespace tonbo::pikola;
+
 namespace tonbo {
 namespace {
 

@@ -13,6 +13,8 @@
 #include "widgets/bitmaps.h"
 #include "widgets/scroll_code_bar.h"
 
+using namespace tonbo::pikola;
+
 namespace tonbo {
 namespace {
 

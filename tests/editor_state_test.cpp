@@ -6,6 +6,8 @@
 #include "core/text_encoding.h"
 #include "editor/commands.h"
 
+using namespace tonbo::pikola;
+
 namespace tonbo {
 namespace {
 

@@ -21,6 +21,8 @@
 #include "editor_fixtures.h"
 #include "test_support.h"
 
+using namespace tonbo::pikola;
+
 namespace tonbo {
 namespace {
 

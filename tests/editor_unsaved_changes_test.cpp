@@ -26,6 +26,8 @@
 #include "test_support.h"
 #include "widgets/scroll_code_bar.h"
 
+using namespace tonbo::pikola;
+
 namespace tonbo {
 namespace {
 

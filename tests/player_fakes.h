@@ -13,6 +13,8 @@
 #include "player/midi_device.h"
 #include "player/player_logic.h"
 
+using namespace tonbo::rinka;
+
 namespace tonbo::test_support {
 
 // Plays the file it opens in test time: Advance moves the position.

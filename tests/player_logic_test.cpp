@@ -26,6 +26,8 @@
 #include "tests/smf_heard.h"
 #include "tests/test_support.h"
 
+using namespace tonbo::rinka;
+
 namespace tonbo {
 namespace {
 

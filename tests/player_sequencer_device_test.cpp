@@ -18,6 +18,8 @@
 #include "tests/player_fakes.h"
 #include "tests/test_support.h"
 
+using namespace tonbo::rinka;
+
 namespace tonbo {
 namespace {
 

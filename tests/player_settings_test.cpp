@@ -8,6 +8,8 @@
 #include "tests/path_fixtures.h"
 #include "tests/test_support.h"
 
+using namespace tonbo::rinka;
+
 namespace tonbo {
 namespace {
 

@@ -26,6 +26,8 @@
 #include "widgets/menu_builder.h"
 #include "widgets/scroll_code_bar.h"
 
+using namespace tonbo::rinka;
+
 namespace tonbo {
 namespace {
 

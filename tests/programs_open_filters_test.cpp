@@ -12,6 +12,9 @@
 #include "editor/file_commands.h"
 #include "player/open_filters.h"
 
+using namespace tonbo::pikola;
+using namespace tonbo::rinka;
+
 namespace tonbo {
 namespace {
 
