@@ -38,9 +38,7 @@ MelodyStream Melody(std::size_t bytes, int phrase) {
   return s;
 }
 
-std::vector<uint8_t> Bytes(const OutputBuffer& out) {
-  return {out.view().begin(), out.view().end()};
-}
+std::vector<uint8_t> Bytes(const OutputBuffer& out) { return {out.view().begin(), out.view().end()}; }
 
 void CheckUnderLimit(benchmark::State& state, const OutputBuffer& out, std::size_t limit) {
   if (out.length() > limit) state.SkipWithError("output reached its limit: the input was not written whole");

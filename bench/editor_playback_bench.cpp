@@ -70,7 +70,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-int64_t NowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
+int64_t NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
 
 QApplication& App() {
   static int argc = 1;
@@ -329,7 +331,8 @@ double FindChange(const std::vector<float>& x, std::size_t from, std::size_t to,
   to = std::min(to, x.size());
   if (!Sounds(after)) {
     for (std::size_t f = from; f + 32 <= to; ++f)
-      if (std::all_of(x.begin() + std::ptrdiff_t(f), x.begin() + std::ptrdiff_t(f + 32), [](float v) { return v == 0; }))
+      if (std::all_of(x.begin() + std::ptrdiff_t(f), x.begin() + std::ptrdiff_t(f + 32),
+                      [](float v) { return v == 0; }))
         return double(f);
     return -1;
   }
@@ -361,10 +364,10 @@ double Mean(std::span<const double> v) { return std::accumulate(v.begin(), v.end
 // One change of sound: a note, or the silence of a rest, starting.
 struct NoteStart {
   int note;
-  int64_t idealMs;   // after the first note's ideal start
-  double playedMs;   // when the step played the key, after the ideal start
-  double errorMs;    // when it was heard, after the ideal start; NaN when not found
-  double targetMs;   // one block plus half a period of the tone that was sounding
+  int64_t idealMs;  // after the first note's ideal start
+  double playedMs;  // when the step played the key, after the ideal start
+  double errorMs;   // when it was heard, after the ideal start; NaN when not found
+  double targetMs;  // one block plus half a period of the tone that was sounding
 };
 
 // Every change of sound in the part, found in what the output rendered.
@@ -380,8 +383,7 @@ std::vector<NoteStart> FindNoteStarts(const std::vector<PartNote>& part, int tem
   std::size_t call = 0;
   for (int i = 0; i < int(part.size()); ++i) {
     const PartNote n = part[std::size_t(i)];
-    const double played =
-        n.pitch == 1 || call >= calls.size() ? 0 : double(calls[call++] - ideal * 1000000) / 1e6;
+    const double played = n.pitch == 1 || call >= calls.size() ? 0 : double(calls[call++] - ideal * 1000000) / 1e6;
     const int now = n.pitch == 1 ? sounding : Sounds(n.pitch) ? n.pitch : 0;
     if (now != sounding) {
       // From its ideal start, or from as late as the note before it was
@@ -469,12 +471,13 @@ void RunUntilIdle(const std::function<bool()>& idle) {
 }
 
 // Finds the note starts in what was recorded and reports them.
-void Measure(benchmark::State& state, const char* name, const std::vector<PartNote>& part, int tempo,
-             int64_t firstMs, SoundRig& rig) {
+void Measure(benchmark::State& state, const char* name, const std::vector<PartNote>& part, int tempo, int64_t firstMs,
+             SoundRig& rig) {
   rig.Finish();
-  const std::vector<NoteStart> starts =
-      FindNoteStarts(part, tempo, firstMs, *rig.recorder, rig.calls, rig.out.BufferFrames());
-  if (const char* dir = std::getenv("PLAYBACK_NOTES")) WriteNoteStarts(std::string(dir) + "/" + name + ".csv", starts, part);
+  const std::vector<NoteStart> starts = FindNoteStarts(part, tempo, firstMs, *rig.recorder, rig.calls,
+                                                       rig.out.BufferFrames());
+  if (const char* dir = std::getenv("PLAYBACK_NOTES"))
+    WriteNoteStarts(std::string(dir) + "/" + name + ".csv", starts, part);
   Report(state, starts);
   state.counters["output_late_max"] = rig.recorder->LatestBlockMs();
   state.counters["block"] = 1000.0 * rig.out.BufferFrames() / rig.out.Rate();
@@ -558,12 +561,32 @@ const std::vector<int> kMixed{10, 9, 13, 8, 12, 10, 7, 11, 10, 5, 6, 9, 10, 4, 3
 // Sixteenths and shorter with a few eighths: every redraw rule, and quick.
 const std::vector<int> kShort{10, 9, 13, 8, 10, 12, 9, 10, 7, 13, 10, 8};
 
-BENCHMARK_CAPTURE(Playing, tempo240_200_notes, "tempo240_200_notes", 200, 240, kMixed, false)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(Playing, tempo240_200_notes_from_each_step, "tempo240_200_notes_from_each_step", 200, 240, kMixed, true)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(PlayingInTheWindow, tempo240_200_notes_window, "tempo240_200_notes_window", 200, 240, kMixed)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(Playing, tempo120_2048_notes, "tempo120_2048_notes", 2048, 120, kShort, false)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(PlayingInTheWindow, tempo120_2048_notes_window, "tempo120_2048_notes_window", 2048, 120, kShort)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(Playing, tempo120_2048_notes_from_each_step, "tempo120_2048_notes_from_each_step", 2048, 120, kShort, true)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(Playing, tempo240_200_notes, "tempo240_200_notes", 200, 240, kMixed, false)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(Playing, tempo240_200_notes_from_each_step, "tempo240_200_notes_from_each_step", 200, 240, kMixed,
+                  true)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(PlayingInTheWindow, tempo240_200_notes_window, "tempo240_200_notes_window", 200, 240, kMixed)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(Playing, tempo120_2048_notes, "tempo120_2048_notes", 2048, 120, kShort, false)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(PlayingInTheWindow, tempo120_2048_notes_window, "tempo120_2048_notes_window", 2048, 120, kShort)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(Playing, tempo120_2048_notes_from_each_step, "tempo120_2048_notes_from_each_step", 2048, 120, kShort,
+                  true)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace tonbo

@@ -56,7 +56,8 @@ Bytes Melody(int channel, int notes) {
     const uint8_t key = uint8_t(48 + (i * 5 + channel) % 40);
     AppendVlq(e, 0), e.insert(e.end(), {key, uint8_t(64 + i % 60)});
     if (i % 4 == 0) AppendVlq(e, 0), e.insert(e.end(), {uint8_t(key - 12), 70});  // a chord
-    if (i % 16 == 0) AppendVlq(e, 0), e.insert(e.end(), {uint8_t(0xB0 | channel), 7, 100, 0x00, uint8_t(0x90 | channel), 61, 0});
+    if (i % 16 == 0)
+      AppendVlq(e, 0), e.insert(e.end(), {uint8_t(0xB0 | channel), 7, 100, 0x00, uint8_t(0x90 | channel), 61, 0});
     AppendVlq(e, uint32_t(60 + i % 400)), e.insert(e.end(), {key, 0});
     if (i % 4 == 0) AppendVlq(e, 0), e.insert(e.end(), {uint8_t(key - 12), 0});
   }
@@ -67,7 +68,8 @@ Bytes Melody(int channel, int notes) {
 Bytes Format1File(int tracks, int notesPerTrack) {
   Bytes f = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, uint8_t(tracks + 1), 0x01, 0xE0};
   Bytes conductor;
-  for (int i = 0; i < 8; ++i) AppendVlq(conductor, i ? 480 : 0), conductor.insert(conductor.end(), {0xFF, 0x51, 3, 0x07, 0xA1, 0x20});
+  for (int i = 0; i < 8; ++i)
+    AppendVlq(conductor, i ? 480 : 0), conductor.insert(conductor.end(), {0xFF, 0x51, 3, 0x07, 0xA1, 0x20});
   AppendVlq(conductor, 0), conductor.insert(conductor.end(), {0xFF, 0x2F, 0x00});
   PutChunk(f, conductor);
   for (int t = 0; t < tracks; ++t) PutChunk(f, Melody(t % 16, notesPerTrack));

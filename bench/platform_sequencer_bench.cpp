@@ -74,7 +74,8 @@ class Melody {
       return;
     }
     const std::vector<uint8_t> bytes = Arrangement();
-    std::ofstream(file_.path(), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(file_.path(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     path_ = file_.path();
   }
   const std::string& path() const { return path_; }
@@ -98,8 +99,7 @@ void RenderToWave(benchmark::State& state) {
   }
   const double audioSeconds = double(report.frames) / rate;
   state.counters["melody_s"] = double(report.melodyMs) / 1000;
-  state.counters["realtime_factor"] =
-      benchmark::Counter(audioSeconds, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["realtime_factor"] = benchmark::Counter(audioSeconds, benchmark::Counter::kIsIterationInvariantRate);
   state.SetItemsProcessed(state.iterations() * report.frames);
 }
 BENCHMARK(RenderToWave)->Arg(44100)->Arg(48000)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -122,14 +122,38 @@ void ToneChange(benchmark::State& state, int from, int to, bool silentClock) {
   state.counters["paused"] = double(paused) / double(ms.size());
 }
 
-BENCHMARK_CAPTURE(ToneChange, dummy_note_to_note_69_72, 69, 72, false)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ToneChange, dummy_lowest_note_to_next_60_61, 60, 61, false)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ToneChange, dummy_note_to_silence_60_0, 60, 0, false)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ToneChange, dummy_silence_to_note_0_69, 0, 69, false)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ToneChange, clock_note_to_note_69_72, 69, 72, true)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ToneChange, clock_lowest_note_to_next_60_61, 60, 61, true)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ToneChange, clock_note_to_silence_60_0, 60, 0, true)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ToneChange, clock_silence_to_note_0_69, 0, 69, true)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ToneChange, dummy_note_to_note_69_72, 69, 72, false)
+    ->UseManualTime()
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ToneChange, dummy_lowest_note_to_next_60_61, 60, 61, false)
+    ->UseManualTime()
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ToneChange, dummy_note_to_silence_60_0, 60, 0, false)
+    ->UseManualTime()
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ToneChange, dummy_silence_to_note_0_69, 0, 69, false)
+    ->UseManualTime()
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ToneChange, clock_note_to_note_69_72, 69, 72, true)
+    ->UseManualTime()
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ToneChange, clock_lowest_note_to_next_60_61, 60, 61, true)
+    ->UseManualTime()
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ToneChange, clock_note_to_silence_60_0, 60, 0, true)
+    ->UseManualTime()
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ToneChange, clock_silence_to_note_0_69, 0, 69, true)
+    ->UseManualTime()
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond);
 
 // The tone voice's cost per audio block (128 frames at 48 kHz), for the CPU share.
 void ToneVoiceBlock(benchmark::State& state) {

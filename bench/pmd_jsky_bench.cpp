@@ -61,9 +61,7 @@ MelodyStream TripletStream() {
 
 std::vector<uint8_t> Bytes(const FixedBuffer& b) { return {b.view().begin(), b.view().end()}; }
 
-void BM_WritePmd(benchmark::State& bs) {
-  TimeWriter(bs, WritePmd, GridStream());
-}
+void BM_WritePmd(benchmark::State& bs) { TimeWriter(bs, WritePmd, GridStream()); }
 BENCHMARK(BM_WritePmd);
 
 void BM_ReadPmd(benchmark::State& bs) {
@@ -85,14 +83,10 @@ void BM_ReadPmdTies(benchmark::State& bs) {
 }
 BENCHMARK(BM_ReadPmdTies);
 
-void BM_WriteJsky(benchmark::State& bs) {
-  TimeWriter(bs, WriteJsky, GridStream());
-}
+void BM_WriteJsky(benchmark::State& bs) { TimeWriter(bs, WriteJsky, GridStream()); }
 BENCHMARK(BM_WriteJsky);
 
-void BM_WriteJskyTriplets(benchmark::State& bs) {
-  TimeWriter(bs, WriteJsky, TripletStream());
-}
+void BM_WriteJskyTriplets(benchmark::State& bs) { TimeWriter(bs, WriteJsky, TripletStream()); }
 BENCHMARK(BM_WriteJskyTriplets);
 
 void BM_ReadJsky(benchmark::State& bs) {

@@ -1,8 +1,8 @@
 // render_wav IN OUT.wav [RATE]: the offline render of tonbo render
 // (RunRender with the player's converter), for timing it against other
 // renderers. The SoundFont comes from TONBO_SOUNDFONT or the system's.
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 
 #include "cli/play_render.h"
 #include "core/converter.h"

@@ -65,13 +65,9 @@ void RunWriteEditorPart(benchmark::State& state, bool offGrid) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(in.length()));
 }
 
-void BM_WriteEditorPartFull(benchmark::State& state) {
-  RunWriteEditorPart(state, true);
-}
+void BM_WriteEditorPartFull(benchmark::State& state) { RunWriteEditorPart(state, true); }
 BENCHMARK(BM_WriteEditorPartFull);
-void BM_WriteEditorPartOnGrid(benchmark::State& state) {
-  RunWriteEditorPart(state, false);
-}
+void BM_WriteEditorPartOnGrid(benchmark::State& state) { RunWriteEditorPart(state, false); }
 BENCHMARK(BM_WriteEditorPartOnGrid);
 
 void BM_ReadEditorPartFull(benchmark::State& state) {

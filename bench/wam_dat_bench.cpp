@@ -7,9 +7,9 @@
 
 #include "core/buffer.h"
 #include "core/conversion_state.h"
+#include "formats/dat.h"
 #include "formats/mail_base64.h"
 #include "formats/wam.h"
-#include "formats/dat.h"
 
 namespace {
 
@@ -47,9 +47,7 @@ void RunWam(benchmark::State& state, const Bytes& in) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(in.size()));
 }
 
-void BM_ReadWamFile(benchmark::State& state) {
-  RunWam(state, WamFile());
-}
+void BM_ReadWamFile(benchmark::State& state) { RunWam(state, WamFile()); }
 BENCHMARK(BM_ReadWamFile);
 
 // 128 KiB without a header: the scan for one.

@@ -198,9 +198,9 @@ void CompareTracks(const MelodySummary& in, const MelodySummary& out, bool midi,
       lastDropped = p.number;
     }
   if (firstDropped != 0)
-    lines.push_back((firstDropped == lastDropped ? "track " + std::to_string(firstDropped)
-                                                 : "tracks " + std::to_string(firstDropped) + ".." +
-                                                       std::to_string(lastDropped)) +
+    lines.push_back((firstDropped == lastDropped
+                         ? "track " + std::to_string(firstDropped)
+                         : "tracks " + std::to_string(firstDropped) + ".." + std::to_string(lastDropped)) +
                     " of " + std::to_string(in.tracks.size()) + " dropped; the " + name + " written holds " +
                     Plural(out.tracks.size(), "track"));
   const double fromBeat = TicksPerBeat(in, midi), toBeat = TicksPerBeat(out, midi);
@@ -261,7 +261,8 @@ void DescribeMidiTempo(const SmfFile& smf, const MelodySummary& read, const Conv
     }
   std::optional<uint32_t> kept;
   for (const SmfTempo& t : map)
-    if (60000000u / t.microsPerQuarter == unsigned(read.tempo) && (!kept || t.tick <= firstNote)) kept = t.microsPerQuarter;
+    if (60000000u / t.microsPerQuarter == unsigned(read.tempo) && (!kept || t.tick <= firstNote))
+      kept = t.microsPerQuarter;
   if (map.size() > 1)
     lines.push_back(Plural(map.size() - 1, "tempo change") + " dropped: the MIDI file lasts " +
                     Duration(smf.LengthSeconds()) + " with them, " + Duration(read.LengthSeconds()) +
@@ -319,8 +320,8 @@ std::vector<std::string> DescribeChanges(const Converter& c, const FormatInfo& t
         lines.push_back("tempo " + std::to_string(melodyTempo) + " set to " + std::to_string(e.Tempo) + " by the " +
                         name + " settings (--tempo sets it)");
       if (e.Tempo > 0 && out->bpm != e.Tempo)
-        lines.push_back("tempo " + std::to_string(e.Tempo) + " written as " + std::to_string(out->bpm) +
-                        ", a tempo " + name + " files hold");
+        lines.push_back("tempo " + std::to_string(e.Tempo) + " written as " + std::to_string(out->bpm) + ", a tempo " +
+                        name + " files hold");
       if (e.Tempo <= 0 && out->bpm != melodyTempo)
         lines.push_back("tempo " + std::to_string(melodyTempo) + " written as " + std::to_string(out->bpm) +
                         " (--tempo sets it)");

@@ -30,8 +30,7 @@ std::vector<std::string> DescribeReading(const Converter& c, const FormatInfo& s
 // `written` the bytes of `target` it wrote; `back`, an editor converter,
 // reads them back (a batch's worker keeps one for all its files). Each line
 // names nothing but the change; the caller puts the output's name before it.
-std::vector<std::string> DescribeChanges(const Converter& c, const FormatInfo& target,
-                                         std::span<const uint8_t> written, const ReportFlags& flags,
-                                         Converter& back);
+std::vector<std::string> DescribeChanges(const Converter& c, const FormatInfo& target, std::span<const uint8_t> written,
+                                         const ReportFlags& flags, Converter& back);
 
 }  // namespace tonbo::cli

@@ -219,12 +219,12 @@ using FileId = std::pair<dev_t, ino_t>;
 bool WritesOverAnInput(const std::vector<Job>& jobs) {
   std::vector<std::pair<FileId, const Job*>> existing;
   for (const Job& j : jobs)
-    if (struct stat st {}; ::stat(j.out.c_str(), &st) == 0) existing.push_back({{st.st_dev, st.st_ino}, &j});
+    if (struct stat st{}; ::stat(j.out.c_str(), &st) == 0) existing.push_back({{st.st_dev, st.st_ino}, &j});
   // Into a new or empty folder, the inputs need no look.
   if (existing.empty()) return false;
   std::map<FileId, const Job*> inputs;
   for (const Job& j : jobs)
-    if (struct stat st {}; ::stat(j.in.c_str(), &st) == 0) inputs[{st.st_dev, st.st_ino}] = &j;
+    if (struct stat st{}; ::stat(j.in.c_str(), &st) == 0) inputs[{st.st_dev, st.st_ino}] = &j;
   bool over = false;
   for (const auto& [id, j] : existing) {
     if (const auto it = inputs.find(id); it != inputs.end()) {
@@ -396,7 +396,8 @@ int CheckUsage(const ConvertArgs& a, const FormatInfo*& format) {
   if (batch && a.to.empty() && !a.read.player) return UsageError("convert", "a batch into a folder needs --to FORMAT");
   if (a.viaEditor && a.read.player) return UsageError("convert", "--via-editor and --player exclude each other");
   const std::string out = batch ? std::string() : a.paths[1];
-  if (!batch && out == "-" && a.to.empty()) return UsageError("convert", "writing to standard output needs --to FORMAT");
+  if (!batch && out == "-" && a.to.empty())
+    return UsageError("convert", "writing to standard output needs --to FORMAT");
   if (!batch && out != "-" && IsFolder(out))
     return UsageError("convert", Shown(out) + " is a folder: convert into a folder with -o DIR");
   format = a.read.player ? FormatForOutputName("mid") : OutputFormat(a, out);
@@ -409,8 +410,8 @@ int CheckUsage(const ConvertArgs& a, const FormatInfo*& format) {
   if (a.read.player && ((!a.to.empty() && a.to != "mid") || (!batch && out != "-" && named != format)))
     return UsageError("convert", "--player writes only MIDI");
   if (a.exp.instrument && format->key == "pmd" && (*a.exp.instrument < 1 || *a.exp.instrument > 10))
-    return UsageError("convert", "--instrument " + std::to_string(*a.exp.instrument) +
-                                     " is out of range 1..10 for Pana-melody");
+    return UsageError("convert",
+                      "--instrument " + std::to_string(*a.exp.instrument) + " is out of range 1..10 for Pana-melody");
   // 0 is the writer's default; any other tempo outside the format's range is refused.
   if (a.exp.tempo && *a.exp.tempo != 0 && format->LimitsTempo() &&
       (*a.exp.tempo < format->tempoMin || *a.exp.tempo > format->tempoMax))

@@ -181,8 +181,8 @@ int RunDump(const DumpArgs& a) {
   }
   const std::span<const uint8_t> stream = c->stream().view();
   JsonOut out;
-  out.text = "{\"source_type\":" + std::to_string(sourceType) + ",\"format\":" +
-             json(read.format ? std::string(read.format->key) : std::string()).dump() +
+  out.text = "{\"source_type\":" + std::to_string(sourceType) +
+             ",\"format\":" + json(read.format ? std::string(read.format->key) : std::string()).dump() +
              ",\"stream_length\":" + std::to_string(stream.size()) + ",\"stream_hex\":\"";
   AppendHex(out, stream);
   out.text += "\",\"tempo\":" + std::to_string(c->stream().Tempo()) + ",\"tracks\":";

@@ -97,7 +97,8 @@ void PrintText(const std::string& path, const FormatInfo& f, const Converter& c,
   for (std::size_t i = 0; i < m.tracks.size(); ++i) {
     const TrackSummary& t = m.tracks[i];
     const std::string range = t.low ? PitchName(t.low) + " .. " + PitchName(t.high) : "no notes";
-    std::printf("  track %zu: %s, %d notes, %s\n", i + 1, range.c_str(), t.noteCount(), Duration(m.Seconds(t.ticks)).c_str());
+    std::printf("  track %zu: %s, %d notes, %s\n", i + 1, range.c_str(), t.noteCount(),
+                Duration(m.Seconds(t.ticks)).c_str());
   }
   int lineNotes = 0;
   for (const TrackSummary& t : m.tracks) lineNotes += t.noteCount();

@@ -49,7 +49,10 @@ bool Walk(const std::string& folder, const std::string& relative, bool recursive
       struct stat st {};
       if (type == DT_UNKNOWN && ::fstatat(::dirfd(dir), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0)
         link = S_ISLNK(st.st_mode);
-      type = ::stat(path.c_str(), &st) != 0 ? DT_UNKNOWN : S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
+      type = ::stat(path.c_str(), &st) != 0 ? DT_UNKNOWN
+             : S_ISDIR(st.st_mode)          ? DT_DIR
+             : S_ISREG(st.st_mode)          ? DT_REG
+                                            : DT_UNKNOWN;
     }
     if (type == DT_DIR) {
       if (recursive && !link) ok = Walk(path, relative + name + "/", recursive, c, o, found) && ok;

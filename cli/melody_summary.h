@@ -26,10 +26,10 @@ struct TrackSummary {
 
 struct MelodySummary {
   std::vector<TrackSummary> tracks;
-  int tempo = 0;          // the stream's: quarter notes of quarterTicks ticks a minute
+  int tempo = 0;  // the stream's: quarter notes of quarterTicks ticks a minute
   int quarterTicks = 0;
   int wholeNoteTicks = 0;  // ConversionState.WholeNoteTicks: the note lengths' whole note
-  int bpm = 0;            // ConversionState.Tempo: quarter notes a minute, as the settings see it
+  int bpm = 0;             // ConversionState.Tempo: quarter notes a minute, as the settings see it
   double Seconds(uint64_t ticks) const;
   double LengthSeconds() const;  // the longest track's
   int NoteCount() const;         // of every track

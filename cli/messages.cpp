@@ -86,21 +86,16 @@ std::string WriteFailure(const std::string& path, const IoResult& r) {
     case IoProblem::UnsafeLink:
       return head + "the link " + DisplayFileName(r.path) + " belongs to " + DisplayFileName(r.owner) +
              ", in a shared folder (sticky, writable by all): it is not followed";
-    case IoProblem::IsFolder:
-      return head + "it is a folder";
-    default:
-      return head + (r.code != 0 ? std::strerror(r.code) : EnglishReason(r));
+    case IoProblem::IsFolder: return head + "it is a folder";
+    default: return head + (r.code != 0 ? std::strerror(r.code) : EnglishReason(r));
   }
 }
 
 std::string ConversionFailure(const ConvertResult& r) {
   switch (r.failure) {
-    case ConvertFailure::ReadInput:
-      return ReadFailure(r.io.path, r.io);
-    case ConvertFailure::WriteOutput:
-      return WriteFailure(r.io.path, r.io);
-    default:
-      return EnglishReason(r.io);
+    case ConvertFailure::ReadInput: return ReadFailure(r.io.path, r.io);
+    case ConvertFailure::WriteOutput: return WriteFailure(r.io.path, r.io);
+    default: return EnglishReason(r.io);
   }
 }
 

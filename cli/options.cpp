@@ -100,8 +100,9 @@ int SourceTypeOf(const Converter& c, const ReadOptions& o, const std::string& pa
   if (type == kSourcePlayList) why = shown + ": a play list, not a melody";
   if (type == kSourceUnknown && ext == ".txt") why = shown + ": .txt files are read as nothing (--txt-as none)";
   if (type == kSourceUnknown && ext != ".txt")
-    why = shown + (ext.empty() ? ": no extension to tell its format by"
-                               : ": no melody format has the extension " + DisplayFileName(ext)) +
+    why = shown +
+          (ext.empty() ? ": no extension to tell its format by"
+                       : ": no melody format has the extension " + DisplayFileName(ext)) +
           " (--from names one)";
   return IsFormatSource(type) ? type : kSourceUnknown;
 }
@@ -204,15 +205,16 @@ void AddExportOptions(Command& cmd, ExportOptions& o) {
                 return IsValidUtf8(text) ? std::string() : "'" + DisplayFileName(text) + "' is not UTF-8 text";
               }})
       .TypeName("TEXT");
-  AddNumber(cmd, "--tempo", o.tempo, 0, 300,
-            "tempo to write, in quarter notes a minute (0: the writer's default); default: the settings dialog's. For " +
-                FormatsUsing(kUsesTempo));
+  AddNumber(
+      cmd, "--tempo", o.tempo, 0, 300,
+      "tempo to write, in quarter notes a minute (0: the writer's default); default: the settings dialog's. For " +
+          FormatsUsing(kUsesTempo));
   AddNumber(cmd, "--key", o.key, -36, 36,
             "key shift of the export settings, in semitones; default: the settings dialog's octave fit. For " +
                 FormatsUsing(kUsesKeyShift));
-  AddNumber(cmd, "--note-limit", o.noteLimit, 0, 65535,
-            "most length tokens per part (0: no limit); default: the settings dialog's. For " +
-                FormatsUsing(kUsesNoteLimit));
+  AddNumber(
+      cmd, "--note-limit", o.noteLimit, 0, 65535,
+      "most length tokens per part (0: no limit); default: the settings dialog's. For " + FormatsUsing(kUsesNoteLimit));
   AddNumber(cmd, "--instrument", o.instrument, 0, 256,
             "instrument number: i-melody 1..256, Pana-melody 1..10; default: the settings dialog's. For " +
                 FormatsUsing(kUsesInstrument));

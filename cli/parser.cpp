@@ -16,9 +16,7 @@ constexpr const char* kProgram = "tonbo";
 constexpr std::size_t kColumn = 30;
 
 // A character a flag's name may start with.
-bool StartsName(char c) {
-  return c != '-' && c != '!' && c != ' ' && c != '\n';
-}
+bool StartsName(char c) { return c != '-' && c != '!' && c != ' ' && c != '\n'; }
 
 enum class Form { Operand, Long, Short, EndOfOptions };
 
@@ -142,9 +140,7 @@ std::string Option::Usage() const {
   return operandName_ + (most_ == 0 ? "..." : most_ > 1 ? "(" + std::to_string(least_) + "x)" : "");
 }
 
-bool Option::IsHelp() const {
-  return !store_;
-}
+bool Option::IsHelp() const { return !store_; }
 
 std::string Option::Take() {
   if (given_.empty() || IsHelp()) return {};
@@ -376,9 +372,9 @@ int CommandLine::Run(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   const std::string command = !args.empty() && Find(args[0]) ? args[0] : "";
   auto fail = [&](const std::string& what) {
-    const std::string line =
-        command.empty() ? std::string(kProgram) + ": " + what + " (see tonbo --help)\n"
-                        : std::string(kProgram) + " " + command + ": " + what + " (see tonbo help " + command + ")\n";
+    const std::string line = command.empty() ? std::string(kProgram) + ": " + what + " (see tonbo --help)\n"
+                                             : std::string(kProgram) + " " + command + ": " + what +
+                                                   " (see tonbo help " + command + ")\n";
     std::fputs(line.c_str(), stderr);
     return kExitUsage;
   };

@@ -13,7 +13,8 @@ namespace tonbo::cli {
 namespace {
 
 // The signals whose default is to end the program and that can be caught.
-constexpr int kEndingSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGXCPU};
+constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,   SIGPIPE,
+                                  SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGXCPU};
 
 bool Ignored(int sig) {
   struct sigaction now {};

@@ -69,7 +69,8 @@ std::size_t EditDistance(const std::string& a, const std::string& b) {
   for (std::size_t i = 1; i <= a.size(); ++i)
     for (std::size_t j = 1; j <= b.size(); ++j) {
       d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] != b[j - 1])});
-      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
     }
   return d[a.size()][b.size()];
 }
@@ -143,7 +144,8 @@ int main(int argc, char** argv) {
   // One file into another, without a flag: no parser is built (building
   // one was a fifth of what such a conversion costs).
   const auto operand = [](const char* a) { return a[0] != '\0' && a[0] != '-'; };
-  if (command == "convert" && count == 4 && operand(args[2]) && operand(args[3])) return RunPlainConvert(args[2], args[3]);
+  if (command == "convert" && count == 4 && operand(args[2]) && operand(args[3]))
+    return RunPlainConvert(args[2], args[3]);
 
   CommandLine commandLine{
       "tonbo: convert, inspect and play ring melodies of Japanese mobile handsets",

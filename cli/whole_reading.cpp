@@ -71,8 +71,8 @@ std::vector<std::string> DescribeWholeReading(const WholeMidi& w) {
   std::vector<std::string> lines;
   if (w.cut) {
     lines.push_back("the melody is cut to fit " + std::to_string(kWholeMidiLimit >> 20) + " MiB of MIDI: kept " +
-                    std::to_string(w.notes) + " of " + std::to_string(w.notesInMelody) + " notes, " +
-                    Clock(w.seconds) + " of " + Clock(w.secondsInMelody));
+                    std::to_string(w.notes) + " of " + std::to_string(w.notesInMelody) + " notes, " + Clock(w.seconds) +
+                    " of " + Clock(w.secondsInMelody));
   }
   if (!w.dropped.empty()) {
     int total = 0;

@@ -27,7 +27,8 @@ class FixedBuffer {
   FixedBuffer& operator=(const FixedBuffer& other);
   // A buffer moved from is empty with no room, as a moved-from vector is.
   FixedBuffer(FixedBuffer&& other) noexcept
-      : bytes_(std::move(other.bytes_)), capacity_(std::exchange(other.capacity_, 0)),
+      : bytes_(std::move(other.bytes_)),
+        capacity_(std::exchange(other.capacity_, 0)),
         length_(std::exchange(other.length_, 0)) {}
   FixedBuffer& operator=(FixedBuffer&& other) noexcept {
     bytes_ = std::move(other.bytes_);

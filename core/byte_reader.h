@@ -16,8 +16,7 @@ class ByteReader {
  public:
   // Held as pointers into the input, so that a peek is one compare and one
   // load; every access below is checked against end_.
-  explicit ByteReader(std::span<const uint8_t> in)
-      : begin_(in.data()), cur_(in.data()), end_(in.data() + in.size()) {}
+  explicit ByteReader(std::span<const uint8_t> in) : begin_(in.data()), cur_(in.data()), end_(in.data() + in.size()) {}
 
   std::size_t pos() const { return std::size_t(cur_ - begin_); }
   std::size_t size() const { return std::size_t(end_ - begin_); }

@@ -89,14 +89,11 @@ InformationRequest AskedForInformation(int argc, char** argv) {
 
 bool AnswerInformationRequest(int argc, char** argv, std::string_view program, std::string_view help) {
   switch (AskedForInformation(argc, argv)) {
-    case InformationRequest::Help:
-      std::fwrite(help.data(), 1, help.size(), stdout);
-      return true;
+    case InformationRequest::Help: std::fwrite(help.data(), 1, help.size(), stdout); return true;
     case InformationRequest::Version:
       std::printf("%.*s %s\n", int(program.size()), program.data(), TONBO_VERSION);
       return true;
-    case InformationRequest::None:
-      break;
+    case InformationRequest::None: break;
   }
   return false;
 }

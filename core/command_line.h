@@ -27,10 +27,10 @@ inline constexpr size_t kMaxPathBytes = 4096;
 
 // What is at a path, as far as the system tells without opening it.
 enum class PathKind {
-  Missing,      // nothing (or a path too long to name anything)
+  Missing,  // nothing (or a path too long to name anything)
   RegularFile,
   Folder,
-  Other,        // a FIFO, socket or device, or a path the system will not look at
+  Other,  // a FIFO, socket or device, or a path the system will not look at
 };
 PathKind KindOfPath(const std::string& path);
 

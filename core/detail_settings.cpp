@@ -8,9 +8,7 @@ namespace {
 using namespace detail_ids;
 
 // The fields show the working values as unsigned numbers.
-std::string Shown(int v) {
-  return std::to_string(unsigned(v));
-}
+std::string Shown(int v) { return std::to_string(unsigned(v)); }
 
 // Up raises by the step up to the top, down lowers by it down to 0; a value
 // already beyond the limit is not moved towards it by the other arrow.
@@ -44,35 +42,22 @@ void DetailSettingsModel::SetField(int id, std::string_view text) {
 
 bool DetailSettingsModel::Checked(int id) const {
   switch (id) {
-    case kJoinShortRests:
-      return join_;
-    case kNoSubSixteenth:
-      return noSubSixteenth_;
-    case kHighNotePriority:
-      return highPriority_;
-    default:
-      return false;
+    case kJoinShortRests: return join_;
+    case kNoSubSixteenth: return noSubSixteenth_;
+    case kHighNotePriority: return highPriority_;
+    default: return false;
   }
 }
 
-bool DetailSettingsModel::Enabled(int id) const {
-  return id != kNoSubSixteenth || join_;
-}
+bool DetailSettingsModel::Enabled(int id) const { return id != kNoSubSixteenth || join_; }
 
 void DetailSettingsModel::SetChecked(int id, bool on) {
   if (!Enabled(id)) return;  // a disabled box cannot be clicked
   switch (id) {
-    case kJoinShortRests:
-      join_ = on;
-      break;
-    case kNoSubSixteenth:
-      noSubSixteenth_ = on;
-      break;
-    case kHighNotePriority:
-      highPriority_ = on;
-      break;
-    default:
-      break;
+    case kJoinShortRests: join_ = on; break;
+    case kNoSubSixteenth: noSubSixteenth_ = on; break;
+    case kHighNotePriority: highPriority_ = on; break;
+    default: break;
   }
 }
 

@@ -80,14 +80,10 @@ KeyRange ComputeKeyRange(const ConversionState& s, int parts, int key, OctaveBou
 
 std::optional<std::string> KeyRangeField(int id, int key, int lo, int hi) {
   switch (id) {
-    case 103:
-      return std::to_string(key);
-    case 201:
-      return std::to_string(lo + key);
-    case 202:
-      return std::to_string(hi + key);
-    default:
-      return std::nullopt;
+    case 103: return std::to_string(key);
+    case 201: return std::to_string(lo + key);
+    case 202: return std::to_string(hi + key);
+    default: return std::nullopt;
   }
 }
 

@@ -54,7 +54,7 @@ ReadResult ReadFile(const std::string& path, ReadOptions options) {
   const int statError = errno;
   if (!statted || S_ISDIR(st.st_mode) || (options.regularFilesOnly && !S_ISREG(st.st_mode))) {
     ::close(fd);
-    return fail(!statted               ? SystemFailure(statError, path)
+    return fail(!statted              ? SystemFailure(statError, path)
                 : S_ISDIR(st.st_mode) ? AFolder(path)
                                       : NotARegularFile(path));
   }
@@ -323,8 +323,7 @@ IoResult OutputFile::Open(const std::string& path, WriteOptions options) {
   if (!t.refusal) return t.refusal;
   target_ = t.path;
   switch (t.kind) {
-    case OutputTarget::Kind::Folder:
-      return AFolder(path);
+    case OutputTarget::Kind::Folder: return AFolder(path);
     case OutputTarget::Kind::New: {
       IoResult r = Start(false);
       // A file made by someone else between the look and the creation is
@@ -335,8 +334,7 @@ IoResult OutputFile::Open(const std::string& path, WriteOptions options) {
       }
       return r;
     }
-    default:
-      return OpenTarget(t, st, options);
+    default: return OpenTarget(t, st, options);
   }
 }
 
@@ -351,9 +349,7 @@ IoResult OutputFile::OpenTarget(const OutputTarget& t, const struct ::stat& st, 
     seekable_ = false;
     return {};
   }
-  const auto writeProtected = [&] {
-    return IoResult::Of(IoProblem::WriteProtected, EACCES, target_);
-  };
+  const auto writeProtected = [&] { return IoResult::Of(IoProblem::WriteProtected, EACCES, target_); };
   if (t.writeProtected && !options.replaceProtected) return writeProtected();
   if (IoResult r = Start(true); !r) return r.code == EROFS && !options.replaceProtected ? writeProtected() : r;
   TakeOwnership(st.st_uid, st.st_gid, st.st_mode);
@@ -377,9 +373,8 @@ IoResult OutputFile::Start(bool replacing) {
   // File systems without unnamed files say so in one of these ways.
   if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return Fail(errno);
   if (!replacing) {
-    fd_ = CreateRegistered(target_, [&] {
-      return ::open(target_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    });
+    fd_ = CreateRegistered(target_,
+                           [&] { return ::open(target_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); });
     if (fd_ < 0) return Fail(errno);
     kind_ = Kind::Create;
     return {};
@@ -543,7 +538,8 @@ bool IsFolderOrMissing(const std::string& path) {
 }
 
 bool IsSameFile(const std::string& a, const std::string& b) {
-  struct stat sa {}, sb {};
+  struct stat sa {
+  }, sb{};
   return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 

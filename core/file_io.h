@@ -53,7 +53,7 @@ enum class IoProblem {
 struct IoResult {
   bool ok = true;
   IoProblem problem = IoProblem::None;
-  int code = 0;       // the errno behind it, where there is one
+  int code = 0;  // the errno behind it, where there is one
   // The file it is about: the path read, or the name written to; for a
   // write refused at a link's target or at an unsafe link, that file.
   std::string path;
@@ -157,14 +157,14 @@ class OutputFile {
 
   Kind kind_ = Kind::Closed;
   int fd_ = -1;
-  std::string given_;   // the name the output was opened by
-  std::string target_;  // the file that ends up written (a link resolved)
-  std::string temp_;    // Replace: the temporary file beside the target
-  bool replaces_ = false;   // Unnamed: an existing file is renamed over
+  std::string given_;      // the name the output was opened by
+  std::string target_;     // the file that ends up written (a link resolved)
+  std::string temp_;       // Replace: the temporary file beside the target
+  bool replaces_ = false;  // Unnamed: an existing file is renamed over
   bool keepExisting_ = false;
-  int replaced_ = -1;   // the file there before, held (O_PATH) until the rename
+  int replaced_ = -1;  // the file there before, held (O_PATH) until the rename
   bool seekable_ = false;
-  int64_t start_ = 0;   // where this output began in the file
+  int64_t start_ = 0;  // where this output began in the file
 };
 
 IoResult WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes, WriteOptions options = {});

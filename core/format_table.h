@@ -28,8 +28,7 @@ using WriterFn = void (*)(const ConversionState& state, const ExportSettings& se
 // `rememberedNoteLimit` is what this dialog keeps between openings (its last
 // OK's note limit, 0 at program start); the owner keeps one per dialog and
 // the model updates it on OK.
-using DialogFn = std::unique_ptr<ExportDialogModel> (*)(const ConversionState& state,
-                                                        const ExportSettings& settings,
+using DialogFn = std::unique_ptr<ExportDialogModel> (*)(const ConversionState& state, const ExportSettings& settings,
                                                         unsigned& rememberedNoteLimit);
 // A format whose files may come as base64 mail text: decodes `in` into
 // `plain` when it is such text; false when it is the file itself.

@@ -42,10 +42,10 @@ struct FixedGrid {
 // Which lengths count as short, and on which grid they are rounded. A rule
 // that is a constant of the writer's code (constexpr) is folded into it.
 struct ShortRule {
-  int grid = 60;         // S
-  int tripletBase = 0;   // multiples of this are not short (0: no such test)
-  int except = 0;        // this exact length is not short (0: none)
-  bool enabled = true;   // false: no length is short
+  int grid = 60;        // S
+  int tripletBase = 0;  // multiples of this are not short (0: no such test)
+  int except = 0;       // this exact length is not short (0: none)
+  bool enabled = true;  // false: no length is short
 
   constexpr bool IsShort(long x) const {
     if (!enabled || x >= 2 * grid) return false;
@@ -90,11 +90,8 @@ class BasicLengthFitter {
   void Restore(const FittingCarry& c) { c_ = c; }
   const Grid& grid() const { return g_; }
   // Only where the triplet base is a value, not a constant.
-  void SetTripletBase(int b)
-    requires requires(Grid g) { g.tripletBase = 1; }
-  {
-    g_.tripletBase = b;
-  }
+  void SetTripletBase(int b) requires requires(Grid g) { g.tripletBase = 1; }
+  { g_.tripletBase = b; }
 
   // The time base: d source ticks in fitted units, the rounding error kept
   // in the carry, minus the borrow (which is spent).

@@ -231,9 +231,7 @@ class MidiReader {
         }
         break;
       case 0x03:
-      case 0x02:
-        Text(type == 0x03 ? state_.Title : state_.Author, data);
-        break;
+      case 0x02: Text(type == 0x03 ? state_.Title : state_.Author, data); break;
       case 0x2F:
         if (recording_) {
           CompleteWalk(true);
@@ -241,8 +239,7 @@ class MidiReader {
         }
         EndTrack();
         return false;
-      default:
-        break;
+      default: break;
     }
     return true;
   }

@@ -11,17 +11,17 @@ namespace tonbo {
 namespace {
 
 // Shift-JIS (code page 932) characters the dialect knows.
-constexpr std::string_view kFullDot = "\x81\x44";     // ．
-constexpr std::string_view kFullSharp = "\x81\x94";   // ＃
-constexpr std::string_view kWhiteUp = "\x81\xA2";     // △
-constexpr std::string_view kBlackUp = "\x81\xA3";     // ▲
-constexpr std::string_view kWhiteDown = "\x81\xA4";   // ▽
-constexpr std::string_view kBlackDown = "\x81\xA5";   // ▼
-constexpr std::string_view kWhiteCircle = "\x81\x9B"; // ○
-constexpr std::string_view kBlackCircle = "\x81\x9C"; // ●
-constexpr std::string_view kRestKanji = "\x8B\x78";   // 休
-constexpr uint8_t kFullDigitLead = 0x82;              // ０..９ are 0x82 0x4F..0x82 0x58
-constexpr std::string_view kWholeKanji = "\x91\x53";  // 全, read as the digit 1
+constexpr std::string_view kFullDot = "\x81\x44";      // ．
+constexpr std::string_view kFullSharp = "\x81\x94";    // ＃
+constexpr std::string_view kWhiteUp = "\x81\xA2";      // △
+constexpr std::string_view kBlackUp = "\x81\xA3";      // ▲
+constexpr std::string_view kWhiteDown = "\x81\xA4";    // ▽
+constexpr std::string_view kBlackDown = "\x81\xA5";    // ▼
+constexpr std::string_view kWhiteCircle = "\x81\x9B";  // ○
+constexpr std::string_view kBlackCircle = "\x81\x9C";  // ●
+constexpr std::string_view kRestKanji = "\x8B\x78";    // 休
+constexpr uint8_t kFullDigitLead = 0x82;               // ０..９ are 0x82 0x4F..0x82 0x58
+constexpr std::string_view kWholeKanji = "\x91\x53";   // 全, read as the digit 1
 
 struct JapaneseName {
   std::string_view bytes;
@@ -78,19 +78,19 @@ int GmProgramForMld(int m) {
 // What a byte starts in the main scan. Most bytes of a document are note
 // letters, lengths or spaces, so the scan looks each byte up once.
 enum Start : uint8_t {
-  kSkip,        // spaces, control bytes, unknown letters and marks, single-byte kana
-  kNoteLetter,  // a..g, A..G
-  kOctave,      // O
-  kTempo,       // T
-  kLength,      // L
-  kRest,        // R
-  kKey,         // K
-  kVelocity,    // V
-  kGate,        // Q
-  kNoteNumber,  // N
-  kSlash,       // "/*" or "//" begins a comment
-  kLineComment, // ;
-  kQuote,       // '
+  kSkip,         // spaces, control bytes, unknown letters and marks, single-byte kana
+  kNoteLetter,   // a..g, A..G
+  kOctave,       // O
+  kTempo,        // T
+  kLength,       // L
+  kRest,         // R
+  kKey,          // K
+  kVelocity,     // V
+  kGate,         // Q
+  kNoteNumber,   // N
+  kSlash,        // "/*" or "//" begins a comment
+  kLineComment,  // ;
+  kQuote,        // '
   kOpenBrace,
   kCloseBrace,
   kOctaveUp,    // >
@@ -252,10 +252,10 @@ constexpr int64_t kTrackDefaultLength = 240;  // a quarter note
 struct TrackState {
   int octave = 6;
   int key = 0;
-  int velocity = -1;     // pending 0xFB value, -1 none
-  int program = -1;      // pending 0xFC value
-  int mldProgram = -1;   // pending 0xFA/0xFC pair
-  int gate = 0;          // 0 none, else 1..8
+  int velocity = -1;    // pending 0xFB value, -1 none
+  int program = -1;     // pending 0xFC value
+  int mldProgram = -1;  // pending 0xFA/0xFC pair
+  int gate = 0;         // 0 none, else 1..8
 };
 
 // The hot path keeps the position in a local of Run() and passes it by
@@ -273,7 +273,7 @@ class MmlReader {
     const std::size_t n = t_.size;
     std::size_t i = 0;
     TrackFacts facts(state_);  // of the current track
-    while (i < n) {  // a full stream moves i to the end
+    while (i < n) {            // a full stream moves i to the end
       const int c = t_.bytes[i];
       const Start start = kStarts.kind[std::size_t(c)];
       if (start == kNoteLetter) {  // the usual case first
@@ -286,20 +286,11 @@ class MmlReader {
           do ++i;
           while (i < n && kStarts.kind[t_.bytes[i]] == kSkip);
           break;
-        case kNoteLetter:
-          break;  // read above
-        case kOctave:
-          tr_.octave = int(ReadNumber(t_, ++i, 0, 10));
-          break;
-        case kTempo:
-          b_.SetTempo(int(ReadNumber(t_, ++i, 4, 1024)));
-          break;
-        case kLength:
-          SetDefaultLength(ReadLength(t_, ++i, DefaultLength()));
-          break;
-        case kRest:
-          Rest(++i);
-          break;
+        case kNoteLetter: break;  // read above
+        case kOctave: tr_.octave = int(ReadNumber(t_, ++i, 0, 10)); break;
+        case kTempo: b_.SetTempo(int(ReadNumber(t_, ++i, 4, 1024))); break;
+        case kLength: SetDefaultLength(ReadLength(t_, ++i, DefaultLength())); break;
+        case kRest: Rest(++i); break;
         case kKey:
           tr_.key = int(ReadNumber(t_, ++i, -128, 127));
           if (!inBraces_) globalKey_ = tr_.key;
@@ -320,12 +311,8 @@ class MmlReader {
         case kSlash:
           i = t_.at(i + 1) == '*' ? BlockComment(i + 2) : t_.at(i + 1) == '/' ? LineComment(i) : i + 1;
           break;
-        case kLineComment:
-          i = LineComment(i);
-          break;
-        case kQuote:
-          i = QuotedString(i + 1);
-          break;
+        case kLineComment: i = LineComment(i); break;
+        case kQuote: i = QuotedString(i + 1); break;
         case kOpenBrace:
           facts.Store(state_, track_ - 1);
           i = OpenBrace(i + 1);
@@ -342,12 +329,8 @@ class MmlReader {
           ++i;
           tr_.octave = std::max(tr_.octave - 1, 0);
           break;
-        case kProgram:
-          i = ProgramCommand(i + 1);
-          break;
-        case kLeadByte:
-          DoubleByte(i, c, facts);
-          break;
+        case kProgram: i = ProgramCommand(i + 1); break;
+        case kLeadByte: DoubleByte(i, c, facts); break;
       }
     }
     facts.Store(state_, track_ - 1);

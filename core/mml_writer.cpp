@@ -29,6 +29,7 @@ struct LengthToken {
   Token tied;  // the same after "&"
 };
 
+// clang-format off
 constexpr LengthToken kTokens[] = {
     {960, {"1", 1}, {"&1", 2}},      {720, {"2.", 2}, {"&2.", 3}},   {480, {"2", 1}, {"&2", 2}},
     {360, {"4.", 2}, {"&4.", 3}},    {240, {"4", 1}, {"&4", 2}},     {180, {"8.", 2}, {"&8.", 3}},
@@ -38,6 +39,7 @@ constexpr LengthToken kTokens[] = {
     {15, {"64", 2}, {"&64", 3}},     {5, {"192", 3}, {{'&', '1', '9', '2'}, 4}},
     {1, {"960", 3}, {{'&', '9', '6', '0'}, 4}},
 };
+// clang-format on
 
 // The greedy choice of the next length token for n ticks (n > 0), as an
 // index into kTokens.

@@ -8,7 +8,6 @@
 
 namespace tonbo {
 
-void WriteMml(const ConversionState& state, const ExportSettings& settings, const MelodyStream& in,
-              OutputBuffer& out);
+void WriteMml(const ConversionState& state, const ExportSettings& settings, const MelodyStream& in, OutputBuffer& out);
 
 }  // namespace tonbo

@@ -99,7 +99,8 @@ void AddRecentFile(RememberedState& state, const std::string& path) {
 std::string FormatRememberedState(const RememberedState& state) {
   std::string text(kHeader);
   for (const std::string& path : state.recentFiles) text += "recent=" + Escaped(path) + '\n';
-  if (state.position) text += "position=" + std::to_string(state.position->x) + ' ' + std::to_string(state.position->y) + '\n';
+  if (state.position)
+    text += "position=" + std::to_string(state.position->x) + ' ' + std::to_string(state.position->y) + '\n';
   if (state.size) text += "size=" + std::to_string(state.size->width) + ' ' + std::to_string(state.size->height) + '\n';
   if (!state.openFolder.empty()) text += "open-folder=" + Escaped(state.openFolder) + '\n';
   if (!state.saveFolder.empty()) text += "save-folder=" + Escaped(state.saveFolder) + '\n';

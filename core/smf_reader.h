@@ -74,11 +74,11 @@ struct SmfFile {
   double microsPerTickSmpte = 0;  // a time-code division's tick length
   int tracks = 0;
   std::vector<uint32_t> trackChunks;  // where each track's "MTrk" is, into `bytes`
-  std::vector<SmfEvent> events;  // every track's, by tick, then track, then place
-  std::vector<SmfTempo> tempos;  // the tempo map by tick (of every track; at one tick the last change holds)
-  uint64_t endTick = 0;          // where the last track ends
-  int64_t notes = 0;             // note-ons of velocity above 0
-  bool truncated = false;        // events beyond kMaxSmfEvents were left out
+  std::vector<SmfEvent> events;       // every track's, by tick, then track, then place
+  std::vector<SmfTempo> tempos;       // the tempo map by tick (of every track; at one tick the last change holds)
+  uint64_t endTick = 0;               // where the last track ends
+  int64_t notes = 0;                  // note-ons of velocity above 0
+  bool truncated = false;             // events beyond kMaxSmfEvents were left out
 
   // Time from the start to `tick`, through the tempo map.
   double MicrosAt(uint64_t tick) const;

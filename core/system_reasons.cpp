@@ -56,23 +56,16 @@ std::string SystemReasonText(int err) {
 
 std::string ReasonText(const IoResult& result) {
   switch (result.problem) {
-    case IoProblem::None:
-      return "";
-    case IoProblem::Empty:
-      return UiText("Reason", "ファイルが空です");
-    case IoProblem::TooLarge:
-      return UiText("Reason", "メロディのファイルとしては大きすぎます");
-    case IoProblem::IsFolder:
-      return UiText("Reason", "フォルダです");
-    case IoProblem::NotRegularFile:
-      return UiText("Reason", "通常のファイルではありません（FIFO やデバイス）");
-    case IoProblem::WriteProtected:
-      return UiText("Reason", "書き込み禁止のファイルです");
+    case IoProblem::None: return "";
+    case IoProblem::Empty: return UiText("Reason", "ファイルが空です");
+    case IoProblem::TooLarge: return UiText("Reason", "メロディのファイルとしては大きすぎます");
+    case IoProblem::IsFolder: return UiText("Reason", "フォルダです");
+    case IoProblem::NotRegularFile: return UiText("Reason", "通常のファイルではありません（FIFO やデバイス）");
+    case IoProblem::WriteProtected: return UiText("Reason", "書き込み禁止のファイルです");
     case IoProblem::UnsafeLink:
       return Filled(UiText("Reason", "共有フォルダにある他のユーザー（%1）のシンボリックリンクなので、たどりません"),
                     {result.owner});
-    case IoProblem::System:
-      break;
+    case IoProblem::System: break;
   }
   if (result.code != 0) return SystemReasonText(result.code);
   return result.error;
@@ -81,23 +74,16 @@ std::string ReasonText(const IoResult& result) {
 std::string EnglishReason(const IoResult& result) {
   if (!result.error.empty()) return result.error;
   switch (result.problem) {
-    case IoProblem::None:
-      return "";
-    case IoProblem::Empty:
-      return "file is empty";
-    case IoProblem::TooLarge:
-      return "file too large";
-    case IoProblem::IsFolder:
-      return "is a folder";
-    case IoProblem::NotRegularFile:
-      return "not a regular file";
-    case IoProblem::WriteProtected:
-      return "the file is write-protected";
+    case IoProblem::None: return "";
+    case IoProblem::Empty: return "file is empty";
+    case IoProblem::TooLarge: return "file too large";
+    case IoProblem::IsFolder: return "is a folder";
+    case IoProblem::NotRegularFile: return "not a regular file";
+    case IoProblem::WriteProtected: return "the file is write-protected";
     case IoProblem::UnsafeLink:
       return "refusing to follow the link " + result.path + ", which belongs to " + result.owner +
              " in a shared folder";
-    case IoProblem::System:
-      break;
+    case IoProblem::System: break;
   }
   return result.code != 0 ? std::strerror(result.code) : "";
 }

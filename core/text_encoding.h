@@ -10,9 +10,7 @@
 namespace tonbo {
 
 // The first byte of a CP932 double-byte character.
-inline bool IsCp932LeadByte(uint8_t b) {
-  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
+inline bool IsCp932LeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 // At most `limit` bytes of CP932 text, cut before a double-byte character
 // that would not fit whole.

@@ -105,9 +105,8 @@ void MergeTracks(ConversionState& s, const MelodyStream& inStream, MelodyStream&
     time[a] += it.duration;
     pos[a] = p + 3;
     const int P = it.Pitch();
-    const bool takesOver =
-        P > s.LowNoteCut && (s.HighNotePriority == 1 ? (P > cur || a == current || b >= sixteenth)
-                                                     : (a <= current || cur == 0 || b >= sixteenth));
+    const bool takesOver = P > s.LowNoteCut && (s.HighNotePriority == 1 ? (P > cur || a == current || b >= sixteenth)
+                                                                        : (a <= current || cur == 0 || b >= sixteenth));
     if (takesOver) {
       close(cur, T, b);
       current = a;

@@ -20,12 +20,12 @@ inline constexpr std::size_t kWholeMidiLimit = std::size_t(8) << 20;
 
 struct WholeMidi {
   std::vector<uint8_t> midi;
-  int64_t notes = 0;            // notes in `midi`
-  int64_t notesInMelody = 0;    // notes the melody holds: more than `notes` only when it was cut
-  double seconds = 0;           // the length of `midi`
-  double secondsInMelody = 0;   // the melody's own length
-  bool cut = false;             // cut at kWholeMidiLimit (or at the longest time a MIDI file can say)
-  bool voiceData = false;       // voice or device data passed over, unplayed
+  int64_t notes = 0;           // notes in `midi`
+  int64_t notesInMelody = 0;   // notes the melody holds: more than `notes` only when it was cut
+  double seconds = 0;          // the length of `midi`
+  double secondsInMelody = 0;  // the melody's own length
+  bool cut = false;            // cut at kWholeMidiLimit (or at the longest time a MIDI file can say)
+  bool voiceData = false;      // voice or device data passed over, unplayed
   // Events MIDI has no word for, dropped: what they are and how many.
   std::vector<std::pair<std::string, int>> dropped;
 };

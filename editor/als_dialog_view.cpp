@@ -7,6 +7,7 @@ namespace tonbo::pikola {
 
 const DialogTemplate& AlsDialogTemplate() {
   using A = AlsDialogModel;
+  // clang-format off
   static const DialogControl controls[] = {
       {Control::Label, 0, 5, 6, 22, 12, UI_TEXT_NOOP("Dialog", "曲名")},
       {Control::Edit, A::kTitle, 40, 5, 83, 10},
@@ -31,6 +32,7 @@ const DialogTemplate& AlsDialogTemplate() {
       {Control::OkButton, 1, 8, 127, 50, 14, "OK"},
       {Control::CancelButton, 2, 72, 127, 50, 14, "CANCEL"},
   };
+  // clang-format on
   static const DialogTemplate dialog{UI_TEXT_NOOP("Dialog", "ALSファイル設定"), 133, 145, controls, A::kTitle};
   return dialog;
 }

@@ -113,12 +113,8 @@ void EditorLogic::Command(int id) {
     case kStop: return view_.Stop();
     case kSharp: return view_.TransposeScore(view_.ControlKeyHeld() ? 12 : 1);
     case kFlat: return view_.TransposeScore(view_.ControlKeyHeld() ? -12 : -1);
-    case kRest:
-      view_.PostKeyDown(scan::kSpace);
-      return view_.TakeFocus();
-    case kTie:
-      view_.PostKeyDown(scan::kRo);
-      return view_.TakeFocus();
+    case kRest: view_.PostKeyDown(scan::kSpace); return view_.TakeFocus();
+    case kTie: view_.PostKeyDown(scan::kRo); return view_.TakeFocus();
     case kLoopPlay: return ToggleLoopPlay();
     case kFileProperties: return ShowFileProperties();
     case kCut:
@@ -126,9 +122,7 @@ void EditorLogic::Command(int id) {
     case kPaste:
     case kSelectAll:
     case kUndo:
-    case kRedo:
-      view_.PostEditCommand(id);
-      return view_.TakeFocus();
+    case kRedo: view_.PostEditCommand(id); return view_.TakeFocus();
     case kPseudoChord: return TogglePseudoChord();
     case kDetailSettings: return EditDetailSettings();
     case kHelpContents: return view_.ShowHelp();

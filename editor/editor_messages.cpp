@@ -27,10 +27,11 @@ std::string Lines(const LeftOut& leftOut) {
 std::vector<std::string> LeftOutLines(const LeftOut& l) {
   using std::to_string;
   std::vector<std::string> lines;
-  if (l.tracks == 1) lines.push_back(Filled(UiText("Messages", "2 トラック目（音符 %1 個）"), {to_string(l.trackNotes)}));
+  if (l.tracks == 1)
+    lines.push_back(Filled(UiText("Messages", "2 トラック目（音符 %1 個）"), {to_string(l.trackNotes)}));
   if (l.tracks > 1)
-    lines.push_back(
-        Filled(UiText("Messages", "2 トラック目からの %1 トラック（音符 %2 個）"), {to_string(l.tracks), to_string(l.trackNotes)}));
+    lines.push_back(Filled(UiText("Messages", "2 トラック目からの %1 トラック（音符 %2 個）"),
+                           {to_string(l.tracks), to_string(l.trackNotes)}));
   if (l.mergedTracks)
     lines.push_back(Filled(UiText("Messages", "%1 トラックの分かれと重なる音（擬似和音化で 1 本にまとめました）"),
                            {to_string(l.mergedTracks)}));
@@ -42,7 +43,8 @@ std::vector<std::string> LeftOutLines(const LeftOut& l) {
                                              : UiText("Messages", "元の音の高さ（%1 オクターブ下げて入れました）"),
                            {to_string(std::abs(l.octaveShift))}));
   if (l.pitchesMoved)
-    lines.push_back(Filled(UiText("Messages", "音域 2～127 の外の音 %1 個（端の高さにしました）"), {to_string(l.pitchesMoved)}));
+    lines.push_back(
+        Filled(UiText("Messages", "音域 2～127 の外の音 %1 個（端の高さにしました）"), {to_string(l.pitchesMoved)}));
   if (l.instruments && l.volumes)
     lines.push_back(UiText("Messages", "音色と音量の指定"));
   else if (l.instruments)
@@ -56,21 +58,27 @@ std::vector<std::string> LeftOutLines(const LeftOut& l) {
 }
 
 std::string OpenNotice(const std::string& path, const LeftOut& leftOut, bool mmlDocument) {
-  std::string text = Filled(UiText("Messages", "「%1」の次の内容は、楽譜に入っていません。\n"), {Shown(NameOf(path))}) + Lines(leftOut);
-  if (mmlDocument) text += UiText("Messages", "\n\n「MMLで上書き保存」でこのファイルに保存すると、これらはファイルからなくなります。");
+  std::string text = Filled(UiText("Messages", "「%1」の次の内容は、楽譜に入っていません。\n"), {Shown(NameOf(path))}) +
+                     Lines(leftOut);
+  if (mmlDocument)
+    text += UiText("Messages", "\n\n「MMLで上書き保存」でこのファイルに保存すると、これらはファイルからなくなります。");
   return text;
 }
 
 std::string SaveOverQuestion(const std::string& path, const LeftOut& leftOut) {
-  return Filled(UiText("Messages", "「%1」に上書き保存すると、楽譜に入っていない次の内容がファイルからなくなります。\n"), {Shown(path)}) +
+  return Filled(
+             UiText("Messages", "「%1」に上書き保存すると、楽譜に入っていない次の内容がファイルからなくなります。\n"),
+             {Shown(path)}) +
          Lines(leftOut) + UiText("Messages", "\n\n上書き保存しますか?");
 }
 
 std::string ReplaceQuestion(const std::string& path, bool writeProtected, const LeftOut* documentLeftOut) {
   std::string text = Filled(UiText("Messages", "「%1」はすでにあります。\n\n"), {Shown(path)});
-  if (writeProtected) return text + UiText("Messages", "書き込み禁止のファイルなので、置き換えられません。別の名前を選んでください。");
+  if (writeProtected)
+    return text + UiText("Messages", "書き込み禁止のファイルなので、置き換えられません。別の名前を選んでください。");
   if (documentLeftOut && documentLeftOut->Any())
-    text += UiText("Messages", "置き換えると、楽譜に入っていない次の内容がなくなります。\n") + Lines(*documentLeftOut) + "\n\n";
+    text += UiText("Messages", "置き換えると、楽譜に入っていない次の内容がなくなります。\n") + Lines(*documentLeftOut) +
+            "\n\n";
   return text + UiText("Messages", "置き換えますか?");
 }
 
@@ -82,12 +90,16 @@ std::string WriteFailure(const std::string& path, const IoResult& result, bool o
 }
 
 std::string ReadFailure(const std::string& path, const IoResult& result) {
-  return Filled(UiText("Messages", "ファイルを読み込めませんでした。\n\n%1\n\n理由: %2"), {Shown(path), ReasonText(result)});
+  return Filled(UiText("Messages", "ファイルを読み込めませんでした。\n\n%1\n\n理由: %2"),
+                {Shown(path), ReasonText(result)});
 }
 
 std::string PartFull() {
-  return Filled(UiText("Messages", "楽譜がいっぱいです。\n\n一つの楽譜には %1 個までしか音符を入れられないので、これより後の音符は入りません。"),
-                {std::to_string(kPartCapacity)});
+  return Filled(
+      UiText(
+          "Messages",
+          "楽譜がいっぱいです。\n\n一つの楽譜には %1 個までしか音符を入れられないので、これより後の音符は入りません。"),
+      {std::to_string(kPartCapacity)});
 }
 
 std::string TranspositionEdge(bool highest) {
@@ -97,7 +109,8 @@ std::string TranspositionEdge(bool highest) {
 }
 
 std::string NoSound() {
-  return UiText("Messages", "音を出すデバイスが使えないため、音は鳴りません。\n\n入力や編集、保存はいつもどおりできます。");
+  return UiText("Messages",
+                "音を出すデバイスが使えないため、音は鳴りません。\n\n入力や編集、保存はいつもどおりできます。");
 }
 
 }  // namespace tonbo::pikola::messages

@@ -27,7 +27,7 @@ struct EditorState {
   // What the document's file holds that opening it could not bring into
   // the part (nothing once the part has been saved as the document).
   LeftOut DocumentLeftOut;
-  int EntryLengthCode = 5;   // the length new notes get, 1..13
+  int EntryLengthCode = 5;  // the length new notes get, 1..13
   int PlayState = kIdle;
   int LoopPlay = 0;
   bool CtrlDown = false;  // the main window's Ctrl flag

@@ -11,7 +11,6 @@ class DetailSettingsModel;
 
 namespace tonbo::pikola {
 
-
 // The answers to "変更を保存しますか?".
 enum class UnsavedChangesAnswer { Save, Discard, Cancel };
 

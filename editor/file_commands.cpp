@@ -202,19 +202,17 @@ FileCommands::Output FileCommands::AskForName(SaveRequest request) {
 FileCommands::Choice FileCommands::CheckOutput(const std::string& path, bool ask) {
   const OutputTarget target = InspectOutput(path);
   IoResult refusal = target.refusal;
-  if (refusal && target.kind == OutputTarget::Kind::Folder)
-    refusal = IoResult::Of(IoProblem::IsFolder, EISDIR, path);
+  if (refusal && target.kind == OutputTarget::Kind::Folder) refusal = IoResult::Of(IoProblem::IsFolder, EISDIR, path);
   // Written directly, a FIFO could hold the window until something reads it.
-  if (refusal && target.kind == OutputTarget::Kind::Device)
-    refusal = IoResult::Of(IoProblem::NotRegularFile, 0, path);
+  if (refusal && target.kind == OutputTarget::Kind::Device) refusal = IoResult::Of(IoProblem::NotRegularFile, 0, path);
   if (!refusal) {
     prompts_.ShowError(messages::WriteFailure(path, refusal, SomethingIsThere(path)));
     return Choice::Refused;
   }
   if (target.kind != OutputTarget::Kind::File || !ask) return Choice::Write;
   const bool document = IsSameFile(target.path, state_.DocumentPath);
-  const std::string text =
-      messages::ReplaceQuestion(target.path, target.writeProtected, document ? &state_.DocumentLeftOut : nullptr);
+  const std::string text = messages::ReplaceQuestion(target.path, target.writeProtected,
+                                                     document ? &state_.DocumentLeftOut : nullptr);
   return prompts_.AskReplace(text, !target.writeProtected) ? Choice::Write : Choice::Declined;
 }
 

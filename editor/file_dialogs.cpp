@@ -3,14 +3,14 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QGroupBox>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QVBoxLayout>
 #include <QRadioButton>
-#include <QGroupBox>
-#include <QDialogButtonBox>
+#include <QVBoxLayout>
 
 #include "editor/editor_messages.h"
 #include "editor/settings_dialog_view.h"
@@ -109,8 +109,7 @@ UnsavedChangesAnswer EditorFilePrompts::AskSaveChanges() {
 }
 
 bool EditorFilePrompts::AskReplace(const std::string& text, bool canReplace) {
-  QMessageBox box(QMessageBox::Warning, Tr(messages::kReplaceCaption), FromUtf8(text), QMessageBox::NoButton,
-                  owner_);
+  QMessageBox box(QMessageBox::Warning, Tr(messages::kReplaceCaption), FromUtf8(text), QMessageBox::NoButton, owner_);
   if (!canReplace) {
     box.setStandardButtons(QMessageBox::Ok);
     box.button(QMessageBox::Ok)->setText(Tr(messages::kOkButton));
@@ -126,8 +125,7 @@ bool EditorFilePrompts::AskReplace(const std::string& text, bool canReplace) {
 }
 
 SaveOverAnswer EditorFilePrompts::AskSaveOver(const std::string& text) {
-  QMessageBox box(QMessageBox::Warning, Tr(messages::kSaveOverCaption), FromUtf8(text), QMessageBox::NoButton,
-                  owner_);
+  QMessageBox box(QMessageBox::Warning, Tr(messages::kSaveOverCaption), FromUtf8(text), QMessageBox::NoButton, owner_);
   QPushButton* save = box.addButton(Tr(messages::kSaveButton), QMessageBox::AcceptRole);
   QPushButton* saveAs = box.addButton(Tr(messages::kSaveAsButton), QMessageBox::ActionRole);
   QPushButton* cancel = box.addButton(Tr(messages::kCancelButton), QMessageBox::RejectRole);
@@ -149,8 +147,10 @@ bool EditorFilePrompts::AskSoundExport(AudioExportOptions& options) {
   auto* layout = new QVBoxLayout(&dialog);
   auto* sound = new QGroupBox(QCoreApplication::translate("SoundExport", "音"), &dialog);
   auto* soundLayout = new QVBoxLayout(sound);
-  auto* tones = new QRadioButton(QCoreApplication::translate("SoundExport", "エディターの音（再生ボタンで鳴る音）"), sound);
-  auto* soundFont = new QRadioButton(QCoreApplication::translate("SoundExport", "SoundFont の音（プレーヤーと同じ楽器の音）"), sound);
+  auto* tones = new QRadioButton(QCoreApplication::translate("SoundExport", "エディターの音（再生ボタンで鳴る音）"),
+                                 sound);
+  auto* soundFont = new QRadioButton(
+      QCoreApplication::translate("SoundExport", "SoundFont の音（プレーヤーと同じ楽器の音）"), sound);
   soundLayout->addWidget(tones);
   soundLayout->addWidget(soundFont);
   (options.sound == ExportedSound::SoundFont ? soundFont : tones)->setChecked(true);

@@ -72,8 +72,8 @@ std::string FilePropertiesText(const ConversionState& state, const ScoreEditor& 
     const int code = score.lengthCode(i);
     if (code >= 1 && code <= 13) total += kLengthCodeTicks[std::size_t(code)];
   }
-  text += "\r\n" + Sjis(UI_TEXT_NOOP("FileProperties", "[ｷｰ ")) + KeyName(lo) + Sjis(UI_TEXT_NOOP("FileProperties", "～")) +
-          KeyName(hi) + "]";
+  text += "\r\n" + Sjis(UI_TEXT_NOOP("FileProperties", "[ｷｰ ")) + KeyName(lo) +
+          Sjis(UI_TEXT_NOOP("FileProperties", "～")) + KeyName(hi) + "]";
   if (total > 0) text += LengthText(total);
   return text;
 }

@@ -39,7 +39,8 @@ HelpWindow* ShowHelp(QWidget* owner) {
 }
 
 QString AboutText() {
-  return QCoreApplication::translate("AboutBox", "PIKOLA 着信メロディーエディター\nバージョン %1\n\n制作: tonbo プロジェクト")
+  return QCoreApplication::translate("AboutBox",
+                                     "PIKOLA 着信メロディーエディター\nバージョン %1\n\n制作: tonbo プロジェクト")
       .arg(QStringLiteral(TONBO_VERSION));
 }
 

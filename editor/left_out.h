@@ -14,17 +14,17 @@
 namespace tonbo::pikola {
 
 struct LeftOut {
-  int tracks = 0;           // tracks beyond the first that hold notes
-  int trackNotes = 0;       // the notes of those tracks
-  int mergedTracks = 0;     // tracks merged into one line (pseudo-chords), 0 when none were
-  int notesPastLimit = 0;   // entries the part had no room for
-  int octaveShift = 0;      // octaves the melody was moved into the editor's range (+ up)
-  int pitchesMoved = 0;     // notes whose pitch was moved into 2..127
+  int tracks = 0;          // tracks beyond the first that hold notes
+  int trackNotes = 0;      // the notes of those tracks
+  int mergedTracks = 0;    // tracks merged into one line (pseudo-chords), 0 when none were
+  int notesPastLimit = 0;  // entries the part had no room for
+  int octaveShift = 0;     // octaves the melody was moved into the editor's range (+ up)
+  int pitchesMoved = 0;    // notes whose pitch was moved into 2..127
   bool instruments = false;
   bool volumes = false;
   // An MML document's own text, which the part has no place for.
-  bool comments = false;    // comments, and quoted text beyond the title
-  bool chords = false;      // chords, read as their highest note
+  bool comments = false;      // comments, and quoted text beyond the title
+  bool chords = false;        // chords, read as their highest note
   bool tempoChanges = false;  // more than one tempo
 
   bool Any() const {

@@ -6,8 +6,8 @@
 
 #include <QApplication>
 #include <QTimer>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 
 #include "core/command_line.h"
 #include "core/remembered_state.h"
@@ -61,7 +61,8 @@ int main(int argc, char** argv) {
   tonbo::pikola::EditorSound sound;
   tonbo::pikola::TOKIWA window([&sound](int pitch) { sound.NoteSound(pitch); });
   QuitAfterFirstPaint quitAfterFirstPaint;
-  if (qEnvironmentVariableIsSet("PIKOLA_QUIT_AFTER_FIRST_PAINT")) window.client()->installEventFilter(&quitAfterFirstPaint);
+  if (qEnvironmentVariableIsSet("PIKOLA_QUIT_AFTER_FIRST_PAINT"))
+    window.client()->installEventFilter(&quitAfterFirstPaint);
   window.RememberIn(tonbo::EditorStatePath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));
   window.OpenCommandLine(argc, argv);
   window.show();

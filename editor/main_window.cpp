@@ -254,12 +254,12 @@ void TOKIWA::NameControls() {
               QT_TRANSLATE_NOOP("Controls", "テンポを変える（Ctrl キーで 10 ずつ）"));
   // The radios stand for LengthCode 1..13.
   static constexpr const char* kLengths[] = {
-      QT_TRANSLATE_NOOP("Controls", "全音符"),      QT_TRANSLATE_NOOP("Controls", "付点2分音符"),
-      QT_TRANSLATE_NOOP("Controls", "2分音符"),     QT_TRANSLATE_NOOP("Controls", "付点4分音符"),
-      QT_TRANSLATE_NOOP("Controls", "4分音符"),     QT_TRANSLATE_NOOP("Controls", "付点8分音符"),
-      QT_TRANSLATE_NOOP("Controls", "8分音符"),     QT_TRANSLATE_NOOP("Controls", "16分音符"),
-      QT_TRANSLATE_NOOP("Controls", "32分音符"),    QT_TRANSLATE_NOOP("Controls", "64分音符"),
-      QT_TRANSLATE_NOOP("Controls", "3連2分音符"),  QT_TRANSLATE_NOOP("Controls", "3連4分音符"),
+      QT_TRANSLATE_NOOP("Controls", "全音符"),     QT_TRANSLATE_NOOP("Controls", "付点2分音符"),
+      QT_TRANSLATE_NOOP("Controls", "2分音符"),    QT_TRANSLATE_NOOP("Controls", "付点4分音符"),
+      QT_TRANSLATE_NOOP("Controls", "4分音符"),    QT_TRANSLATE_NOOP("Controls", "付点8分音符"),
+      QT_TRANSLATE_NOOP("Controls", "8分音符"),    QT_TRANSLATE_NOOP("Controls", "16分音符"),
+      QT_TRANSLATE_NOOP("Controls", "32分音符"),   QT_TRANSLATE_NOOP("Controls", "64分音符"),
+      QT_TRANSLATE_NOOP("Controls", "3連2分音符"), QT_TRANSLATE_NOOP("Controls", "3連4分音符"),
       QT_TRANSLATE_NOOP("Controls", "3連8分音符")};
   for (std::size_t i = 0; i < lengthRadios_.size(); ++i) NameControl(lengthRadios_[i], kLengths[i]);
 }
@@ -277,7 +277,8 @@ void TOKIWA::dropEvent(QDropEvent* event) {
   // The question runs an event loop of its own, which must wait until the
   // drop is over: the program the file came from waits for its end.
   if (logic_->Modified())
-    QMetaObject::invokeMethod(this, [this, path] { logic_->OpenDropped(path); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, path] { logic_->OpenDropped(path); }, Qt::QueuedConnection);
   else
     logic_->OpenDropped(path);
 }
@@ -301,11 +302,13 @@ void TOKIWA::SetMenuItemEnabled(int id, bool enabled) { menu_->EnableItem(id, en
 bool TOKIWA::ControlKeyHeld() const { return CtrlHeld(); }
 
 void TOKIWA::PostKeyDown(int scanCode) {
-  QMetaObject::invokeMethod(this, [this, scanCode] { KeyDown(scanCode, true); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this, scanCode] { KeyDown(scanCode, true); }, Qt::QueuedConnection);
 }
 
 void TOKIWA::PostEditCommand(int id) {
-  QMetaObject::invokeMethod(score_, [this, id] { score_->EditCommand(id); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      score_, [this, id] { score_->EditCommand(id); }, Qt::QueuedConnection);
 }
 
 void TOKIWA::ShowFileProperties(const std::string& text) {
@@ -347,7 +350,8 @@ void TOKIWA::KeyDown(int scanCode, bool firstPress) {
     piano_->KeyDown(scanCode, firstPress);
   }
   if (const int shortcut = state().KeyDown(scanCode))
-    QMetaObject::invokeMethod(this, [this, shortcut] { Command(shortcut); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, shortcut] { Command(shortcut); }, Qt::QueuedConnection);
 }
 
 void TOKIWA::KeyUp(int scanCode) {

@@ -174,8 +174,8 @@ class TOKIWA : public QMainWindow, public EditorView {
     void operator()(PlaybackParts* parts) const;
   };
   void CreatePlayback();
-  void PlayPadPress();                         // a press on the pad while not playing
-  void PlayPadRelease(QMouseEvent* event);     // every button release on the client area
+  void PlayPadPress();                      // a press on the pad while not playing
+  void PlayPadRelease(QMouseEvent* event);  // every button release on the client area
 
   NoteSoundFn noteSound_;
   SystemNoteClipboard clipboard_;

@@ -30,7 +30,8 @@ const DialogTemplate& MozioDialogTemplate() {
       {Control::OkButton, 1, 11, 122, 50, 14, "OK"},
       {Control::CancelButton, 2, 71, 122, 50, 14, "CANCEL"},
   };
-  static const DialogTemplate dialog{UI_TEXT_NOOP("Dialog", "MOZIO/ドットiファイル設定"), 133, 141, controls, M::kTitle};
+  static const DialogTemplate dialog{UI_TEXT_NOOP("Dialog", "MOZIO/ドットiファイル設定"), 133, 141, controls,
+                                     M::kTitle};
   return dialog;
 }
 

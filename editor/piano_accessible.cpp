@@ -17,10 +17,10 @@ constexpr int kKeys = PianoKeyboard::kHighestPitch - PianoKeyboard::kLowestPitch
 
 // The note names by semitone, as the score writes them.
 constexpr std::array<const char*, 12> kNoteNames{
-    QT_TRANSLATE_NOOP("Piano", "ド"),   QT_TRANSLATE_NOOP("Piano", "ド#"), QT_TRANSLATE_NOOP("Piano", "レ"),
-    QT_TRANSLATE_NOOP("Piano", "レ#"),  QT_TRANSLATE_NOOP("Piano", "ミ"),  QT_TRANSLATE_NOOP("Piano", "ﾌｧ"),
+    QT_TRANSLATE_NOOP("Piano", "ド"),  QT_TRANSLATE_NOOP("Piano", "ド#"), QT_TRANSLATE_NOOP("Piano", "レ"),
+    QT_TRANSLATE_NOOP("Piano", "レ#"), QT_TRANSLATE_NOOP("Piano", "ミ"),  QT_TRANSLATE_NOOP("Piano", "ﾌｧ"),
     QT_TRANSLATE_NOOP("Piano", "ﾌｧ#"), QT_TRANSLATE_NOOP("Piano", "ソ"),  QT_TRANSLATE_NOOP("Piano", "ソ#"),
-    QT_TRANSLATE_NOOP("Piano", "ラ"),   QT_TRANSLATE_NOOP("Piano", "ラ#"), QT_TRANSLATE_NOOP("Piano", "シ")};
+    QT_TRANSLATE_NOOP("Piano", "ラ"),  QT_TRANSLATE_NOOP("Piano", "ラ#"), QT_TRANSLATE_NOOP("Piano", "シ")};
 
 // One key: no object of its own, so its parent, the piano's interface,
 // owns it.

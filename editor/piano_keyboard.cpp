@@ -11,9 +11,7 @@ constexpr std::array<int, 7> kWhiteSemitones{0, 2, 4, 5, 7, 9, 11};
 
 int PianoKeyboard::SemitoneOfWhite(int white) { return kWhiteSemitones[std::size_t(white)]; }
 
-int PianoKeyboard::Key::Pitch() const {
-  return 12 * (6 + octave) + SemitoneOfWhite(white) + (black ? 1 : 0);
-}
+int PianoKeyboard::Key::Pitch() const { return 12 * (6 + octave) + SemitoneOfWhite(white) + (black ? 1 : 0); }
 
 std::optional<PianoKeyboard::Key> PianoKeyboard::KeyAt(int x, int y) {
   if (y < 0 || y > kHeight || x < 0) return std::nullopt;

@@ -105,20 +105,21 @@ void PIANOWIN::paintEvent(QPaintEvent*) {
   const QString blacks = QString::fromLatin1(PianoKeyboard::kBlackLabels);
   for (int i = 0; i < 21; ++i) {
     const Key key{i / 7, i % 7, false};
-    label(32 * i + 10, 50, whites[i % 7], key.octave == keys_.LabelOctave(), keys_.MarkerOn(key), Qt::black,
-          Qt::white, QColor::fromRgb(kWhiteMarker));
+    label(32 * i + 10, 50, whites[i % 7], key.octave == keys_.LabelOctave(), keys_.MarkerOn(key), Qt::black, Qt::white,
+          QColor::fromRgb(kWhiteMarker));
   }
   for (int i = 0; i < 21; ++i) {
     if (!PianoKeyboard::HasBlackAfter(i % 7)) continue;
     const Key key{i / 7, i % 7, true};
-    label(32 * i + 26, 20, blacks[i % 7], key.octave == keys_.LabelOctave(), keys_.MarkerOn(key), Qt::white,
-          Qt::black, QColor::fromRgb(kBlackMarker));
+    label(32 * i + 26, 20, blacks[i % 7], key.octave == keys_.LabelOctave(), keys_.MarkerOn(key), Qt::white, Qt::black,
+          QColor::fromRgb(kBlackMarker));
   }
 
   // The inverted boxes.
   p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
   for (int pitch = PianoKeyboard::kLowestPitch; pitch <= PianoKeyboard::kHighestPitch; ++pitch)
-    if (keys_.MarkShown(*PianoKeyboard::KeyOfPitch(pitch))) p.fillRect(ToRect(PianoKeyboard::MarkRect(pitch)), Qt::white);
+    if (keys_.MarkShown(*PianoKeyboard::KeyOfPitch(pitch)))
+      p.fillRect(ToRect(PianoKeyboard::MarkRect(pitch)), Qt::white);
 }
 
 }  // namespace tonbo::pikola

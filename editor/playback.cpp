@@ -15,8 +15,8 @@ struct HeldLength {
   uint64_t ticks;
   int code;
 };
-constexpr std::array<HeldLength, 11> kHeldLengths{{
-    {960, 1}, {720, 2}, {480, 3}, {360, 4}, {240, 5}, {180, 6}, {160, 11}, {120, 7}, {80, 12}, {60, 8}, {40, 13}}};
+constexpr std::array<HeldLength, 11> kHeldLengths{
+    {{960, 1}, {720, 2}, {480, 3}, {360, 4}, {240, 5}, {180, 6}, {160, 11}, {120, 7}, {80, 12}, {60, 8}, {40, 13}}};
 constexpr int kShortestHeldCode = 9;
 
 // Steps of this length or more follow the caret a page at a time; shorter

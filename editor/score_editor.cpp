@@ -139,9 +139,7 @@ void ScoreEditor::Remove(int start, int n) {
 
 Redraw ScoreEditor::KeyDown(int scanCode) {
   switch (scanCode) {
-    case scan::kCtrl:
-      ctrl_ = true;
-      return Redraw::None;
+    case scan::kCtrl: ctrl_ = true; return Redraw::None;
     case scan::kA: return ctrl_ ? SelectAll() : Redraw::None;
     case scan::kX: return ctrl_ ? Cut() : Redraw::None;
     case scan::kC: return ctrl_ ? Copy() : Redraw::None;
@@ -151,9 +149,7 @@ Redraw ScoreEditor::KeyDown(int scanCode) {
       return shift_ ? Redo() : Undo();
     case scan::kY: return ctrl_ ? Redo() : Redraw::None;
     case scan::kLeftShift:
-    case scan::kRightShift:
-      shift_ = true;
-      return Redraw::None;
+    case scan::kRightShift: shift_ = true; return Redraw::None;
     case scan::kBackspace:
     case scan::kDelete: {
       const StepRecorder step(*this);

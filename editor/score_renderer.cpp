@@ -104,7 +104,8 @@ void ScoreRenderer::DrawCell(const ScoreEditor& editor, int index) {
   uchar* to = bits_ + line * std::size_t(target.y()) + 4 * std::size_t(target.x());
   const std::size_t bytes = 4 * std::size_t(target.width());
   if (index >= editor.count()) {
-    for (int y = 0; y < target.height(); ++y, to += line) std::fill_n(reinterpret_cast<QRgb*>(to), target.width(), kWhite);
+    for (int y = 0; y < target.height(); ++y, to += line)
+      std::fill_n(reinterpret_cast<QRgb*>(to), target.width(), kWhite);
     return;
   }
   const QImage& source = CellImage(editor.lengthCode(index), editor.pitch(index));

@@ -18,9 +18,7 @@ MLDTEXTWIN::MLDTEXTWIN(QWidget* parent) : QWidget(parent), bar_(new ScrollCodeBa
   connect(bar_, &ScrollCodeBar::scrolled, this, &MLDTEXTWIN::Scrolled);
 }
 
-QSize MLDTEXTWIN::cellArea() const {
-  return QSize(std::max(0, width() - bar_->width()), height());
-}
+QSize MLDTEXTWIN::cellArea() const { return QSize(std::max(0, width() - bar_->width()), height()); }
 
 void MLDTEXTWIN::UpdateScrollBar() {
   bar_->setRange(0, std::max(0, editor_.ScrollMaximum()));

@@ -19,7 +19,6 @@ class ScrollCodeBar;
 
 namespace tonbo::pikola {
 
-
 class MLDTEXTWIN : public QWidget {
   Q_OBJECT
 

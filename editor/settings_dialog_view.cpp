@@ -1,9 +1,9 @@
-#include "core/ui_text.h"
 #include "editor/settings_dialog_view.h"
+#include "core/ui_text.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
@@ -49,9 +49,7 @@ DialogUnits DialogUnits::Of(const QFont& font) {
 int DialogUnits::X(int units) const { return MulDiv(units, baseX, 4); }
 int DialogUnits::Y(int units) const { return MulDiv(units, baseY, 8); }
 
-QRect DialogUnits::Rect(int x, int y, int width, int height) const {
-  return QRect(X(x), Y(y), X(width), Y(height));
-}
+QRect DialogUnits::Rect(int x, int y, int width, int height) const { return QRect(X(x), Y(y), X(width), Y(height)); }
 
 QFont DialogFont() {
   QFont font;

@@ -32,17 +32,17 @@ enum class Control {
   NumberEdit,    // takes digits only
   Arrows,        // the two arrows of a small vertical scroll bar
   CheckBox,
-  ComboBox,      // a drop-down list with an editable text
-  Line,          // etched separator
-  Group,         // group box
-  OkButton,      // the default push button
+  ComboBox,  // a drop-down list with an editable text
+  Line,      // etched separator
+  Group,     // group box
+  OkButton,  // the default push button
   CancelButton,
-  Button,        // another push button: a command of the model
+  Button,  // another push button: a command of the model
 };
 
 struct DialogControl {
   Control kind;
-  int id;  // the resource's control identifier; 0 for texts the model never fills
+  int id;                   // the resource's control identifier; 0 for texts the model never fills
   int x, y, width, height;  // dialog units
   const char* text = "";    // UTF-8
   std::span<const std::string_view> entries = {};  // a combo box's list (Shift-JIS)
@@ -56,13 +56,13 @@ struct DialogTemplate {
 };
 
 // The templates of the seven dialogs.
-const DialogTemplate& AlsDialogTemplate();           // resource 1
-const DialogTemplate& CmdDialogTemplate();           // resource 2
-const DialogTemplate& MozioDialogTemplate();         // resource 3
-const DialogTemplate& DetailSettingsTemplate();      // resource 4
-const DialogTemplate& PmdDialogTemplate();           // resource 5
-const DialogTemplate& MldDialogTemplate();           // resource 8
-const DialogTemplate& JskyDialogTemplate();          // resource 9
+const DialogTemplate& AlsDialogTemplate();       // resource 1
+const DialogTemplate& CmdDialogTemplate();       // resource 2
+const DialogTemplate& MozioDialogTemplate();     // resource 3
+const DialogTemplate& DetailSettingsTemplate();  // resource 4
+const DialogTemplate& PmdDialogTemplate();       // resource 5
+const DialogTemplate& MldDialogTemplate();       // resource 8
+const DialogTemplate& JskyDialogTemplate();      // resource 9
 // The settings dialog of an export's TargetKind, or null when it has none.
 const DialogTemplate* ExportDialogTemplate(int targetKind);
 

@@ -21,9 +21,7 @@ constexpr std::size_t kOutputBound = 0x1FFFC;  // the writer stops an item past 
 constexpr std::size_t kBlockSpan = 250;        // bytes between block marks, at least
 constexpr uint8_t kBlockMark = 0xA1;
 
-bool IsLengthCode(int b) {
-  return b >= 0xC0 && b <= 0xDF;
-}
+bool IsLengthCode(int b) { return b >= 0xC0 && b <= 0xDF; }
 
 // The ALS values of the shared length fitting, as constants of the code
 // (a writer for each of the six choices): F, the grid of the fitting cases,
@@ -203,9 +201,7 @@ void AlsWriter::WriteTrack(std::span<const uint8_t> stream) {
 
 }  // namespace
 
-int AlsCodeTicks(uint8_t code) {
-  return IsLengthCode(code) ? kCodeTicks[code - 0xC0] : 0;
-}
+int AlsCodeTicks(uint8_t code) { return IsLengthCode(code) ? kCodeTicks[code - 0xC0] : 0; }
 
 void ReadAls(ConversionState& state, std::span<const uint8_t> in, MelodyStream& out) {
   StreamBuilder b(state, out);

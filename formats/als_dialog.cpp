@@ -9,13 +9,12 @@ constexpr int kMinTempo = 60, kMaxTempo = 182;
 constexpr unsigned kMaxNoteLimit = 32767;
 
 // The tempo byte holds half the tempo: only even tempos of 60..182.
-int EvenTempo(long long t) {
-  return int(std::clamp<long long>(t, kMinTempo, kMaxTempo)) & ~1;
-}
+int EvenTempo(long long t) { return int(std::clamp<long long>(t, kMinTempo, kMaxTempo)) & ~1; }
 
 }  // namespace
 
-AlsDialogModel::AlsDialogModel(const ConversionState& state, const ExportSettings& settings, unsigned& rememberedNoteLimit)
+AlsDialogModel::AlsDialogModel(const ConversionState& state, const ExportSettings& settings,
+                               unsigned& rememberedNoteLimit)
     : title_(state.Title.view()),
       noteLimit_(std::to_string(rememberedNoteLimit)),
       tieToRest_(settings.AlsTieToRest != 0),
@@ -33,14 +32,10 @@ AlsDialogModel::AlsDialogModel(const ConversionState& state, const ExportSetting
 std::string AlsDialogModel::Field(int id) const {
   if (auto text = KeyRangeField(id, key_, lo_, hi_)) return *text;
   switch (id) {
-    case kTitle:
-      return title_;
-    case kTempo:
-      return tempo_;
-    case kNoteLimit:
-      return noteLimit_;
-    default:
-      return {};
+    case kTitle: return title_;
+    case kTempo: return tempo_;
+    case kNoteLimit: return noteLimit_;
+    default: return {};
   }
 }
 
@@ -52,14 +47,10 @@ void AlsDialogModel::SetField(int id, std::string_view text) {
 
 bool AlsDialogModel::Checked(int id) const {
   switch (id) {
-    case kTieToRest:
-      return tieToRest_;
-    case kRestBetweenRepeats:
-      return restBetweenRepeats_;
-    case kApproxTriplets:
-      return approxTriplets_;
-    default:
-      return false;
+    case kTieToRest: return tieToRest_;
+    case kRestBetweenRepeats: return restBetweenRepeats_;
+    case kApproxTriplets: return approxTriplets_;
+    default: return false;
   }
 }
 

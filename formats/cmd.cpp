@@ -24,12 +24,8 @@ constexpr std::size_t kStreamBound = 0x1FFFA;  // the reader stops past this off
 constexpr std::size_t kOutputBound = 0x1FFFD;  // the writer stops past this length
 constexpr std::size_t kTitleLine = 15;         // bytes of the title line, at most
 
-bool IsDigit(int c) {
-  return c >= '0' && c <= '9';
-}
-bool IsLineBreak(int c) {
-  return c == '\r' || c == '\n';
-}
+bool IsDigit(int c) { return c >= '0' && c <= '9'; }
+bool IsLineBreak(int c) { return c == '\r' || c == '\n'; }
 
 // The first position from p on that holds no CR or LF (or the end).
 std::size_t SkipLineBreaks(const ByteReader& r, std::size_t p) {
@@ -49,9 +45,7 @@ bool IsTitleEnd(const ByteReader& r, std::size_t p) {
   return IsLineBreak(c) || (c == '*' && r.At(p + 1) == '6') || (c == ']' && r.At(p + 1) == ']');
 }
 
-bool IsLeadByte(uint8_t c) {
-  return (c >= 0x80 && c <= 0x9F) || c >= 0xE0;
-}
+bool IsLeadByte(uint8_t c) { return (c >= 0x80 && c <= 0x9F) || c >= 0xE0; }
 
 // The length character for each n from a sixteenth to a whole and its
 // ticks: the triplets at their exact lengths, else by n / 60 (every other
@@ -61,9 +55,9 @@ struct LengthToken {
   uint16_t ticks;
 };
 constexpr auto kLengthOf = [] {
-  constexpr LengthToken kBySixteenths[16] = {
-      {'1', 60},  {'1', 60},  {'2', 120}, {'3', 180}, {'4', 240}, {'4', 240}, {'5', 360}, {'5', 360},
-      {'6', 480}, {'6', 480}, {'6', 480}, {'6', 480}, {'7', 720}, {'7', 720}, {'7', 720}, {'7', 720}};
+  constexpr LengthToken kBySixteenths[16] = {{'1', 60},  {'1', 60},  {'2', 120}, {'3', 180}, {'4', 240}, {'4', 240},
+                                             {'5', 360}, {'5', 360}, {'6', 480}, {'6', 480}, {'6', 480}, {'6', 480},
+                                             {'7', 720}, {'7', 720}, {'7', 720}, {'7', 720}};
   std::array<LengthToken, 961> t{};
   for (int n = 60; n < 960; ++n) t[std::size_t(n)] = kBySixteenths[n / 60];
   t[80] = {'8', 80};
@@ -73,9 +67,7 @@ constexpr auto kLengthOf = [] {
 }();
 
 // Lengths of a whole and more are written from whole notes.
-const LengthToken& LengthFor(long n) {
-  return kLengthOf[std::size_t(n < 960 ? n : 960)];
-}
+const LengthToken& LengthFor(long n) { return kLengthOf[std::size_t(n < 960 ? n : 960)]; }
 
 // The note and octave characters of pitch p + key shift; 0 is a rest, 1
 // the tie that continues a note.

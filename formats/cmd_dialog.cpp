@@ -29,14 +29,10 @@ CmdDialogModel::CmdDialogModel(const ConversionState& state)
 std::string CmdDialogModel::Field(int id) const {
   if (auto text = KeyRangeField(id, key_, lo_, hi_)) return *text;
   switch (id) {
-    case kHeader:
-      return header_;
-    case kTempo:
-      return std::to_string(tempo_);
-    case kNoteLimit:
-      return noteLimit_;
-    default:
-      return {};
+    case kHeader: return header_;
+    case kTempo: return std::to_string(tempo_);
+    case kNoteLimit: return noteLimit_;
+    default: return {};
   }
 }
 

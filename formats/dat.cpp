@@ -13,34 +13,21 @@ int TempoOf(int code) {
   return code >= 0 && code < 6 ? kTempo[std::size_t(code)] : 120;
 }
 
-bool IsLengthByte(int b) {
-  return (b & 0xB0) == 0x80;
-}
+bool IsLengthByte(int b) { return (b & 0xB0) == 0x80; }
 
 int LengthOf(int b) {
   switch (b) {
-    case 0x80:
-      return 960;
-    case 0x81:
-      return 720;
-    case 0x82:
-      return 480;
-    case 0x83:
-      return 360;
-    case 0x84:
-      return 240;
-    case 0x85:
-      return 180;
-    case 0x86:
-      return 120;
-    case 0x88:
-      return 60;
-    case 0xC2:
-      return 160;
-    case 0xC4:
-      return 80;
-    default:
-      return 120;
+    case 0x80: return 960;
+    case 0x81: return 720;
+    case 0x82: return 480;
+    case 0x83: return 360;
+    case 0x84: return 240;
+    case 0x85: return 180;
+    case 0x86: return 120;
+    case 0x88: return 60;
+    case 0xC2: return 160;
+    case 0xC4: return 80;
+    default: return 120;
   }
 }
 

@@ -16,19 +16,19 @@
 #include "formats/als_dialog.h"
 #include "formats/cmd.h"
 #include "formats/cmd_dialog.h"
+#include "formats/dat.h"
+#include "formats/jsky.h"
+#include "formats/jsky_dialog.h"
+#include "formats/mail_base64.h"
 #include "formats/mld_dialog.h"
 #include "formats/mld_reader.h"
 #include "formats/mld_whole.h"
 #include "formats/mld_writer.h"
-#include "formats/jsky.h"
-#include "formats/jsky_dialog.h"
-#include "formats/mail_base64.h"
 #include "formats/mozio.h"
 #include "formats/mozio_dialog.h"
 #include "formats/pmd.h"
 #include "formats/pmd_dialog.h"
 #include "formats/wam.h"
-#include "formats/dat.h"
 
 namespace tonbo {
 namespace {

@@ -156,8 +156,7 @@ void ReadJsky(ConversionState& state, std::span<const uint8_t> in, MelodyStream&
     // A tie byte joins this byte to the next: a note to a note of the same
     // step, a rest to whatever follows. The end of the input joins nothing.
     const int after = r.At(x + 1);
-    if (r.At(x) == kTie && after != kEndOfInput &&
-        (pitch != 0 ? NoteStep(after) == NoteStep(c) : after < kEsc)) {
+    if (r.At(x) == kTie && after != kEndOfInput && (pitch != 0 ? NoteStep(after) == NoteStep(c) : after < kEsc)) {
       carry = d;
       continue;
     }
@@ -186,8 +185,7 @@ namespace {
 // triplet groups with their snapshot.
 class JskyWriter {
  public:
-  JskyWriter(const ConversionState& state, const ExportSettings& settings, const MelodyStream& in,
-             OutputBuffer& out)
+  JskyWriter(const ConversionState& state, const ExportSettings& settings, const MelodyStream& in, OutputBuffer& out)
       : settings_(settings),
         s_(in.view()),
         out_(out),
@@ -283,7 +281,7 @@ class JskyWriter {
   const uint8_t tempoByte_;
   const int keyShift_;
   const long long limit_;
-  const long long cap_;  // the note limit, as one compare: none when 0
+  const long long cap_;                 // the note limit, as one compare: none when 0
   std::array<uint8_t, 128> shifted_{};  // J5: each pitch with the key shift, in the registers' range
 
   int v_ = 1;  // part number

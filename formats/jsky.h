@@ -12,8 +12,7 @@
 namespace tonbo {
 
 void ReadJsky(ConversionState& state, std::span<const uint8_t> in, MelodyStream& out);
-void WriteJsky(const ConversionState& state, const ExportSettings& settings, const MelodyStream& in,
-               OutputBuffer& out);
+void WriteJsky(const ConversionState& state, const ExportSettings& settings, const MelodyStream& in, OutputBuffer& out);
 
 // The tempo command's second byte for a tempo: 0x2B (96) .. 0x28 (150).
 uint8_t JskyTempoByte(long tempo);

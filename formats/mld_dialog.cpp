@@ -22,9 +22,7 @@ constexpr std::array<std::string_view, 6> kInstrumentEntries{
 
 constexpr int kParts = 4;
 
-char Fold(char c) {
-  return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
-}
+char Fold(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 
 // The combo box's exact-string search ignores the case of single-byte
 // letters; the second byte of a double-byte character is compared as it is.
@@ -73,35 +71,21 @@ class MldDialogModel final : public ExportDialogModel {
   std::string Field(int id) const override {
     if (auto text = KeyRangeField(id, key_, range_.lo, range_.hi)) return *text;
     switch (id) {
-      case 101:
-        return title_;
-      case 102:
-        return tempo_;
-      case 104:
-        return noteLimit_;
-      case kMldInstrumentCombo:
-        return instrument_;
-      default:
-        return {};
+      case 101: return title_;
+      case 102: return tempo_;
+      case 104: return noteLimit_;
+      case kMldInstrumentCombo: return instrument_;
+      default: return {};
     }
   }
 
   void SetField(int id, std::string_view text) override {
     switch (id) {
-      case 101:
-        title_ = text;
-        break;
-      case 102:
-        tempo_ = text;
-        break;
-      case 104:
-        noteLimit_ = text;
-        break;
-      case kMldInstrumentCombo:
-        instrument_ = text;
-        break;
-      default:
-        break;  // the key and the range are not editable
+      case 101: title_ = text; break;
+      case 102: tempo_ = text; break;
+      case 104: noteLimit_ = text; break;
+      case kMldInstrumentCombo: instrument_ = text; break;
+      default: break;  // the key and the range are not editable
     }
   }
 
@@ -126,14 +110,9 @@ class MldDialogModel final : public ExportDialogModel {
         tempo_ = std::to_string(v);
         break;
       }
-      case 152:
-        key_ = KeyArrow(key_, arrow, ctrl);
-        break;
-      case 153:
-        noteLimit_ = std::to_string(NoteLimitArrow(FieldUnsigned(noteLimit_), arrow, 32));
-        break;
-      default:
-        break;
+      case 152: key_ = KeyArrow(key_, arrow, ctrl); break;
+      case 153: noteLimit_ = std::to_string(NoteLimitArrow(FieldUnsigned(noteLimit_), arrow, 32)); break;
+      default: break;
     }
   }
 
@@ -168,9 +147,7 @@ class MldDialogModel final : public ExportDialogModel {
 
 }  // namespace
 
-std::span<const std::string_view> MldInstrumentEntries() {
-  return kInstrumentEntries;
-}
+std::span<const std::string_view> MldInstrumentEntries() { return kInstrumentEntries; }
 
 std::unique_ptr<ExportDialogModel> OpenMldDialog(const ConversionState& state, const ExportSettings& settings,
                                                  unsigned& rememberedNoteLimit) {

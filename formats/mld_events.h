@@ -18,10 +18,10 @@ inline constexpr int kMldNoStatus = 0x100;  // no status byte is a resource even
 
 // How a file lays out its events, from its "note" and "exst" chunks.
 struct MldLayout {
-  std::size_t noteSize = 3;          // 4 after a "note" chunk of 1
-  bool noteSeen = false;             // the first "note" chunk counts
-  int resourceStatus = kMldNoStatus; // 0x7F after an "exst" chunk
-  std::size_t exstBytes = 0;         // the extension bytes of a resource event
+  std::size_t noteSize = 3;           // 4 after a "note" chunk of 1
+  bool noteSeen = false;              // the first "note" chunk counts
+  int resourceStatus = kMldNoStatus;  // 0x7F after an "exst" chunk
+  std::size_t exstBytes = 0;          // the extension bytes of a resource event
 };
 
 // A chunk's 2-byte length at the reader's position; nullopt when the input ends first.
@@ -53,9 +53,7 @@ inline bool MldTakeLayoutChunk(const ByteReader& r, MldLayout& layout) {
 
 // The size of a 0xFF event from its type and the two bytes after it: types
 // 0xF0..0xFF take a 2-byte length and that many bytes.
-inline std::size_t MldMetaSize(int type, int hi, int lo) {
-  return type >= 0xF0 ? 5 + std::size_t(hi << 8 | lo) : 4;
-}
+inline std::size_t MldMetaSize(int type, int hi, int lo) { return type >= 0xF0 ? 5 + std::size_t(hi << 8 | lo) : 4; }
 
 // The size of a resource event (0x7F) from its command: commands
 // 0xF0..0xFF take a 2-byte length and that many bytes, commands below 0x80

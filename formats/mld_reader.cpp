@@ -185,8 +185,7 @@ std::size_t MldReader::StepAt(std::size_t x) {
     case 's':
       if (r_.LooksAt("sorc")) return Sorc(x);
       break;
-    default:
-      break;
+    default: break;
   }
   return inside_ ? Event(x) : OtherChunk(x);
 }
@@ -468,9 +467,7 @@ void MldReader::Close(int q) {
 
 }  // namespace
 
-void ReadMld(ConversionState& state, std::span<const uint8_t> in, MelodyStream& out) {
-  ReadMldNoting(state, in, out);
-}
+void ReadMld(ConversionState& state, std::span<const uint8_t> in, MelodyStream& out) { ReadMldNoting(state, in, out); }
 
 unsigned ReadMldNoting(ConversionState& state, std::span<const uint8_t> in, MelodyStream& out) {
   MldReader reader(state, in, out);

@@ -15,13 +15,13 @@
 namespace tonbo {
 namespace {
 
-constexpr int kNoteKind = 0x100;       // a note rather than a 0xFF event type
-constexpr int kChannels = 16;          // MIDI's
-constexpr int kHandsetChannels = 64;   // what a channel assignment can name
+constexpr int kNoteKind = 0x100;      // a note rather than a 0xFF event type
+constexpr int kChannels = 16;         // MIDI's
+constexpr int kHandsetChannels = 64;  // what a channel assignment can name
 constexpr int kDefaultTempo = 120;
 constexpr int kDefaultQuarterTicks = 48;
-constexpr int kFullLevel = 63;         // a channel's volume until the file sets one
-constexpr int kDefaultVelocity = 126;  // a 3-byte note's: the loudest a 4-byte note can say
+constexpr int kFullLevel = 63;                 // a channel's volume until the file sets one
+constexpr int kDefaultVelocity = 126;          // a 3-byte note's: the loudest a 4-byte note can say
 constexpr uint64_t kMaxMidiTick = 0x0FFFFFFF;  // the longest delta a MIDI file can hold
 // Room kept under the limit for the headers, the end-of-track events and
 // the note-offs that a cut moves to the cut.
@@ -29,12 +29,12 @@ constexpr std::size_t kCutMargin = 64 * 1024;
 
 // One event of a track as the file holds it.
 struct RawEvent {
-  uint64_t tick;    // the file's ticks from the track's start
-  uint32_t track;   // 0-based
-  int kind;         // kNoteKind, or the type byte of a 0xFF event
-  uint8_t status;   // a note's channel and key byte; a 0xFF event's value byte
+  uint64_t tick;   // the file's ticks from the track's start
+  uint32_t track;  // 0-based
+  int kind;        // kNoteKind, or the type byte of a 0xFF event
+  uint8_t status;  // a note's channel and key byte; a 0xFF event's value byte
   uint8_t gate;
-  int8_t shift;     // a 4-byte note's octave shift
+  int8_t shift;  // a 4-byte note's octave shift
   uint8_t velocity;
 };
 
@@ -133,7 +133,7 @@ class Decoder {
         high = uint64_t(v) << 8;
       } else if (type == 0xDF) {
         return trusted ? end : p;  // what follows the end in its chunk is not the track's
-      } else if (type != 0xDE) {  // 0xDE: a no-op
+      } else if (type != 0xDE) {   // 0xDE: a no-op
         events_.push_back({tick, track, type, uint8_t(v), 0, 0, 0});
       }
     }
@@ -299,16 +299,14 @@ class Compiler {
       }
       case 0xBC:  // a relative tempo change
         return Tempo(tick, std::clamp(tempo_ + int(int8_t(v)), 20, 255));
-      case 0xD0:
-        return Marker(tick, "cue " + std::to_string(v));
+      case 0xD0: return Marker(tick, "cue " + std::to_string(v));
       case 0xDD: {
         const int slot = v >> 6, count = v >> 2 & 0x0F;
         if ((v & 3) == 0) return Marker(tick, "loop " + std::to_string(slot) + " start");
         return Marker(tick, "loop " + std::to_string(slot) + " end" +
                                 (count == 0 ? ", repeated for ever" : ", " + std::to_string(count) + " times"));
       }
-      default:
-        break;
+      default: break;
     }
     if (e.kind >= 0xC0 && e.kind <= 0xCF) {
       if (!TimeMap::IsTimebase(e.kind)) return Drop("reserved timebases (0xFF 0xC7, 0xCF)");
@@ -364,9 +362,7 @@ class Compiler {
         st.level = std::clamp(st.level + (value >= 32 ? value - 64 : value), 0, kFullLevel);
         Channel(tick, ch, {0xB0, 7, uint8_t(2 * st.level)});
         break;
-      case 0xE3:
-        Channel(tick, ch, {0xB0, 10, uint8_t(2 * value)});
-        break;
+      case 0xE3: Channel(tick, ch, {0xB0, 10, uint8_t(2 * value)}); break;
       case 0xE4:
       case 0xE8: {
         (e.kind == 0xE4 ? st.coarse : st.fine) = value;
@@ -381,9 +377,7 @@ class Compiler {
         Channel(tick, ch, {0xB0, 100, 0});
         Channel(tick, ch, {0xB0, 6, uint8_t(value)});
         break;
-      case 0xEA:
-        Channel(tick, ch, {0xB0, 1, uint8_t(2 * value)});
-        break;
+      case 0xEA: Channel(tick, ch, {0xB0, 1, uint8_t(2 * value)}); break;
       default:  // 0xE9
         Drop("fine tuning bytes (0xFF 0xE9)");
         break;

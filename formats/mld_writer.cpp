@@ -36,9 +36,7 @@ constexpr auto kTokenLengths = [] {
   return t;
 }();
 
-long TokenLength(long n) {
-  return n > 192 ? 192 : kTokenLengths[std::size_t(n)];
-}
+long TokenLength(long n) { return n > 192 ? 192 : kTokenLengths[std::size_t(n)]; }
 
 class MldWriter {
  public:
@@ -135,14 +133,10 @@ void MldWriter::Finish() {
 
 int MldWriter::ControlSize(const StreamItem& it) const {
   switch (it.code) {
-    case 0xFA:
-      return it.value >= 64 ? 8 : 4;
-    case 0xFB:
-      return 4;
-    case 0xFC:
-      return 8;
-    default:
-      return 0;
+    case 0xFA: return it.value >= 64 ? 8 : 4;
+    case 0xFB: return 4;
+    case 0xFC: return 8;
+    default: return 0;
   }
 }
 
@@ -156,15 +150,12 @@ void MldWriter::PutControl(const StreamItem& it) {
       PutEvent(0xE0, b % 64);
       if (b >= 64) PutEvent(0xE1, b / 64);
       break;
-    case 0xFB:
-      PutEvent(0xE2, int8_t(b) / 2);
-      break;
+    case 0xFB: PutEvent(0xE2, int8_t(b) / 2); break;
     case 0xFC:
       PutEvent(0xE0, b % 64);
       PutEvent(0xE1, b / 64 + 2);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

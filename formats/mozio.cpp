@@ -215,9 +215,7 @@ constexpr auto kOneToken = [] {
 }();
 
 // Lengths beyond a whole are written from whole notes.
-const TokenEntry& TokenFor(long n) {
-  return kTokenOfLength[std::size_t(n < 0 ? 0 : n > 960 ? 960 : n)];
-}
+const TokenEntry& TokenFor(long n) { return kTokenOfLength[std::size_t(n < 0 ? 0 : n > 960 ? 960 : n)]; }
 
 // The note and octave characters of pitch p + key shift.
 std::array<std::array<uint8_t, 2>, 256> PitchCharacters(int keyShift) {

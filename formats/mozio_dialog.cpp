@@ -8,7 +8,7 @@
 namespace tonbo {
 namespace {
 
-constexpr int kParts = 3;                       // main melody and two sub-melodies
+constexpr int kParts = 3;  // main melody and two sub-melodies
 constexpr OctaveBounds kMozioOctaves{72, 95, 84, 107};
 constexpr unsigned kNoteLimitStep = 32;
 constexpr unsigned kNoteLimitMax = 32767;
@@ -16,7 +16,7 @@ constexpr unsigned kNoteLimitMax = 32767;
 }  // namespace
 
 MozioDialogModel::MozioDialogModel(const ConversionState& state, const ExportSettings& settings,
-                         unsigned& rememberedNoteLimit)
+                                   unsigned& rememberedNoteLimit)
     : remembered_(rememberedNoteLimit) {
   title_ = CutShiftJis(state.Title.view(), kTitleLimit);
 
@@ -84,9 +84,7 @@ void MozioDialogModel::Scroll(int id, Arrow arrow, bool ctrl) {
       }
       ShowTempo();
       break;
-    case kKeyArrows:
-      key_ = KeyArrow(key_, arrow, ctrl);
-      break;
+    case kKeyArrows: key_ = KeyArrow(key_, arrow, ctrl); break;
     case kNoteLimitArrows:
       noteLimitText_ = std::to_string(NoteLimitArrow(FieldUnsigned(noteLimitText_), arrow, kNoteLimitStep));
       break;

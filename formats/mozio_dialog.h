@@ -14,17 +14,17 @@ namespace tonbo {
 class MozioDialogModel : public ExportDialogModel {
  public:
   // Controls of the dialog resource.
-  static constexpr int kTitle = 101;          // edit, at most 22 bytes
-  static constexpr int kTempo = 102;          // read-only edit
-  static constexpr int kKey = 103;            // read-only edit
-  static constexpr int kNoteLimit = 104;      // numeric edit
+  static constexpr int kTitle = 101;      // edit, at most 22 bytes
+  static constexpr int kTempo = 102;      // read-only edit
+  static constexpr int kKey = 103;        // read-only edit
+  static constexpr int kNoteLimit = 104;  // numeric edit
   static constexpr int kTempoArrows = 151;
   static constexpr int kKeyArrows = 152;
   static constexpr int kNoteLimitArrows = 153;
-  static constexpr int kLowestKey = 201;      // static: lowest key used
-  static constexpr int kHighestKey = 202;     // static: highest key used
-  static constexpr int kCopyProhibit = 185;   // check box
-  static constexpr int kTriplets = 181;       // check box: sixteenth-note triplets
+  static constexpr int kLowestKey = 201;     // static: lowest key used
+  static constexpr int kHighestKey = 202;    // static: highest key used
+  static constexpr int kCopyProhibit = 185;  // check box
+  static constexpr int kTriplets = 181;      // check box: sixteenth-note triplets
   static constexpr std::size_t kTitleLimit = 22;
 
   // Opening: the values of the last read melody, the note limit of the last

@@ -29,8 +29,8 @@ constexpr std::array<std::array<int, 16>, 16> kTokenPitch = [] {
   std::array<std::array<int, 16>, 16> t{};
   for (int v = 0; v < 16; ++v)
     for (int n = 0; n < 16; ++n)
-      t[std::size_t(v)][std::size_t(n)] =
-          48 + 12 * ((v + 1) / 2) + (v % 2 == 0 ? 1 : 0) + (n <= 7 ? kSemitones[std::size_t(n)] : 0);
+      t[std::size_t(v)][std::size_t(n)] = 48 + 12 * ((v + 1) / 2) + (v % 2 == 0 ? 1 : 0) +
+                                          (n <= 7 ? kSemitones[std::size_t(n)] : 0);
   return t;
 }();
 
@@ -160,9 +160,9 @@ void ReadPmd(ConversionState& state, std::span<const uint8_t> in, MelodyStream& 
   ByteReader r(in);
   const std::size_t len = r.size();
 
-  int k = 0;            // parts begun
-  long carry = 0;       // ticks of the tokens tied into the next one
-  int pitch = 0;        // the previous token's pitch, continued by a tie token
+  int k = 0;       // parts begun
+  long carry = 0;  // ticks of the tokens tied into the next one
+  int pitch = 0;   // the previous token's pitch, continued by a tie token
   bool inPart = false;
   bool firstNote = false;
   std::array<std::size_t, 3> slot{};  // offsets of the program slots of parts 1..3
@@ -298,8 +298,7 @@ void ReadPmd(ConversionState& state, std::span<const uint8_t> in, MelodyStream& 
   b.Finish(k);
 }
 
-void WritePmd(const ConversionState& state, const ExportSettings& settings, const MelodyStream& in,
-              OutputBuffer& out) {
+void WritePmd(const ConversionState& state, const ExportSettings& settings, const MelodyStream& in, OutputBuffer& out) {
   out.Clear();
   const auto s = in.view();
   NibbleWriter nibbles(out);
@@ -358,7 +357,8 @@ void WritePmd(const ConversionState& state, const ExportSettings& settings, cons
     do {
       nibbles.Push(LengthNibble(n));
       if (p >= 2) {
-        const PitchNibbles& pn = kPitchNibbles[std::size_t(std::clamp<long>(long(p) + settings.KeyShift, 60, 107) - 60)];
+        const PitchNibbles& pn =
+            kPitchNibbles[std::size_t(std::clamp<long>(long(p) + settings.KeyShift, 60, 107) - 60)];
         nibbles.Push(pn.note);
         nibbles.Push(pn.octave);
         p = 1;  // further pieces are tie tokens

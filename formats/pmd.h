@@ -14,8 +14,7 @@
 namespace tonbo {
 
 void ReadPmd(ConversionState& state, std::span<const uint8_t> in, MelodyStream& out);
-void WritePmd(const ConversionState& state, const ExportSettings& settings, const MelodyStream& in,
-              OutputBuffer& out);
+void WritePmd(const ConversionState& state, const ExportSettings& settings, const MelodyStream& in, OutputBuffer& out);
 
 // The three bytes of an instrument block for ExportSettings.Instrument
 // (0 and unknown numbers give the synth).

@@ -16,13 +16,9 @@ constexpr std::array<int, 16> kLength{30, 60, 120, 180, 240, 360, 480, 720, 960,
 constexpr std::array<int, 16> kSemitone{0, 0, 0, 2, 4, 5, 7, 9, 11, 0, 0, 0, 0, 0, 0, 0};
 constexpr std::size_t kNoteArray = 64;  // the octave and length bytes lie 64 bytes on
 
-bool IsLeadByte(int b) {
-  return (b >= 0x80 && b <= 0x9F) || b >= 0xE0;
-}
+bool IsLeadByte(int b) { return (b >= 0x80 && b <= 0x9F) || b >= 0xE0; }
 
-int ByteOr0(const ByteReader& r, std::size_t p) {
-  return r.At(p) == kEndOfInput ? 0 : r.At(p);
-}
+int ByteOr0(const ByteReader& r, std::size_t p) { return r.At(p) == kEndOfInput ? 0 : r.At(p); }
 
 // The header at x: title and tempo code. Returns where the scan goes on.
 std::size_t ReadHeader(StreamBuilder& b, const ByteReader& r, std::size_t x, bool& tempoRead) {

@@ -7,8 +7,8 @@
 #include "core/buffer.h"
 #include "core/conversion_state.h"
 #include "core/stream_items.h"
-#include "formats/mail_base64.h"
 #include "formats/dat.h"
+#include "formats/mail_base64.h"
 
 namespace {
 void Check(bool ok) {

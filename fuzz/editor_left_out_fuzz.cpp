@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tonbo::ReadMml(state, {data, size}, stream);
   settings.KeyShift = 12 * int(size % 9) - 48;
   tonbo::WriteEditorPart(state, settings, stream, written);
-  const tonbo::pikola::LeftOut l = tonbo::pikola::WhatOpeningLeftOut(state, settings, stream, written.view(), {data, size}, 4);
+  const tonbo::pikola::LeftOut l = tonbo::pikola::WhatOpeningLeftOut(state, settings, stream, written.view(),
+                                                                     {data, size}, 4);
   const int items = int(stream.length() / 2);
   if (l.tracks < 0 || l.tracks > items || l.trackNotes < l.tracks || l.trackNotes > items) std::abort();
   if (l.pitchesMoved < 0 || l.pitchesMoved > items) std::abort();

@@ -82,8 +82,8 @@ inline void DrawGridWriterFields(FuzzedDataProvider& fdp, ConversionState& state
 inline constexpr std::size_t kShortStream = 768;
 inline void FillGridStream(FuzzedDataProvider& fdp, MelodyStream& s, std::size_t most = kShortStream) {
   // Durations the handset grid knows, and a few it does not.
-  static constexpr std::array<uint16_t, 16> kTicks{40,  80,  160, 320, 60, 120, 240, 480,
-                                                   640, 720, 960, 20,  100, 30, 1200, 65535};
+  static constexpr std::array<uint16_t, 16> kTicks{40,  80,  160, 320, 60,  120, 240,  480,
+                                                   640, 720, 960, 20,  100, 30,  1200, 65535};
   s.Clear();
   s.Put16(fdp.ConsumeIntegral<uint16_t>());
   if (fdp.ConsumeIntegralInRange(0, 7) == 0) {

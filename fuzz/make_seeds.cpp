@@ -166,7 +166,8 @@ void WriteMailTexts(const fs::path& examples, const fs::path& dir) {
     const auto v = text.view();
     Write(dir / (path.stem().string() + ".txt"), Bytes(v.begin(), v.end()));
   });
-  ForEachExample(examples, ".dat", [&](const fs::path& path, const Bytes& file) { Write(dir / path.filename(), file); });
+  ForEachExample(examples, ".dat",
+                 [&](const fs::path& path, const Bytes& file) { Write(dir / path.filename(), file); });
 }
 
 }  // namespace

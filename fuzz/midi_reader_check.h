@@ -92,8 +92,8 @@ inline int CheckMidiReading(const uint8_t* data, size_t size, bool longInput) {
   Check(std::equal(a.begin(), a.end(), b.begin(), b.end()));
   Check(st->Tempo == st2->Tempo && st->TrackCount == st2->TrackCount && st->Title.view() == st2->Title.view() &&
         st->Author.view() == st2->Author.view() && st->WholeNoteTicks == st2->WholeNoteTicks &&
-        st->QuarterTicks == st2->QuarterTicks && st->LeadingRest == st2->LeadingRest &&
-        st->MinPitch == st2->MinPitch && st->MaxPitch == st2->MaxPitch && st->TrackOffset == st2->TrackOffset);
+        st->QuarterTicks == st2->QuarterTicks && st->LeadingRest == st2->LeadingRest && st->MinPitch == st2->MinPitch &&
+        st->MaxPitch == st2->MaxPitch && st->TrackOffset == st2->TrackOffset);
 
   WriteMidi(*st, ExportSettings{}, *stream, *out);
   Check(out->length() <= kBufferCapacity);

@@ -27,7 +27,8 @@ std::vector<uint8_t> MadeFile(FuzzedDataProvider& f) {
   b.push_back(f.ConsumeBool() ? 1 : 0);
   const int tracks = f.ConsumeIntegralInRange(1, 4);
   for (int t = 0; t < tracks; ++t) {
-    const std::vector<uint8_t> events = f.ConsumeBytes<uint8_t>(t + 1 == tracks ? f.remaining_bytes() : f.ConsumeIntegralInRange(0, 4096));
+    const std::vector<uint8_t> events = f.ConsumeBytes<uint8_t>(t + 1 == tracks ? f.remaining_bytes()
+                                                                                : f.ConsumeIntegralInRange(0, 4096));
     b.insert(b.end(), {'t', 'r', 'a', 'c'});
     Put32(b, uint32_t(events.size()));
     b.insert(b.end(), events.begin(), events.end());

@@ -4,7 +4,6 @@
 // buffer holds.
 #include <fuzzer/FuzzedDataProvider.h>
 
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>

@@ -13,9 +13,9 @@ namespace tonbo {
 struct AudioFileWriter::Flac {
   OutputFile file;
   SNDFILE* sound = nullptr;
-  int64_t size = 0;     // bytes written so far
+  int64_t size = 0;      // bytes written so far
   int64_t position = 0;  // where the next bytes go
-  IoResult failure;     // the first write the file refused
+  IoResult failure;      // the first write the file refused
   std::vector<int16_t> pcm;
 
   ~Flac() {
@@ -101,7 +101,7 @@ IoResult AudioFileWriter::Finish() {
   // Closing flushes the last frames and fills in the stream's header.
   const int closed = sf_close(f.sound);
   f.sound = nullptr;
-  IoResult r = !f.failure ? f.failure
+  IoResult r = !f.failure    ? f.failure
                : closed != 0 ? IoResult::Failure(std::string("cannot finish the FLAC file: ") + sf_error_number(closed))
                              : f.file.Commit();
   flac_.reset();

@@ -136,7 +136,8 @@ void AudioOutput::Open(const AudioOutputOptions& options) {
 void AudioOutput::RunSilentClock() {
   using Clock = std::chrono::steady_clock;
   std::vector<float> buffer(std::size_t(2 * frames_));
-  const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(double(frames_) / rate_));
+  const auto period = std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double>(double(frames_) / rate_));
   auto next = Clock::now();
   FlushDenormals();
   while (!stopClock_.load(std::memory_order_relaxed)) {

@@ -47,12 +47,12 @@ std::vector<uint8_t> MakeNoteWave(int pitch, int rate) {
   PutLE(h + 4, 36 + bytes, 4);
   std::memcpy(h + 8, "WAVEfmt ", 8);
   PutLE(h + 16, 16, 4);
-  PutLE(h + 20, 1, 2);                 // PCM
-  PutLE(h + 22, 1, 2);                 // one channel
-  PutLE(h + 24, uint32_t(rate), 4);    // samples per second
+  PutLE(h + 20, 1, 2);                   // PCM
+  PutLE(h + 22, 1, 2);                   // one channel
+  PutLE(h + 24, uint32_t(rate), 4);      // samples per second
   PutLE(h + 28, uint32_t(2 * rate), 4);  // bytes per second
-  PutLE(h + 32, 2, 2);                 // block align
-  PutLE(h + 34, 16, 2);                // bits per sample
+  PutLE(h + 32, 2, 2);                   // block align
+  PutLE(h + 34, 16, 2);                  // bits per sample
   std::memcpy(h + 36, "data", 4);
   PutLE(h + 40, bytes, 4);
   for (uint32_t i = 0; i < n; ++i) {

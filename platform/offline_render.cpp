@@ -34,7 +34,8 @@ IoResult RenderMidi(std::span<const uint8_t> midi, const std::string& wavPath, c
     const int64_t s = sequencer.LengthMs() / 1000;
     std::snprintf(length, sizeof length, "%lld:%02lld:%02lld", (long long)(s / 3600), (long long)(s / 60 % 60),
                   (long long)(s % 60));
-    return IoResult::Failure(std::string("the melody lasts ") + length + ": its WAV would pass the 4 GiB a WAV file can hold");
+    return IoResult::Failure(std::string("the melody lasts ") + length +
+                             ": its WAV would pass the 4 GiB a WAV file can hold");
   }
   RenderReport done;
   auto writeFailure = [&](const IoResult& r) {

@@ -16,8 +16,8 @@
 namespace tonbo {
 namespace {
 
-constexpr int kChunk = 512;       // frames rendered at a time
-constexpr int kSynthBlock = 64;   // FluidSynth renders in blocks of this size
+constexpr int kChunk = 512;      // frames rendered at a time
+constexpr int kSynthBlock = 64;  // FluidSynth renders in blocks of this size
 constexpr float kSilence = 1e-6f;
 constexpr double kPi = 3.14159265358979323846;
 
@@ -28,7 +28,7 @@ void DropLog(int, const char*, void*) {}
 // that goes to the same place as FluidSynth's own messages.
 void GlibToSynthLog(const gchar*, GLogLevelFlags level, const gchar* message, gpointer data) {
   const int fluidLevel = (level & (G_LOG_LEVEL_ERROR | G_LOG_LEVEL_CRITICAL)) ? FLUID_ERR
-                         : (level & G_LOG_LEVEL_WARNING)                     ? FLUID_WARN
+                         : (level & G_LOG_LEVEL_WARNING)                      ? FLUID_WARN
                                                                               : FLUID_INFO;
   fluid_log(fluidLevel, "%s", message);
   (void)data;
@@ -122,7 +122,8 @@ IoResult Sequencer::LoadSoundFontNow() {
   std::string why;
   const std::optional<std::string> path = FindSoundFont(soundFontSetting_, &why);
   if (!path) return IoResult::Failure(why);
-  if (!LooksLikeSoundFont(*path)) return IoResult::Failure("cannot load the SoundFont " + *path + ": not a SoundFont 2 file");
+  if (!LooksLikeSoundFont(*path))
+    return IoResult::Failure("cannot load the SoundFont " + *path + ": not a SoundFont 2 file");
   const GLogFunc glibLog = g_log_set_default_handler(&GlibToSynthLog, nullptr);
   struct RestoreGlibLog {
     GLogFunc old;
@@ -173,8 +174,7 @@ uint64_t Sequencer::Publish(Transport transport, int64_t frame, uint64_t stops) 
   return serial_;
 }
 
-void Sequencer::Retire(std::unique_ptr<const Command> command, std::unique_ptr<const MidiSong> song,
-                       uint64_t serial) {
+void Sequencer::Retire(std::unique_ptr<const Command> command, std::unique_ptr<const MidiSong> song, uint64_t serial) {
   if (!command && !song) return;
   // Read after the new command is visible: a block that starts later sees
   // only the new one.
@@ -316,9 +316,7 @@ bool Sequencer::Idle() const noexcept {
   return fading_ < 0 && !Sounding() && (!command || command->serial == aSerial_);
 }
 
-bool Sequencer::Sounding() const noexcept {
-  return (aTransport_ == Transport::Playing && !aEnded_) || !quiet_;
-}
+bool Sequencer::Sounding() const noexcept { return (aTransport_ == Transport::Playing && !aEnded_) || !quiet_; }
 
 void Sequencer::Apply(const Command& c) noexcept {
   // A stop of the play that is sounding keeps the position it has reached.

@@ -46,8 +46,7 @@ class Sequencer final : public AudioSource {
   // `synthThreads`: the threads FluidSynth renders its voices on; live it is
   // one, as the audio thread must never wait for another, while an
   // offline render may take the CPUs it has (the output is the same).
-  explicit Sequencer(int rate, std::string soundFontSetting = {}, float gain = kDefaultSynthGain,
-                     int synthThreads = 1);
+  explicit Sequencer(int rate, std::string soundFontSetting = {}, float gain = kDefaultSynthGain, int synthThreads = 1);
   // Detach the sequencer from any live output first.
   ~Sequencer() override;
   Sequencer(const Sequencer&) = delete;

@@ -44,8 +44,8 @@ class ToneVoice final : public AudioSource {
   struct Loop {
     std::vector<float> padded;  // the loop with its wrap-around for the filter taps
     int length = 0;
-    double step = 0;        // source samples per output frame
-    float direction = 1;    // +1 when the sample rises from its start
+    double step = 0;      // source samples per output frame
+    float direction = 1;  // +1 when the sample rises from its start
     bool startsAtZero = true;
   };
 

@@ -131,8 +131,7 @@ IoResult WaveWriter::Write(const float* stereo, int frames) {
   const std::size_t n = std::size_t(2 * frames);
   if (dataBytes_ + 2 * n > kMaxDataBytes) return IoResult::Failure("the render is longer than a WAVE file can hold");
   pcm_.resize(n);
-  for (std::size_t i = 0; i < n; ++i)
-    pcm_[i] = Pcm16(stereo[i]);
+  for (std::size_t i = 0; i < n; ++i) pcm_[i] = Pcm16(stereo[i]);
   if (IoResult r = file_.Write({reinterpret_cast<const uint8_t*>(pcm_.data()), 2 * n}); !r) return r;
   dataBytes_ += 2 * n;
   return {};

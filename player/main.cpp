@@ -94,9 +94,9 @@ int Run(int argc, char** argv) {
   tonbo::InstallFontSubstitutes();
   tonbo::InstallInterfaceLanguageFromEnvironment("rinka");
 
-  const tonbo::rinka::PlayerSettings settings = tonbo::rinka::ReadPlayerSettings(tonbo::rinka::SettingsFilePath(
-      QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString(), std::getenv("XDG_CONFIG_HOME"),
-      std::getenv("HOME")));
+  const tonbo::rinka::PlayerSettings settings = tonbo::rinka::ReadPlayerSettings(
+      tonbo::rinka::SettingsFilePath(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString(),
+                                     std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));
 
   tonbo::TempFile midi("rinka", ".mid");
   if (!midi) {

@@ -28,7 +28,8 @@ constexpr const char* kNotMelodyText = UI_TEXT_NOOP("Player", "メロディの�
 constexpr const char* kNotMidiText = UI_TEXT_NOOP("Player", "MIDI ファイルとして読めません");
 constexpr const char* kNoLengthText = UI_TEXT_NOOP("Player", "再生できる音がありません（長さ 0）");
 constexpr const char* kTempFileText = UI_TEXT_NOOP("Player", "一時ファイルに書き込めません: ");
-constexpr const char* kNoSoundText = UI_TEXT_NOOP("Player", "SoundFont（音色データ）を読み込めないため、音を出せません。");
+constexpr const char* kNoSoundText = UI_TEXT_NOOP("Player",
+                                                  "SoundFont（音色データ）を読み込めないため、音を出せません。");
 constexpr const char* kRefusedText = UI_TEXT_NOOP("Player", "MIDI シーケンサーで再生できません。");
 constexpr const char* kNothingPlayableText = UI_TEXT_NOOP("Player", "再生できる曲がありません");
 
@@ -131,14 +132,10 @@ void PlayerLogic::Command(int id, int lParam) {
   switch (id) {
     case kCmdPlay: return Play(lParam == kAutomaticPlay);
     case kCmdStop: return Stop();
-    case kCmdPause:
-      AutoClose = false;
-      return playback_.Pause();
+    case kCmdPause: AutoClose = false; return playback_.Pause();
     case kCmdOpen: return Open();
     case kCmdLoad: return LoadStep(lParam);
-    case kCmdAbout:
-      AutoClose = false;
-      return view_.ShowAbout();
+    case kCmdAbout: AutoClose = false; return view_.ShowAbout();
     case kCmdRepeat:
       AutoClose = false;
       LoopPlay = !LoopPlay;
@@ -231,8 +228,9 @@ void PlayerLogic::Play(bool automatic) {
 
 void PlayerLogic::ShowSequencerError(SequencerFailure failure, const IoResult& why) {
   view_.Say("rinka: " + why.error);
-  view_.ShowError(UiText("Player", kCannotPlayText) + "\n" + EntryShown(loaded_) + "\n" +
-                  (failure == SequencerFailure::NoSound ? UiText("Player", kNoSoundText) : UiText("Player", kRefusedText)));
+  view_.ShowError(
+      UiText("Player", kCannotPlayText) + "\n" + EntryShown(loaded_) + "\n" +
+      (failure == SequencerFailure::NoSound ? UiText("Player", kNoSoundText) : UiText("Player", kRefusedText)));
 }
 
 void PlayerLogic::Stop() {
@@ -418,8 +416,7 @@ void PlayerLogic::UpdateControls() {
 // ------------------------------------------------------------ the play list
 
 void PlayerLogic::SayPassedOver() {
-  for (const std::string& path : playList_.TakePassedOver())
-    view_.Say("rinka: " + PassedOverNote({path, false}));
+  for (const std::string& path : playList_.TakePassedOver()) view_.Say("rinka: " + PassedOverNote({path, false}));
 }
 
 void PlayerLogic::Open() {

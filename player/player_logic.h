@@ -139,8 +139,8 @@ class PlayerLogic final : private PlaybackHost {
   TempFile& PlayerTempFile;
   std::string loaded_;                    // the path the last Load took
   std::optional<Unplayable> unplayable_;  // its reason, when it cannot be played
-  int failedRun_ = 0;  // entries passed over one after another since one last played
-  std::minstd_rand random_;  // never seeded, as the old generator
+  int failedRun_ = 0;                     // entries passed over one after another since one last played
+  std::minstd_rand random_;               // never seeded, as the old generator
   std::function<uint32_t()> ticks_;
 };
 

@@ -61,8 +61,7 @@ bool IsFile(const std::string& path) {
 
 }  // namespace
 
-std::optional<std::string> ProfileString(std::span<const uint8_t> ini, std::string_view section,
-                                         std::string_view key) {
+std::optional<std::string> ProfileString(std::span<const uint8_t> ini, std::string_view section, std::string_view key) {
   ByteReader r(ini);
   // A file saved by an editor that marks UTF-8 starts with its byte order mark.
   if (ini.size() >= 3 && ini[0] == 0xEF && ini[1] == 0xBB && ini[2] == 0xBF) r.Skip(3);
@@ -120,8 +119,7 @@ PlayerSettings ParsePlayerSettings(std::span<const uint8_t> ini) {
 PlayerSettings ReadPlayerSettings(const std::string& path) {
   struct stat st {};
   // Only a regular file of a settings file's size is read (not a device or a FIFO).
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || std::size_t(st.st_size) > kMaxSettingsBytes)
-    return {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || std::size_t(st.st_size) > kMaxSettingsBytes) return {};
   const ReadResult read = ReadFile(path, {.regularFilesOnly = true});
   if (!read.status || read.bytes.size() > kMaxSettingsBytes) return {};
   return ParsePlayerSettings(read.bytes);

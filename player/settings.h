@@ -13,12 +13,12 @@
 namespace tonbo::rinka {
 
 struct PlayerSettings {
-  int Volume = 100;    // "volume" 0..127: velocity of every note
-  int Key = 0;         // "key" -24..24: transposition in semitones
-  int Speed = 16;      // "speed" 1..255: tempo factor in sixteenths
-  int Melody = 1;      // "melody" 0..127: program at the start of each track
-  int Files = 20;      // "files" 1..255: PlayListMax
-  int TxtFileAs = 3;   // "txtfileas" 0..3: how ".txt" files are read
+  int Volume = 100;       // "volume" 0..127: velocity of every note
+  int Key = 0;            // "key" -24..24: transposition in semitones
+  int Speed = 16;         // "speed" 1..255: tempo factor in sixteenths
+  int Melody = 1;         // "melody" 0..127: program at the start of each track
+  int Files = 20;         // "files" 1..255: PlayListMax
+  int TxtFileAs = 3;      // "txtfileas" 0..3: how ".txt" files are read
   bool AutoPlay = true;   // "autoplay" 1
   bool AutoClose = true;  // "autooff" 1
   bool LoopPlay = false;  // "loop" 1

@@ -143,7 +143,8 @@ TOKIWA::TOKIWA(const PlayerSettings& settings, MidiDevice& device, TempFile& tem
 TOKIWA::~TOKIWA() = default;
 
 void TOKIWA::CreateChildren() {
-  client_ = new ClientArea(this, [this] { PaintClient(); }, [this] { ViewChange(true); });
+  client_ = new ClientArea(
+      this, [this] { PaintClient(); }, [this] { ViewChange(true); });
   setCentralWidget(client_);
   const auto button = [this](const char* bitmap, int id, int x) {
     auto* b = new CGBUTTON(client_, bitmap, CGBUTTON::kFixedGrey, id);
@@ -198,7 +199,8 @@ CGBUTTON* TOKIWA::Button(int id) const {
 }
 
 void TOKIWA::CompletionWake() {
-  QMetaObject::invokeMethod(this, [this] { logic_.CompletionNotice(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { logic_.CompletionNotice(); }, Qt::QueuedConnection);
 }
 
 // ------------------------------------------------------------ the views
@@ -333,7 +335,8 @@ void TOKIWA::SetCounterText(const std::string& text) {
   const int room = timeDisplay_->contentsRect().width() - 4;  // the line edit's own margins
   QFont font = timeFont_;
   const bool points = font.pointSizeF() > 0;  // else the font is given in pixels
-  while (QFontMetrics(font).horizontalAdvance(shown) > room && (points ? font.pointSizeF() > 3 : font.pixelSize() > 4)) {
+  while (QFontMetrics(font).horizontalAdvance(shown) > room &&
+         (points ? font.pointSizeF() > 3 : font.pixelSize() > 4)) {
     if (points)
       font.setPointSizeF(font.pointSizeF() - 0.5);
     else
@@ -384,7 +387,8 @@ void TOKIWA::ShowAbout() {
 }
 
 void TOKIWA::PostCommand(int id, int lParam) {
-  QMetaObject::invokeMethod(this, [this, id, lParam] { logic_.Command(id, lParam); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this, id, lParam] { logic_.Command(id, lParam); }, Qt::QueuedConnection);
 }
 
 void TOKIWA::CloseWindow() { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); }
@@ -395,8 +399,8 @@ std::optional<std::string> TOKIWA::AskForFile(const std::string& start) {
   // Without a current entry, where the dialog was last.
   const std::string folder = start.empty() && !statePath_.empty() ? ReadRememberedState(statePath_).openFolder : start;
   const QString chosen = QFileDialog::getOpenFileName(this, QCoreApplication::translate("FileDialog", kOpenDialogTitle),
-                                                      QFile::decodeName(folder.c_str()), filters.join(";;"),
-                                                      &selected, QFileDialog::HideNameFilterDetails);
+                                                      QFile::decodeName(folder.c_str()), filters.join(";;"), &selected,
+                                                      QFileDialog::HideNameFilterDetails);
   if (chosen.isEmpty()) return std::nullopt;
   const QByteArray path = QFile::encodeName(chosen);
   if (!statePath_.empty()) {
@@ -422,9 +426,7 @@ void TOKIWA::closeEvent(QCloseEvent* event) {
   QMainWindow::closeEvent(event);
 }
 
-bool TOKIWA::ControlKeyHeld() const {
-  return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
-}
+bool TOKIWA::ControlKeyHeld() const { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier); }
 
 bool TOKIWA::ClipboardHasText() const { return ClipboardHoldsText(); }
 

@@ -30,7 +30,6 @@ class ScrollCodeBar;
 
 namespace tonbo::rinka {
 
-
 class TOKIWA final : public QMainWindow, public PlayerView {
   Q_OBJECT
 
@@ -122,9 +121,9 @@ class TOKIWA final : public QMainWindow, public PlayerView {
   CGBUTTON* previous_ = nullptr;
   CGBUTTON* next_ = nullptr;
   QTimer timer_;
-  QTimer notice_;   // while running, the title shows a notice
-  QString title_;   // the title the notice gives way to
-  QFont timeFont_;  // the time display's own font, narrowed for a text that would not fit
+  QTimer notice_;       // while running, the title shows a notice
+  QString title_;       // the title the notice gives way to
+  QFont timeFont_;      // the time display's own font, narrowed for a text that would not fit
   int wheelDelta_ = 0;  // a wheel's turn over the position bar not yet a whole step
   bool fullView_ = true;
   std::string statePath_;  // "" remembers nothing

@@ -104,7 +104,8 @@ int main(int argc, char** argv) {
           return 1;
         }
     }
-    const Bytes bmp = Bmp(16, 16, 4, colours, [&](int x, int y) { return art::PaletteIndex(rows[size_t(y)][size_t(x)]); });
+    const Bytes bmp = Bmp(16, 16, 4, colours,
+                          [&](int x, int y) { return art::PaletteIndex(rows[size_t(y)][size_t(x)]); });
     if (!Write(folder + "/" + name + ".bmp", bmp)) return 1;
   }
 

@@ -102,17 +102,23 @@ int main(int argc, char** argv) {
   }
 
   std::vector<std::pair<long, int>> encodings;  // code point, CP932 code
-  std::vector<std::pair<long, long>> dropped;    // ranges of code points written as nothing
+  std::vector<std::pair<long, long>> dropped;   // ranges of code points written as nothing
   for (long cp = 0x80; cp < 0x110000; ++cp) {
     if (cp >= 0xD800 && cp <= 0xDFFF) continue;
     if (!Convert(encode, EncodeOne(cp), out)) continue;
     if (out.empty()) {
-      if (!dropped.empty() && dropped.back().second == cp - 1) dropped.back().second = cp;
-      else dropped.push_back({cp, cp});
-    } else if (cp > 0xFFFF) return Fail("a code point past the Basic Multilingual Plane encodes");
-    else if (out.size() == 1) encodings.push_back({cp, static_cast<unsigned char>(out[0])});
-    else if (out.size() == 2) encodings.push_back({cp, static_cast<unsigned char>(out[0]) << 8 | static_cast<unsigned char>(out[1])});
-    else return Fail("a code point encodes to more than two bytes");
+      if (!dropped.empty() && dropped.back().second == cp - 1)
+        dropped.back().second = cp;
+      else
+        dropped.push_back({cp, cp});
+    } else if (cp > 0xFFFF)
+      return Fail("a code point past the Basic Multilingual Plane encodes");
+    else if (out.size() == 1)
+      encodings.push_back({cp, static_cast<unsigned char>(out[0])});
+    else if (out.size() == 2)
+      encodings.push_back({cp, static_cast<unsigned char>(out[0]) << 8 | static_cast<unsigned char>(out[1])});
+    else
+      return Fail("a code point encodes to more than two bytes");
   }
   for (int c = 0; c < 0x80; ++c)
     if (!Convert(encode, std::string(1, char(c)), out) || out != std::string(1, char(c)))

@@ -15,9 +15,7 @@ namespace {
 
 using D = AlsDialogModel;
 
-ConversionState Melody(int lo, int hi, int tempo = 120) {
-  return test_support::MelodyState({{lo, hi}}, tempo);
-}
+ConversionState Melody(int lo, int hi, int tempo = 120) { return test_support::MelodyState({{lo, hi}}, tempo); }
 
 struct TempoCase {
   int tempo, speed;

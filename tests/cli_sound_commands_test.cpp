@@ -11,8 +11,8 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -82,9 +82,9 @@ TEST_F(SoundCommands, RenderWritesTheMelodyAsA16BitStereoWave) {
     ASSERT_EQ(RunRender(player_, read_, Melody(2), wav, rate), 0);
     const std::vector<uint8_t> bytes = testing::ReadBytes(wav);
     ASSERT_GT(bytes.size(), 44u);
-    EXPECT_EQ(bytes[22], 2);                                         // stereo
+    EXPECT_EQ(bytes[22], 2);                                        // stereo
     EXPECT_EQ(bytes[24] | bytes[25] << 8 | bytes[26] << 16, rate);  // rate
-    EXPECT_EQ(bytes[34], 16);                                        // bits
+    EXPECT_EQ(bytes[34], 16);                                       // bits
     // The melody (1500 ms) and the release of its note, then it stops.
     const std::size_t frames = (bytes.size() - 44) / 4;
     EXPECT_GE(frames, std::size_t(rate) * 3 / 2);
@@ -108,6 +108,7 @@ TEST_F(SoundCommands, RenderNamesTheFileAndTheReasonOfAFailure) {
     std::string input, output, message;
   };
   const std::string good = Melody(1);
+  // clang-format off
   const Case cases[] = {
       {"/nonexistent/song.mid", Scratch(".wav"),
        "tonbo: cannot read /nonexistent/song.mid: No such file or directory\n"},
@@ -115,6 +116,7 @@ TEST_F(SoundCommands, RenderNamesTheFileAndTheReasonOfAFailure) {
       {text, Scratch(".wav"), "tonbo: " + text + ": not MIDI: \"MThd\" is nowhere in it\n"},
       {good, "/nonexistent/out.wav", "tonbo: cannot write /nonexistent/out.wav: No such file or directory\n"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(RunRender(player_, read_, c.input, c.output, 44100), 1);
@@ -140,14 +142,15 @@ TEST_F(SoundCommands, RenderRefusesAWaveItCouldNotFinishBeforeWritingIt) {
 
 TEST_F(SoundCommands, InfoGivesTheNotesAndLengthRenderPlays) {
   const std::string tempos = Scratch(".mid");
-  testing::WriteBytes(tempos, Smf(1, 480, {Track().Tempo(0, 500000).Tempo(960, 250000).End(0),
-                                           Track().Note(0, 60, 960).Note(0, 62, 1920).End(0)}));
+  testing::WriteBytes(tempos, Smf(1, 480,
+                                  {Track().Tempo(0, 500000).Tempo(960, 250000).End(0),
+                                   Track().Note(0, 60, 960).Note(0, 62, 1920).End(0)}));
   const std::string chords = Scratch(".mld");
-  testing::WriteBytes(chords, mld_test::MldFile(1, {}, {test_support::Cat({mld_test::Meta(0, 0xC5, 90),
-                                                                          mld_test::NoteEv(0, 0, 12, 200),
-                                                                          mld_test::NoteEv(0, 1, 16, 100),
-                                                                          mld_test::NoteEv(0, 2, 19, 150),
-                                                                          mld_test::EndEv(200)})}));
+  testing::WriteBytes(
+      chords, mld_test::MldFile(1, {},
+                                {test_support::Cat({mld_test::Meta(0, 0xC5, 90), mld_test::NoteEv(0, 0, 12, 200),
+                                                    mld_test::NoteEv(0, 1, 16, 100), mld_test::NoteEv(0, 2, 19, 150),
+                                                    mld_test::EndEv(200)})}));
   for (const std::string& path : {tempos, chords, std::string(TONBO_SOURCE_DIR) + "/examples/two_tracks.mml"}) {
     ASSERT_TRUE(cli::ReadMelody(player_, read_, path)) << path;
     MidiSong song;
@@ -239,7 +242,6 @@ TEST_F(SoundCommands, CtrlCStopsPlayingAtOnce) {
   EXPECT_EXIT(play(), ::testing::ExitedWithCode(42), "");
 }
 
-
 // ---------------------------------------------------------------------------
 // tonbo render and tonbo play through the built binary.
 
@@ -264,8 +266,8 @@ std::string Quote(const std::string& s) {
 
 struct Level {
   double rms = 0;
-  int peak = 0;          // of the 16-bit samples
-  long fullScale = 0;    // samples at full scale
+  int peak = 0;        // of the 16-bit samples
+  long fullScale = 0;  // samples at full scale
   std::size_t samples = 0;
 };
 
@@ -299,7 +301,8 @@ class SoundBinary : public ::testing::Test {
   std::string Jazz() {
     const std::string path = dir / "jazz.mid";
     if (::access(path.c_str(), R_OK) != 0) {
-      const ProgramRun r = RunProgram({"/bin/sh", "-c", "zcat /usr/share/doc/playmidi/examples/jazz.mid.gz > " + Quote(path)});
+      const ProgramRun r = RunProgram(
+          {"/bin/sh", "-c", "zcat /usr/share/doc/playmidi/examples/jazz.mid.gz > " + Quote(path)});
       EXPECT_EQ(r.status, 0) << r.err;
     }
     return path;
@@ -314,8 +317,9 @@ TEST_F(SoundBinary, RenderWritesTheWaveToAFileOrStandardOutput) {
   EXPECT_EQ(r.err, "");
   const std::string whole = test_support::ReadText(file);
   ASSERT_GT(whole.size(), 44u);
-  EXPECT_EQ(whole.substr(40, 4), std::string({char((whole.size() - 44) & 0xFF), char((whole.size() - 44) >> 8 & 0xFF),
-                                              char((whole.size() - 44) >> 16 & 0xFF), char((whole.size() - 44) >> 24)}));
+  EXPECT_EQ(whole.substr(40, 4),
+            std::string({char((whole.size() - 44) & 0xFF), char((whole.size() - 44) >> 8 & 0xFF),
+                         char((whole.size() - 44) >> 16 & 0xFF), char((whole.size() - 44) >> 24)}));
   // Redirected into a file, standard output gets the same file.
   r = RunTonbo({"render", Example("demo.mml"), "-"}, Setup());
   EXPECT_EQ(r.status, 0) << r.err;
@@ -341,6 +345,7 @@ TEST_F(SoundBinary, ANamedSoundFontMustBeThere) {
   };
   const std::string in = Example("demo.mml"), out = dir / "out.wav";
   const std::string missing = dir / "missing.sf2";
+  // clang-format off
   const Case cases[] = {
       {{"render", in, out, "--soundfont", missing}, {},
        "tonbo: cannot use the SoundFont " + missing + " (--soundfont): No such file or directory\n"},
@@ -355,6 +360,7 @@ TEST_F(SoundBinary, ANamedSoundFontMustBeThere) {
       {{"play", in}, {"TONBO_SOUNDFONT=" + missing},
        "tonbo: cannot use the SoundFont " + missing + " ($TONBO_SOUNDFONT): No such file or directory\n"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     ProgramSetup setup = Setup();
     setup.env.insert(setup.env.end(), c.env.begin(), c.env.end());  // the later one counts
@@ -373,7 +379,9 @@ TEST_F(SoundBinary, RenderIsAsLoudAsFluidSynthAndNeverClips) {
   const ProgramRun r = RunTonbo({"render", jazz, ours}, Setup());
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
-  ASSERT_EQ(RunProgram({"/usr/bin/fluidsynth", "-ni", "-q", "-r", "44100", "-F", theirs, testing::kTimGM6mb, jazz}).status, 0);
+  ASSERT_EQ(
+      RunProgram({"/usr/bin/fluidsynth", "-ni", "-q", "-r", "44100", "-F", theirs, testing::kTimGM6mb, jazz}).status,
+      0);
   const Level a = LevelOf(ours), b = LevelOf(theirs);
   ASSERT_GT(b.rms, 100);
   EXPECT_NEAR(20 * std::log10(a.rms / b.rms), 0.0, 0.5);
@@ -426,8 +434,10 @@ TEST_F(SoundBinary, RenderSaysWhatThePlayersConversionLost) {
   const std::string in = dir.WriteText("many.mml", many), out = dir / "many.wav";
   const ProgramRun r = RunTonbo({"render", in, out, "--rate", "8000"}, Setup());
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, "tonbo: warning: " + in + ": the melody stream is full after 43687 notes: the rest of the file is not read\n"
-                   "tonbo: warning: " + in + ": notes cut: track 1 keeps 16375 of 43687 notes and 1:00.0 of 2:40.0\n");
+  EXPECT_EQ(r.err, "tonbo: warning: " + in +
+                       ": the melody stream is full after 43687 notes: the rest of the file is not read\n"
+                       "tonbo: warning: " +
+                       in + ": notes cut: track 1 keeps 16375 of 43687 notes and 1:00.0 of 2:40.0\n");
   // A MIDI file is played as it is: nothing lost, nothing said.
   EXPECT_EQ(RunTonbo({"render", Example("two_tracks.mid"), out, "--rate", "8000"}, Setup()).err, "");
 }
@@ -485,8 +495,7 @@ TEST_F(SoundBinary, PlayReadsLikeEveryCommandAndLeavesNoFileWhenStopped) {
     EXPECT_TRUE(std::filesystem::is_empty(tmp.File("")));
   }
   // Standard input, named with --from.
-  const ProgramRun r = RunTonbo({"play", "-", "--from", "mml"},
-                                {.input = "T240 L16 O5 c", .env = Setup().env});
+  const ProgramRun r = RunTonbo({"play", "-", "--from", "mml"}, {.input = "T240 L16 O5 c", .env = Setup().env});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
 }

@@ -8,17 +8,15 @@
 
 #include "core/conversion_state.h"
 #include "core/format_table.h"
-#include "tests/test_support.h"
 #include "formats/cmd.h"
+#include "tests/test_support.h"
 
 namespace tonbo {
 namespace {
 
 using D = CmdDialogModel;
 
-ConversionState Melody(int lo, int hi, int tempo = 120) {
-  return test_support::MelodyState({{lo, hi}}, tempo);
-}
+ConversionState Melody(int lo, int hi, int tempo = 120) { return test_support::MelodyState({{lo, hi}}, tempo); }
 
 TEST(CmdDialogModel, OpensWithTheHeaderCombo) {
   D d(Melody(60, 72));

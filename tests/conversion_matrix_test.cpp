@@ -45,8 +45,7 @@ Line FirstTrack(const Converter& c) {
   Line line;
   const auto s = c.stream().view();
   int64_t ticks = 0;
-  for (StreamItem it = ItemAt(s, 2); it.kind != ItemKind::End && it.kind != ItemKind::TrackEnd;
-       it = NextItem(s, it)) {
+  for (StreamItem it = ItemAt(s, 2); it.kind != ItemKind::End && it.kind != ItemKind::TrackEnd; it = NextItem(s, it)) {
     if (it.kind == ItemKind::Note) line.pitches.push_back(it.Pitch());
     if (it.IsSound()) ticks += it.duration;
   }

@@ -6,10 +6,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <sys/resource.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -385,8 +385,8 @@ TEST(Converter, ThePlayerWritesTheLastStreamAgainWithoutReading) {
 
 TEST(Converter, IMelodyMailTextOnTheClipboardPlaysWhole) {
   using namespace mld_test;
-  const Bytes file = MldFile(1, {}, {Cat({Meta(0, 0xC3, 120), NoteEv(0, 0, 12, 48), NoteEv(0, 0, 16, 48),
-                                          NoteEv(0, 1, 24, 24), EndEv(48)})});
+  const Bytes file = MldFile(
+      1, {}, {Cat({Meta(0, 0xC3, 120), NoteEv(0, 0, 12, 48), NoteEv(0, 0, 16, 48), NoteEv(0, 1, 24, 24), EndEv(48)})});
   FixedBuffer mail(2 * file.size() + 10);
   EncodeMailBase64(file, mail);
   FakeClipboard clip(Bytes(mail.view().begin(), mail.view().end()));

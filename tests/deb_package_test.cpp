@@ -81,8 +81,7 @@ TEST(DebPackage, IsNamedAfterTheProjectVersionAndThisMachine) {
   EXPECT_EQ(Field("Package"), "tonbo");
   EXPECT_EQ(Field("Version"), TONBO_VERSION);
   EXPECT_EQ(Field("Architecture"), Trimmed(Shell("dpkg --print-architecture").text));
-  EXPECT_EQ(fs::path(Package()).filename().string(),
-            "tonbo_" TONBO_VERSION "_" + Field("Architecture") + ".deb");
+  EXPECT_EQ(fs::path(Package()).filename().string(), "tonbo_" TONBO_VERSION "_" + Field("Architecture") + ".deb");
 }
 
 TEST(DebPackage, NamesTheDevelopersAtAnExampleAddressAsItsMaintainer) {
@@ -134,7 +133,9 @@ TEST(DebPackage, HoldsTheLicenceTheChangelogAndTheReadme) {
 bool IsElf(const fs::path& path) {
   char magic[4] = {};
   std::ifstream(path, std::ios::binary).read(magic, 4);
-  return std::string_view(magic, 4) == "\x7f" "ELF";
+  return std::string_view(magic, 4) ==
+         "\x7f"
+         "ELF";
 }
 
 // The ELF files of the package: its programs and helpers.
@@ -239,8 +240,8 @@ TEST(DebPackage, InstallsIntoAThrowAwayRootAndPurgesWithoutLeftovers) {
   const auto install = Shell(dpkg + "--force-depends -i " + Quoted(Package()) + " 2>&1");
   ASSERT_EQ(install.status, 0) << install.text;
 
-  const auto r = Shell(Quoted(root + "/usr/bin/tonbo") + " info " + Quoted(root + "/usr/share/tonbo/examples/demo.mml") +
-                       " 2>&1");
+  const auto r = Shell(Quoted(root + "/usr/bin/tonbo") + " info " +
+                       Quoted(root + "/usr/share/tonbo/examples/demo.mml") + " 2>&1");
   EXPECT_EQ(r.status, 0) << r.text;
   EXPECT_NE(r.text.find("Dragonfly Waltz"), std::string::npos) << r.text;
   if (fs::exists(root + "/usr/libexec/tonbo/tonbo-sound")) {

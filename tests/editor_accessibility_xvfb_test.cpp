@@ -93,8 +93,10 @@ void ExpectTheMenus(const std::vector<atspi::Node>& tree, InterfaceLanguage lang
 
 // Every control has its name: a role and a name for each, in order of the
 // controls' creation as far as the tree keeps it.
-void ExpectTheControls(const std::vector<atspi::Node>& tree, const std::vector<std::pair<std::string, std::string>>& named) {
-  for (const auto& [role, name] : named) EXPECT_LT(atspi::Find(tree, role, name.c_str()), tree.size()) << role << ": " << name;
+void ExpectTheControls(const std::vector<atspi::Node>& tree,
+                       const std::vector<std::pair<std::string, std::string>>& named) {
+  for (const auto& [role, name] : named)
+    EXPECT_LT(atspi::Find(tree, role, name.c_str()), tree.size()) << role << ": " << name;
   // The piano's keys, by note and octave digit, lowest first.
   const bool japanese = named.front().second == "再生";
   const std::size_t piano = atspi::Find(tree, "panel", japanese ? "ピアノ鍵盤" : "Piano keyboard");
@@ -113,14 +115,18 @@ void ExpectTheControls(const std::vector<atspi::Node>& tree, const std::vector<s
   }
 }
 
+// clang-format off
 const std::vector<std::pair<std::string, std::string>> kJapaneseControls = {
     {"push button", "再生"}, {"push button", "停止"}, {"push button", "半音下げる"}, {"push button", "半音上げる"},
     {"push button", "休符"}, {"push button", "タイ"}, {"check box", "4分音符"}, {"check box", "3連8分音符"},
     {"check box", "全音符"}, {"filler", "再生パッド"}, {"filler", "楽譜"}};
+// clang-format on
+// clang-format off
 const std::vector<std::pair<std::string, std::string>> kEnglishControls = {
     {"push button", "Play"}, {"push button", "Stop"}, {"push button", "Semitone down"}, {"push button", "Semitone up"},
     {"push button", "Rest"}, {"push button", "Tie"}, {"check box", "Quarter note"}, {"check box", "Eighth-note triplet"},
     {"check box", "Whole note"}, {"filler", "Play pad"}, {"filler", "Score"}};
+// clang-format on
 
 struct OnTheBus {
   explicit OnTheBus(const std::vector<std::string>& locale) : session(display) {

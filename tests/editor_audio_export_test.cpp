@@ -142,18 +142,8 @@ TEST(AudioExport, TheTonesAreThePlaybacksNoteForNote) {
   // Notes with rests between them, so that each one's length can be seen;
   // a tie that lengthens the note before it; a pitch the editor does not
   // sound; the lowest and highest that it does.
-  const EditorPart part = Part({{60, 5},
-                                {0, 7},
-                                {69, 6},
-                                {1, 8},
-                                {0, 8},
-                                {84, 12},
-                                {0, 5},
-                                {116, 5},
-                                {115, 7},
-                                {0, 9},
-                                {72, 3}},
-                               150);
+  const EditorPart part = Part(
+      {{60, 5}, {0, 7}, {69, 6}, {1, 8}, {0, 8}, {84, 12}, {0, 5}, {116, 5}, {115, 7}, {0, 9}, {72, 3}}, 150);
   const HeardPlayback playback = PlayAndListen(part);
   // Play's first step comes after a short wait, which the file leaves out.
   const int64_t start = playback.keys.front().first;
@@ -225,7 +215,8 @@ TEST(AudioExport, TheSoundFontIsTonboRenderOfTheMidiFile) {
   PrepareExportState(converter.state, part);
   converter.state.Tempo = part.EditorTempo;
   ASSERT_TRUE(converter.ConvertMelody({}, dir / "part.mid", kSourceEditorPart, kTargetMidi));
-  const test_support::ProgramRun render = test_support::RunTonbo({"render", "-q", dir / "part.mid", dir / "render.wav"});
+  const test_support::ProgramRun render = test_support::RunTonbo(
+      {"render", "-q", dir / "part.mid", dir / "render.wav"});
   ASSERT_EQ(render.status, 0) << render.err;
   const testing::SoundFile rendered = testing::ReadSoundFile(dir / "render.wav");
   ASSERT_TRUE(rendered.ok);

@@ -75,7 +75,7 @@ TEST(CommandLineOpen, AFileOfNoKnownTypeIsNeverJoined) {
   const CommandLineOpen open = FromCommandLine({dir / "My", "Documents/a.mml"});
   EXPECT_EQ(open.path, "");
   EXPECT_EQ(open.notes, (std::vector<std::string>{dir / "My" + ": not a melody file, passed over",
-                                                   "Documents/a.mml: no such file or folder, passed over"}));
+                                                  "Documents/a.mml: no such file or folder, passed over"}));
 }
 
 TEST(CommandLineOpen, TheFilesNotOpenedAreNamed) {

@@ -30,8 +30,9 @@ class PikolaCommandLine : public ::testing::Test {
   // pikola in the test's folder; what it says on standard error goes to err.txt.
   std::unique_ptr<Program> Start(std::vector<std::string> args) {
     args.insert(args.begin(), {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>err.txt", PIKOLA_EXE});
-    return std::make_unique<Program>(display_, args, std::vector<std::string>{"HOME=" + (dir_ / "home"), "XDG_RUNTIME_DIR=" + (dir_ / "runtime")},
-                                     dir_.File(""));
+    return std::make_unique<Program>(
+        display_, args, std::vector<std::string>{"HOME=" + (dir_ / "home"), "XDG_RUNTIME_DIR=" + (dir_ / "runtime")},
+        dir_.File(""));
   }
   std::string Said() { return test_support::ReadText(dir_ / "err.txt"); }
 
@@ -50,8 +51,10 @@ TEST_F(PikolaCommandLine, TheFirstPathOpensAndTheOthersAreSaid) {
     std::string said;
   } cases[] = {
       {{"My", "Documents/a", "b.mml"}, "^PIKOLA\\[a b\\.mml\\]$", ""},
-      {{"gone.mml", "one.mml", "two.mml"}, "^PIKOLA\\[one\\.mml\\]$",
-       "pikola: gone.mml: no such file or folder, passed over\npikola: two.mml: not opened, the editor opens one file\n"},
+      {{"gone.mml", "one.mml", "two.mml"},
+       "^PIKOLA\\[one\\.mml\\]$",
+       "pikola: gone.mml: no such file or folder, passed over\npikola: two.mml: not opened, the editor opens one "
+       "file\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(test_support::Joined(c.args));

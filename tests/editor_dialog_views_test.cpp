@@ -20,9 +20,9 @@
 #include "core/format_table.h"
 #include "core/text_encoding.h"
 #include "editor/settings_dialog_view.h"
+#include "editor_dialog_support.h"
 #include "formats/mld_dialog.h"
 #include "test_support.h"
-#include "editor_dialog_support.h"
 
 using namespace tonbo::pikola;
 
@@ -72,7 +72,7 @@ struct DialogKind {
   const char* name;
   int kind;  // TargetKind; 0 for the conversion detail settings
 };
-const DialogKind kDialogs[] = {{"als", 1}, {"cmd", 2}, {"pmd", 3}, {"mozio", 6},
+const DialogKind kDialogs[] = {{"als", 1}, {"cmd", 2},  {"pmd", 3},   {"mozio", 6},
                                {"mld", 8}, {"jsky", 9}, {"detail", 0}};
 
 void PrintTo(const DialogKind& d, std::ostream* os) { *os << d.name; }
@@ -100,6 +100,7 @@ TEST(DialogUnits, ComeFromTheDialogFont) {
 struct Placed {
   int kind, id, x, y, width, height;
 };
+// clang-format off
 const Placed kPlacedControls[] = {
     // ALS (resource 1)
     {1, 101, 40, 5, 83, 10}, {1, 102, 40, 20, 58, 10}, {1, 151, 98, 20, 8, 10}, {1, 103, 40, 35, 58, 10},
@@ -129,6 +130,7 @@ const Placed kPlacedControls[] = {
     {9, 152, 98, 35, 8, 10}, {9, 104, 40, 74, 58, 10}, {9, 153, 98, 74, 8, 10}, {9, 1, 12, 88, 50, 14},
     {9, 2, 72, 88, 50, 14},
 };
+// clang-format on
 
 TEST(DialogPositions, ControlsSitWhereTheResourcesPutThem) {
   std::map<int, std::unique_ptr<OpenDialog>> open;
@@ -151,9 +153,9 @@ TEST(DialogPositions, DialogsHaveTheResourcesSizesAndCaptions) {
     int kind, width, height;
     const char* caption;
   };
-  const Size sizes[] = {{1, 133, 145, "ALSファイル設定"},       {2, 133, 107, "きゃらメロディー設定"},
-                        {3, 133, 129, "ﾊﾟﾅﾒﾛﾃﾞｨｰﾌｧｲﾙ設定"},     {6, 133, 141, "MOZIO/ドットiファイル設定"},
-                        {8, 133, 145, "MLDファイル設定"},       {9, 133, 106, "SMDファイル設定"},
+  const Size sizes[] = {{1, 133, 145, "ALSファイル設定"},     {2, 133, 107, "きゃらメロディー設定"},
+                        {3, 133, 129, "ﾊﾟﾅﾒﾛﾃﾞｨｰﾌｧｲﾙ設定"},   {6, 133, 141, "MOZIO/ドットiファイル設定"},
+                        {8, 133, 145, "MLDファイル設定"},     {9, 133, 106, "SMDファイル設定"},
                         {0, 159, 137, "ファイル変換詳細設定"}};
   for (const Size& s : sizes) {
     OpenDialog d(s.kind);
@@ -229,9 +231,9 @@ TEST(DialogViews, OpeningValuesOfAMelodyFrom60To71) {
     const char* shown;
   };
   const Row rows[] = {
-      {6, 101, "Song"}, {6, 102, "126"}, {6, 103, "12"}, {6, 201, "72"}, {6, 202, "83"}, {6, 104, "0"},
-      {1, 102, "120"},  {1, 103, "12"},  {2, 131, "]]"}, {2, 102, "126"}, {2, 103, "24"}, {2, 104, "64"},
-      {3, 104, "128"},  {3, 131, ""},    {8, 102, "120"}, {8, 131, ""},   {9, 102, "126"}, {0, 106, "0"},
+      {6, 101, "Song"}, {6, 102, "126"}, {6, 103, "12"},  {6, 201, "72"},  {6, 202, "83"},  {6, 104, "0"},
+      {1, 102, "120"},  {1, 103, "12"},  {2, 131, "]]"},  {2, 102, "126"}, {2, 103, "24"},  {2, 104, "64"},
+      {3, 104, "128"},  {3, 131, ""},    {8, 102, "120"}, {8, 131, ""},    {9, 102, "126"}, {0, 106, "0"},
   };
   for (const Row& r : rows) {
     OpenDialog d(r.kind);
@@ -429,9 +431,8 @@ TEST(DialogViews, RunningADialogTellsOkFromCancel) {
   }
   ConversionState state;
   DetailSettingsModel detail(state);
-  test_support::WhenModalOpens([](QWidget* dialog) {
-    QTest::mouseClick(static_cast<SettingsDialogView*>(dialog)->Widget(1), Qt::LeftButton);
-  });
+  test_support::WhenModalOpens(
+      [](QWidget* dialog) { QTest::mouseClick(static_cast<SettingsDialogView*>(dialog)->Widget(1), Qt::LeftButton); });
   EXPECT_TRUE(RunDetailSettingsDialog(nullptr, detail));
 }
 

@@ -16,16 +16,16 @@
 #include <filesystem>
 
 #include "editor/file_dialogs.h"
-#include "test_support.h"
 #include "editor_dialog_support.h"
+#include "test_support.h"
 
 using namespace tonbo::pikola;
 
 namespace tonbo {
 namespace {
 
-using test_support::TempDir;
 using test_support::MessageBoxSeen;
+using test_support::TempDir;
 using test_support::WhenMessageBoxOpens;
 using test_support::WhenModalOpens;
 
@@ -44,7 +44,10 @@ void TypeNameAndEnter(QWidget* dialog, const QString& name) {
 }
 
 SaveRequest MozioSave(const std::string& folder) {
-  return {"PIKOLA [.mmdファイルを作成]", folder, "song", "mmd",
+  return {"PIKOLA [.mmdファイルを作成]",
+          folder,
+          "song",
+          "mmd",
           {{"AN-X31Severﾌｧｲﾙ", "*.mmd"}, {"ﾄﾞｯﾄiﾌｧｲﾙ", "*.mel"}, {"ﾄﾞｯﾄi試聴用ﾌｧｲﾙ", "*.sml"}}};
 }
 
@@ -57,14 +60,17 @@ TEST(QtFileFilters, PatternsGoInParenthesesAndStarDotStarIsEveryFile) {
 TEST(OpenDialog, ShowsTheRequestAndReturnsATypedFile) {
   TempDir dir;
   const std::string wam = dir.WriteText("tune.wam", "x");  // no filter offers .wam
-  const OpenRequest request{"PIKOLA [ファイルを開く]", dir.File(""), "",
+  const OpenRequest request{"PIKOLA [ファイルを開く]",
+                            dir.File(""),
+                            "",
                             {{"全てのﾒﾛﾃﾞｨｰﾌｧｲﾙ", "*.als;*.mld"}, {"iﾒﾛﾃﾞｨｰﾌｧｲﾙ(*.mld)", "*.mld"}}};
   EditorFilePrompts prompts(nullptr);
   WhenModalOpens([&](QWidget* w) {
     auto* dialog = qobject_cast<QFileDialog*>(w);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle(), Q("PIKOLA [ファイルを開く]"));
-    EXPECT_EQ(dialog->nameFilters(), QStringList({Q("全てのﾒﾛﾃﾞｨｰﾌｧｲﾙ (*.als *.mld)"), Q("iﾒﾛﾃﾞｨｰﾌｧｲﾙ(*.mld) (*.mld)")}));
+    EXPECT_EQ(dialog->nameFilters(),
+              QStringList({Q("全てのﾒﾛﾃﾞｨｰﾌｧｲﾙ (*.als *.mld)"), Q("iﾒﾛﾃﾞｨｰﾌｧｲﾙ(*.mld) (*.mld)")}));
     EXPECT_EQ(FilterBox(dialog)->itemText(1), Q("iﾒﾛﾃﾞｨｰﾌｧｲﾙ(*.mld)"));  // shown as described
     EXPECT_EQ(dialog->directory().absolutePath().toStdString() + "/", dir.File(""));
     TypeNameAndEnter(dialog, QStringLiteral("tune.wam"));

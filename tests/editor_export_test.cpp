@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <sys/resource.h>
 
 #include <filesystem>
 #include <functional>
@@ -31,9 +31,9 @@ namespace tonbo {
 namespace {
 
 namespace fs = std::filesystem;
-using test_support::TempDir;
 using editor_test::ConfirmIn;
 using editor_test::ScriptedPrompts;
+using test_support::TempDir;
 
 // The editor with a part of four quarter notes and a rest at tempo 100,
 // its document in docs/ of a temporary folder.
@@ -83,18 +83,19 @@ ReadBack ReadWritten(const std::string& path) {
 struct ExportCase {
   const char* name;
   int command;
-  const char* document;   // in docs/; "" for a new document
-  bool option;            // the mail text (8) or the fixed name (3)
-  int settingsDialog;     // the TargetKind whose settings dialog opens, 0 for none
-  const char* boxName;    // the name in the save dialog's box; "" when there is no dialog
+  const char* document;  // in docs/; "" for a new document
+  bool option;           // the mail text (8) or the fixed name (3)
+  int settingsDialog;    // the TargetKind whose settings dialog opens, 0 for none
+  const char* boxName;   // the name in the save dialog's box; "" when there is no dialog
   const char* dialogTitle;
   std::vector<std::string> filters;  // patterns
   int chosenFilter;
-  const char* written;    // the file written, in out/ after a dialog, else in docs/
-  int tempoReadBack;      // the tempo: EditorTempo, or the format's step the dialog chose
-  bool becomesDocument;   // an MML save: the document and the title follow the file
+  const char* written;   // the file written, in out/ after a dialog, else in docs/
+  int tempoReadBack;     // the tempo: EditorTempo, or the format's step the dialog chose
+  bool becomesDocument;  // an MML save: the document and the title follow the file
 };
 
+// clang-format off
 const ExportCase kExportCases[] = {
     {"SaveOverMmlDocument", 5, "a.mml", false, 0, "", "", {}, 0, "a.mml", 100, true},
     {"SaveOverMmlcDocumentWritesMml", 5, "a.MMLC", false, 0, "", "", {}, 0, "a.MML", 100, true},
@@ -123,6 +124,7 @@ const ExportCase kExportCases[] = {
     {"JskyTransferProhibited", 165, "song.mld", false, 9, "song", "PIKOLA [.smdファイルを作成]", {"*.smd", "*.smz"},
      1, "song.smz", 108, false},
 };
+// clang-format on
 
 void PrintTo(const ExportCase& c, std::ostream* os) { *os << c.name; }
 
@@ -178,7 +180,7 @@ TEST_P(EveryExport, ProposesTheNameWritesTheFileAndKeepsTheDocument) {
 }
 
 TEST(ExportCommands, CommandsNameTheirKinds) {
-  const std::pair<int, int> commands[] = {{5, 21}, {111, 4}, {101, 5}, {105, 1}, {106, 2},
+  const std::pair<int, int> commands[] = {{5, 21},  {111, 4}, {101, 5}, {105, 1}, {106, 2},
                                           {107, 3}, {108, 8}, {109, 6}, {165, 9}, {3, 0}};
   for (auto [command, kind] : commands) EXPECT_EQ(ExportKindOfCommand(command), kind) << command;
 }
@@ -249,7 +251,8 @@ TEST(ExportCommands, AFailedWriteIsReportedAndKeepsTheOldFile) {
   e.prompts.save = [&](const SaveRequest&) { return SaveAnswer{true, old}; };
 
   // Files may grow to no more than 3 bytes while the save runs.
-  struct sigaction ignore {}, before {};
+  struct sigaction ignore {
+  }, before{};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGXFSZ, &ignore, &before);
   rlimit limit{}, saved{};
@@ -523,9 +526,10 @@ TEST(ExportCommands, TheQuestionNamesWhatTheDocumentsFileWouldLoseAndOnlyFilesAr
   e.prompts.save = [&](const SaveRequest&) { return ++dialogs == 1 ? SaveAnswer{true, path} : SaveAnswer{}; };
   EXPECT_EQ(e.commands.Export(ExportKindOfCommand(111)).outcome, ExportOutcome::Cancelled);
   ASSERT_EQ(e.prompts.replaceQuestions.size(), 1u);
-  EXPECT_EQ(e.prompts.replaceQuestions[0], "「" + path +
-                                               "」はすでにあります。\n\n置き換えると、楽譜に入っていない次の内容がなくなり"
-                                               "ます。\n\n・2 トラック目（音符 4 個）\n\n置き換えますか?");
+  EXPECT_EQ(e.prompts.replaceQuestions[0],
+            "「" + path +
+                "」はすでにあります。\n\n置き換えると、楽譜に入っていない次の内容がなくなり"
+                "ます。\n\n・2 トラック目（音符 4 個）\n\n置き換えますか?");
 
   ASSERT_EQ(::mkfifo((dir / "fifo.mid").c_str(), 0644), 0);
   fs::create_directory(dir / "folder.mid");
@@ -536,7 +540,7 @@ TEST(ExportCommands, TheQuestionNamesWhatTheDocumentsFileWouldLoseAndOnlyFilesAr
     ASSERT_EQ(e.prompts.errors.size(), 1u) << target;
     EXPECT_NE(e.prompts.errors[0].find(target), std::string::npos) << e.prompts.errors[0];
     EXPECT_NE(e.prompts.errors[0].find(target.find("fifo") != std::string::npos ? "通常のファイルではありません"
-                                                                                  : "理由: フォルダです"),
+                                                                                : "理由: フォルダです"),
               std::string::npos)
         << e.prompts.errors[0];
   }
@@ -614,18 +618,19 @@ TEST(WriteProtection, NoSaveOrExportReplacesAProtectedFileOrWritesIntoAReadOnlyF
         // Over its own document: no question, the box.
         f.Check(r.outcome == ExportOutcome::Failed, c + "the protected document was not refused");
         f.Check(e.prompts.errors.size() == 1 &&
-                    e.prompts.errors[0] == "ファイルを書き込めませんでした。\n\n" + e.Docs("doc.mml") +
-                                               "\n\n理由: 書き込み禁止のファイルです\n\n元のファイルはそのまま残っています。",
+                    e.prompts.errors[0] ==
+                        "ファイルを書き込めませんでした。\n\n" + e.Docs("doc.mml") +
+                            "\n\n理由: 書き込み禁止のファイルです\n\n元のファイルはそのまま残っています。",
                 c + "the box: " + (e.prompts.errors.empty() ? "none" : e.prompts.errors[0]));
         f.Check(test_support::ReadText(e.Docs("doc.mml")) == "T120{L4 O7 cdef}", c + "the document changed");
       } else {
         f.Check(r.outcome == ExportOutcome::Cancelled, c + "the export went on");
-        f.Check(e.prompts.replaceQuestions.size() == 1 && !e.prompts.replaceable[0] &&
-                    e.prompts.replaceQuestions[0] == "「" + protectedFile +
-                                                         "」はすでにあります。\n\n書き込み禁止のファイルなので、置き換え"
-                                                         "られません。別の名前を選んでください。",
-                c + "the question: " +
-                    (e.prompts.replaceQuestions.empty() ? "none" : e.prompts.replaceQuestions[0]));
+        f.Check(
+            e.prompts.replaceQuestions.size() == 1 && !e.prompts.replaceable[0] &&
+                e.prompts.replaceQuestions[0] == "「" + protectedFile +
+                                                     "」はすでにあります。\n\n書き込み禁止のファイルなので、置き換え"
+                                                     "られません。別の名前を選んでください。",
+            c + "the question: " + (e.prompts.replaceQuestions.empty() ? "none" : e.prompts.replaceQuestions[0]));
         f.Check(dialogs == 2, c + "the save dialog was not asked again");
         f.Check(e.prompts.errors.empty(), c + "an error box");
         f.Check(test_support::ReadText(protectedFile) == "OLD", c + "the protected file changed");

@@ -20,7 +20,7 @@ struct Case {
   int cursor = 0, selection = 0;
   std::string title, author;  // Shift-JIS
   bool prohibited = false;
-  const char* expected;       // UTF-8
+  const char* expected;  // UTF-8
 };
 
 std::string Sjis(const char* utf8) { return Utf8ToCp932(utf8); }
@@ -28,6 +28,7 @@ std::string Sjis(const char* utf8) { return Utf8ToCp932(utf8); }
 TEST(FileProperties, Texts) {
   const std::string title40(40, 'T');
   const std::string author41(41, 'A');
+  // clang-format off
   const Case cases[] = {
       {"empty part", {}, 0, 0, "", "", false, "\r\n[ｷｰ 0～0]"},
       {"whole, quarter and sixteenth", {{72, 1}, {74, 5}, {76, 8}}, 0, 0, "", "", false,
@@ -54,6 +55,7 @@ TEST(FileProperties, Texts) {
       {"a title of exactly 42 bytes stays", {}, 0, 0, std::string(32, 'x'), "", false,
        "曲名「xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx」\r\n\r\n[ｷｰ 0～0]"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     ScoreEditor score;
     for (std::size_t i = 0; i < c.notes.size(); ++i) {

@@ -66,16 +66,18 @@ TEST(HelpPage, TheEnglishPageFollowsTheJapaneseOne) {
   const QString japanese = HelpSource(kHelpPage), english = HelpSource(kEnglishHelpPage);
   auto outline = [](const QString& page) {
     QStringList marks;
-    for (const auto& m : QRegularExpression(QStringLiteral("<(h[123]|table|tr|li|p)[ >]|(name|href)=\"([^\"]+)\""))
-                             .globalMatch(page))
+    for (const auto& m :
+         QRegularExpression(QStringLiteral("<(h[123]|table|tr|li|p)[ >]|(name|href)=\"([^\"]+)\"")).globalMatch(page))
       marks << m.captured(0);
     return marks;
   };
   EXPECT_EQ(outline(english), outline(japanese));
   HelpWindow window;
   window.setSource(QUrl(kEnglishHelpPage));
-  const QSet<QString> left = Captures(window.toPlainText(), QStringLiteral("([\\x{3000}-\\x{30FF}\\x{4E00}-\\x{9FFF}\\x{FF00}-\\x{FFEF}]+)"));
-  EXPECT_EQ(left, (QSet<QString>{Q("ド"), Q("レ"), Q("ミ"), Q("ﾌｧ"), Q("ソ"), Q("ラ"), Q("シ"), Q("休"), Q("～"), Q("ろ")}));
+  const QSet<QString> left = Captures(window.toPlainText(),
+                                      QStringLiteral("([\\x{3000}-\\x{30FF}\\x{4E00}-\\x{9FFF}\\x{FF00}-\\x{FFEF}]+)"));
+  EXPECT_EQ(left,
+            (QSet<QString>{Q("ド"), Q("レ"), Q("ミ"), Q("ﾌｧ"), Q("ソ"), Q("ラ"), Q("シ"), Q("休"), Q("～"), Q("ろ")}));
 }
 
 // Under an English interface the window, its page and the About box are English.
@@ -112,16 +114,36 @@ TEST(HelpPage, FollowingALinkScrollsToItsSection) {
 // its menu text, every settings dialog by its caption and its options.
 TEST(HelpPage, CoversTheKeysTheExportsAndEveryDialogsOptions) {
   const QString page = HelpSource();
-  const char* expected[] = {"Z X C V B N M", "S D G H J", "ろ", "Esc", "スペース", "再生パッド", "Ctrl+X", "Ctrl+V",
-                            "Ctrl+Z", "Ctrl+Y", "元に戻す(U)", "やり直し(R)", "変更を保存しますか?",
-                            "移調", "繰り返し演奏(L)", "ファイルを開く", "擬似和音化して読込む",
-                            "MMLで上書き保存(S)", "MMLで新規保存(A)", "MIDIファイル作成", "PDXﾒﾛﾃﾞｨｰﾌｧｲﾙ作成",
-                            "きゃらﾒﾛﾃﾞｨｰﾌｧｲﾙ作成", "623P用ﾊﾟﾅﾒﾛﾃﾞｨｰﾌｧｲﾙ作成", "iﾒﾛﾃﾞｨｰﾌｧｲﾙ作成",
-                            "MOZIOﾒﾛﾃﾞｨｰﾌｧｲﾙ作成", "J-SKYﾒﾛﾃﾞｨｰﾌｧｲﾙ作成"};
+  const char* expected[] = {"Z X C V B N M",
+                            "S D G H J",
+                            "ろ",
+                            "Esc",
+                            "スペース",
+                            "再生パッド",
+                            "Ctrl+X",
+                            "Ctrl+V",
+                            "Ctrl+Z",
+                            "Ctrl+Y",
+                            "元に戻す(U)",
+                            "やり直し(R)",
+                            "変更を保存しますか?",
+                            "移調",
+                            "繰り返し演奏(L)",
+                            "ファイルを開く",
+                            "擬似和音化して読込む",
+                            "MMLで上書き保存(S)",
+                            "MMLで新規保存(A)",
+                            "MIDIファイル作成",
+                            "PDXﾒﾛﾃﾞｨｰﾌｧｲﾙ作成",
+                            "きゃらﾒﾛﾃﾞｨｰﾌｧｲﾙ作成",
+                            "623P用ﾊﾟﾅﾒﾛﾃﾞｨｰﾌｧｲﾙ作成",
+                            "iﾒﾛﾃﾞｨｰﾌｧｲﾙ作成",
+                            "MOZIOﾒﾛﾃﾞｨｰﾌｧｲﾙ作成",
+                            "J-SKYﾒﾛﾃﾞｨｰﾌｧｲﾙ作成"};
   for (const char* text : expected) EXPECT_TRUE(page.contains(Q(text))) << text;
-  for (const DialogTemplate* dialog : {&AlsDialogTemplate(), &CmdDialogTemplate(), &MozioDialogTemplate(),
-                                       &DetailSettingsTemplate(), &PmdDialogTemplate(), &MldDialogTemplate(),
-                                       &JskyDialogTemplate()}) {
+  for (const DialogTemplate* dialog :
+       {&AlsDialogTemplate(), &CmdDialogTemplate(), &MozioDialogTemplate(), &DetailSettingsTemplate(),
+        &PmdDialogTemplate(), &MldDialogTemplate(), &JskyDialogTemplate()}) {
     EXPECT_TRUE(page.contains(Q(dialog->caption))) << dialog->caption;
     for (const DialogControl& c : dialog->controls)
       if (c.kind == Control::CheckBox) {

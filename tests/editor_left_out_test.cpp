@@ -174,9 +174,10 @@ TEST(LeftOut, EachKindHasItsLineInTheNotice) {
   one.trackNotes = 19;
   one.volumes = true;
   one.mergedTracks = 3;
-  EXPECT_EQ(messages::LeftOutLines(one),
-            (std::vector<std::string>{"2 トラック目（音符 19 個）",
-                                      "3 トラックの分かれと重なる音（擬似和音化で 1 本にまとめました）", "音量の指定"}));
+  EXPECT_EQ(
+      messages::LeftOutLines(one),
+      (std::vector<std::string>{"2 トラック目（音符 19 個）",
+                                "3 トラックの分かれと重なる音（擬似和音化で 1 本にまとめました）", "音量の指定"}));
 }
 
 // The notice names the file as a person can read it, even from CP932

@@ -215,7 +215,8 @@ TEST(EditorLogicCommands, TheEditMenuOffersWhatCanBeUndone) {
   e.logic.EditMenuOpening();
   e.score.ScoreInsertNote(60, 5);
   e.logic.EditMenuOpening();
-  EXPECT_EQ(e.view.calls, (std::vector<std::string>{"enable 125 off", "enable 126 off", "enable 125 on", "enable 126 off"}));
+  EXPECT_EQ(e.view.calls,
+            (std::vector<std::string>{"enable 125 off", "enable 126 off", "enable 125 on", "enable 126 off"}));
 }
 
 // Every save and export command runs the export of the kind
@@ -230,8 +231,8 @@ TEST(EditorLogicCommands, ExportCommandsRunTheExportOfTheirKind) {
   };
   const Case cases[] = {
       {kSaveOverAsMml, 0, "mml"}, {kSaveAsNewMml, 0, "mml"}, {kExportMidi, 0, "mid"},
-      {kExportAls, 1, ""},        {kExportCmd, 2, ""}, {kExportPmd, 3, ""},
-      {kExportMld, 8, ""},    {kExportMozio, 6, ""},      {kExportJsky, 9, ""},
+      {kExportAls, 1, ""},        {kExportCmd, 2, ""},       {kExportPmd, 3, ""},
+      {kExportMld, 8, ""},        {kExportMozio, 6, ""},     {kExportJsky, 9, ""},
   };
   for (const Case& c : cases) {
     Editor e;

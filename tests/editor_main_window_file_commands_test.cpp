@@ -26,10 +26,10 @@ namespace tonbo {
 namespace {
 
 namespace fs = std::filesystem;
-using test_support::TempDir;
 using test_support::MessageBoxSeen;
-using test_support::WhenMessageBoxOpens;
+using test_support::TempDir;
 using test_support::TypeName;
+using test_support::WhenMessageBoxOpens;
 using test_support::WhenModalOpens;
 
 QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
@@ -58,8 +58,8 @@ void Escape(QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); }
 TEST(MainWindowFiles, TheOpenDialogOpensTheChosenFileAndACancelKeepsTheDocument) {
   Window m;
   m.OpenExample("demo.mml");
-  const std::string other = m.dir.Write("tune.mml", test_support::ReadFile(std::string(TONBO_SOURCE_DIR) +
-                                                                            "/examples/two_tracks.mml"));
+  const std::string other = m.dir.Write(
+      "tune.mml", test_support::ReadFile(std::string(TONBO_SOURCE_DIR) + "/examples/two_tracks.mml"));
   WhenModalOpens([](QWidget* dialog) {
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("PIKOLA [ファイルを開く]"));
     Escape(dialog);

@@ -73,8 +73,8 @@ TEST(MainWindow, ChildrenSitWhereTheLayoutPutsThem) {
   EXPECT_EQ(m.w.client()->size(), QSize(680, 480));
   EXPECT_EQ(m.w.piano()->geometry(), QRect(0, 0, 672, 80));
   EXPECT_EQ(m.w.score()->geometry(), QRect(0, 150, 680, 330));
-  const std::pair<int, QRect> buttons[] = {{11, {10, 120, 30, 22}}, {12, {40, 120, 30, 22}},
-                                           {14, {80, 120, 30, 22}}, {13, {110, 120, 30, 22}}};
+  const std::pair<int, QRect> buttons[] = {
+      {11, {10, 120, 30, 22}}, {12, {40, 120, 30, 22}}, {14, {80, 120, 30, 22}}, {13, {110, 120, 30, 22}}};
   for (const auto& [id, rect] : buttons) {
     ASSERT_NE(m.w.button(id), nullptr);
     EXPECT_EQ(m.w.button(id)->geometry(), rect);
@@ -151,19 +151,36 @@ TEST(MainWindow, MenuHoldsTheWholeTable) {
     for (QAction* a : menu->actions()) t << (a->isSeparator() ? QString("-") : a->text());
     return t;
   };
-  EXPECT_EQ(texts(titles[0]->menu()),
-            (QStringList{"新規作成(&N)\tCtrl+N", "開く(&O)\tCtrl+O", "MMLで上書き保存(&S)\tCtrl+S", "MMLで新規保存(&A)\tCtrl+Shift+S", "-", "MIDIファイル作成",
-                         "PDXﾒﾛﾃﾞｨｰﾌｧｲﾙ作成", "きゃらﾒﾛﾃﾞｨｰﾌｧｲﾙ作成", "623P用ﾊﾟﾅﾒﾛﾃﾞｨｰﾌｧｲﾙ作成",
-                         "iﾒﾛﾃﾞｨｰﾌｧｲﾙ作成", "MOZIOﾒﾛﾃﾞｨｰﾌｧｲﾙ作成", "J-SKYﾒﾛﾃﾞｨｰﾌｧｲﾙ作成", "WAVで書き出し(&W)…",
-                         "-", "ファイル変換詳細設定(&S)", "擬似和音化して読込む", "-",
-                         "ファイルプロパティ(&R)\tCtrl+P", "-", "繰り返し演奏(&L)", "-", "最近使ったファイル(&F)", "-",
-                         "終了(&X)\tCtrl+Q"}));
-  EXPECT_EQ(texts(titles[1]->menu()), (QStringList{"元に戻す(&U)\tCtrl+Z", "やり直し(&R)\tCtrl+Y", "-",
-                                                   "切り取り(&T)\tCtrl+X", "コピー(&C)\tCtrl+C",
-                                                   "貼り付け(&P)\tCtrl+V", "すべてを選択(&S)\tCtrl+A"}));
+  EXPECT_EQ(texts(titles[0]->menu()), (QStringList{"新規作成(&N)\tCtrl+N",
+                                                   "開く(&O)\tCtrl+O",
+                                                   "MMLで上書き保存(&S)\tCtrl+S",
+                                                   "MMLで新規保存(&A)\tCtrl+Shift+S",
+                                                   "-",
+                                                   "MIDIファイル作成",
+                                                   "PDXﾒﾛﾃﾞｨｰﾌｧｲﾙ作成",
+                                                   "きゃらﾒﾛﾃﾞｨｰﾌｧｲﾙ作成",
+                                                   "623P用ﾊﾟﾅﾒﾛﾃﾞｨｰﾌｧｲﾙ作成",
+                                                   "iﾒﾛﾃﾞｨｰﾌｧｲﾙ作成",
+                                                   "MOZIOﾒﾛﾃﾞｨｰﾌｧｲﾙ作成",
+                                                   "J-SKYﾒﾛﾃﾞｨｰﾌｧｲﾙ作成",
+                                                   "WAVで書き出し(&W)…",
+                                                   "-",
+                                                   "ファイル変換詳細設定(&S)",
+                                                   "擬似和音化して読込む",
+                                                   "-",
+                                                   "ファイルプロパティ(&R)\tCtrl+P",
+                                                   "-",
+                                                   "繰り返し演奏(&L)",
+                                                   "-",
+                                                   "最近使ったファイル(&F)",
+                                                   "-",
+                                                   "終了(&X)\tCtrl+Q"}));
+  EXPECT_EQ(texts(titles[1]->menu()),
+            (QStringList{"元に戻す(&U)\tCtrl+Z", "やり直し(&R)\tCtrl+Y", "-", "切り取り(&T)\tCtrl+X",
+                         "コピー(&C)\tCtrl+C", "貼り付け(&P)\tCtrl+V", "すべてを選択(&S)\tCtrl+A"}));
   EXPECT_EQ(texts(titles[2]->menu()), (QStringList{"目次(&C)\tF1", "-", "このプログラムについて(&A)"}));
-  for (int id : {1, 2, 3, 4, 5, 101, 105, 106, 107, 108, 109, 111, 116, 117, 121, 122, 123, 124, 125, 126, 130, 131,
-                 132, 165, 170})
+  for (int id : {1,   2,   3,   4,   5,   101, 105, 106, 107, 108, 109, 111, 116,
+                 117, 121, 122, 123, 124, 125, 126, 130, 131, 132, 165, 170})
     EXPECT_NE(m.w.menu()->Item(id), nullptr) << id;
 }
 
@@ -205,8 +222,7 @@ TEST(MainWindow, AutoRepeatEntersNothingAndItsReleaseDoesNotStopTheSound) {
 
 TEST(MainWindow, CtrlKeysCutCopyPasteAndSelectAllThroughTheSystemClipboard) {
   Main m;
-  for (auto [ev, key] : {std::pair{kEvZ, Qt::Key_Z}, {kEvX, Qt::Key_X}, {kEvC, Qt::Key_C}})
-    TapNativeKey(&m.w, ev, key);
+  for (auto [ev, key] : {std::pair{kEvZ, Qt::Key_Z}, {kEvX, Qt::Key_X}, {kEvC, Qt::Key_C}}) TapNativeKey(&m.w, ev, key);
   SendNativeKey(&m.w, QEvent::KeyPress, kEvRightCtrl, Qt::Key_Control);
   TapNativeKey(&m.w, kEvA, Qt::Key_A);
   TapNativeKey(&m.w, kEvX, Qt::Key_X);  // cut: no note played
@@ -370,7 +386,8 @@ TEST(MainWindow, ACtrlReleasedWhileAMessageBoxHadTheKeysDoesNotStickAfterwards) 
 
 TEST(MainWindow, ADroppedFileOpensAndSavesOverAsMml) {
   test_support::TempDir dir;
-  const std::string demo = dir.Write("曲 demo.mmlc", test_support::ReadFile(std::string(TONBO_SOURCE_DIR) + "/examples/demo.mml"));
+  const std::string demo = dir.Write("曲 demo.mmlc",
+                                     test_support::ReadFile(std::string(TONBO_SOURCE_DIR) + "/examples/demo.mml"));
   Main m;
   TapNativeKey(&m.w, kEvZ, Qt::Key_Z);
   // The entered note is unsaved: the drop asks first, once the drop is over.
@@ -404,7 +421,8 @@ TEST(MainWindow, ADroppedFileWithACp932NameOpens) {
   const std::string path = dir.WriteText(name, "T120{L4 O7 cdef}");
   Main m;
   QMimeData data;
-  data.setData(QStringLiteral("text/uri-list"), "file://" + QByteArray::fromStdString(path).toPercentEncoding("/") + "\r\n");
+  data.setData(QStringLiteral("text/uri-list"),
+               "file://" + QByteArray::fromStdString(path).toPercentEncoding("/") + "\r\n");
   QDragEnterEvent enter(QPoint(300, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(&m.w, &enter);
   QDropEvent drop(QPointF(300, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);

@@ -68,14 +68,16 @@ TEST(MainWindowUndo, CtrlZAndCtrlYByScanCodeUndoAndRedoWithoutANotePlayed) {
       {"Ctrl+Z", [](Main& w) { TapNativeKey(&w.w, kEvZ, Qt::Key_Z); }, {84, 86}},
       {"Ctrl+Z again", [](Main& w) { TapNativeKey(&w.w, kEvZ, Qt::Key_Z); }, {84}},
       {"Ctrl+Y", [](Main& w) { TapNativeKey(&w.w, kEvY, Qt::Key_Y); }, {84, 86}},
-      {"Ctrl+Shift+Z", [](Main& w) {
+      {"Ctrl+Shift+Z",
+       [](Main& w) {
          w.Press(kEvShift, Qt::Key_Shift);
          TapNativeKey(&w.w, kEvZ, Qt::Key_Z);
          w.Release(kEvShift, Qt::Key_Shift);
        },
        {84, 86, 88}},
       {"Ctrl+Z after Shift came up", [](Main& w) { TapNativeKey(&w.w, kEvZ, Qt::Key_Z); }, {84, 86}},
-      {"Ctrl with the right Shift and Z", [](Main& w) {
+      {"Ctrl with the right Shift and Z",
+       [](Main& w) {
          w.Press(kEvRightShift, Qt::Key_Shift);
          TapNativeKey(&w.w, kEvZ, Qt::Key_Z);
          w.Release(kEvRightShift, Qt::Key_Shift);
@@ -92,7 +94,8 @@ TEST(MainWindowUndo, CtrlZAndCtrlYByScanCodeUndoAndRedoWithoutANotePlayed) {
   }
   m.Release(kEvCtrl, Qt::Key_Control);
   // The piano played nothing: a key coming up only silences.
-  EXPECT_EQ(std::count_if(m.sounds.begin() + std::ptrdiff_t(sounds.size()), m.sounds.end(), [](int p) { return p != 0; }), 0);
+  EXPECT_EQ(
+      std::count_if(m.sounds.begin() + std::ptrdiff_t(sounds.size()), m.sounds.end(), [](int p) { return p != 0; }), 0);
   EXPECT_EQ(m.w.noteCounterText(), "音符数   3/ 3   ");
 
   // Without native scan codes, as the offscreen platform gives keys.

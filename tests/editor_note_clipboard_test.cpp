@@ -41,7 +41,8 @@ TEST(NoteClipboard, MmlTextReadsBackAsTheSameNotes) {
   // dotted half.
   const std::vector<std::pair<int, int>> expected{{5, 72}, {7, 74}, {5, 0}, {2, 76}, {1, 79}};
   std::vector<std::pair<int, int>> got;
-  for (int i = 0; i < part->PartNoteCount[0]; ++i) got.emplace_back(part->EditorLengths[0][i], part->EditorPitches[0][i]);
+  for (int i = 0; i < part->PartNoteCount[0]; ++i)
+    got.emplace_back(part->EditorLengths[0][i], part->EditorPitches[0][i]);
   EXPECT_EQ(got, expected) << mml;
 }
 

@@ -20,12 +20,8 @@ using namespace test_support;
 struct Entry {
   int code, pitch;
 };
-bool operator==(const Entry& a, const Entry& b) {
-  return a.code == b.code && a.pitch == b.pitch;
-}
-void PrintTo(const Entry& e, std::ostream* os) {
-  *os << "(" << e.code << ", " << e.pitch << ")";
-}
+bool operator==(const Entry& a, const Entry& b) { return a.code == b.code && a.pitch == b.pitch; }
+void PrintTo(const Entry& e, std::ostream* os) { *os << "(" << e.code << ", " << e.pitch << ")"; }
 
 // The serialised part: tempo byte, pairs, and the closing 0xFF past the
 // counted length.

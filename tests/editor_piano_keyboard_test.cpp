@@ -38,11 +38,11 @@ TEST(PianoKeyboard, HitTest) {
   struct Case {
     int x, y, pitch;  // 0: no key
   } cases[] = {
-      {0, 0, 72},     {19, 10, 72},   {20, 10, 73},  {43, 39, 73},  {44, 10, 74},   {43, 40, 74},  // C, C#, D
-      {52, 10, 75},   {84, 10, 76},   {95, 10, 76},  // E: no black key after it
-      {96, 79, 77},   {116, 0, 78},   {148, 0, 80},  {180, 0, 82},  {212, 0, 83},   // B: none after it
-      {223, 79, 83},  {224, 0, 84},   {447, 79, 95}, {448, 0, 96},  {671, 79, 107}, {671, 80, 107},
-      {672, 0, 0},    {10, 81, 0},    {10, -1, 0},   {-1, 10, 0},
+      {0, 0, 72},    {19, 10, 72}, {20, 10, 73},  {43, 39, 73}, {44, 10, 74},   {43, 40, 74},  // C, C#, D
+      {52, 10, 75},  {84, 10, 76}, {95, 10, 76},                               // E: no black key after it
+      {96, 79, 77},  {116, 0, 78}, {148, 0, 80},  {180, 0, 82}, {212, 0, 83},  // B: none after it
+      {223, 79, 83}, {224, 0, 84}, {447, 79, 95}, {448, 0, 96}, {671, 79, 107}, {671, 80, 107},
+      {672, 0, 0},   {10, 81, 0},  {10, -1, 0},   {-1, 10, 0},
   };
   for (const Case& c : cases) {
     const auto key = PianoKeyboard::KeyAt(c.x, c.y);
@@ -152,9 +152,9 @@ TEST(PianoKeyboard, ReleaseAfterAnOctaveChangeStillStopsTheNote) {
 
 TEST(PianoKeyboard, DraggingPlaysEveryKeyItPasses) {
   Piano p;
-  p.keys.MousePress(5, 60);  // C
+  p.keys.MousePress(5, 60);                                  // C
   for (int x = 5; x <= 69; x += 4) p.keys.MouseMove(x, 60);  // over D to E, white keys only
-  p.keys.MouseMove(60, 20);  // D#, in the upper half
+  p.keys.MouseMove(60, 20);                                  // D#, in the upper half
   p.keys.MouseRelease();
   EXPECT_EQ(p.out.played, (std::vector<int>{72, 74, 76, 75}));
   EXPECT_EQ(p.keys.PianoSoundingPitch, 0);

@@ -80,7 +80,7 @@ TEST(PianoWindow, OctaveKeysMoveTheLetters) {
 
 TEST(PianoWindow, MarkersShowInTheirColours) {
   Piano p;
-  QTest::mouseClick(&p.w, Qt::RightButton, {}, QPoint(5, 70));        // C of the lowest octave
+  QTest::mouseClick(&p.w, Qt::RightButton, {}, QPoint(5, 70));         // C of the lowest octave
   QTest::mouseClick(&p.w, Qt::RightButton, {}, QPoint(224 + 25, 10));  // C# of the lettered one
   const QImage img = Picture(&p.w);
   auto pixelsOf = [&](QRect r, QRgb colour) {
@@ -101,7 +101,7 @@ TEST(PianoWindow, MarkersShowInTheirColours) {
 
 TEST(PianoWindow, MouseClicksPlayTheKeyUnderThePointer) {
   Piano p;
-  QTest::mouseClick(&p.w, Qt::LeftButton, {}, QPoint(224 + 32 * 4 + 5, 70));  // G, lower half
+  QTest::mouseClick(&p.w, Qt::LeftButton, {}, QPoint(224 + 32 * 4 + 5, 70));   // G, lower half
   QTest::mouseClick(&p.w, Qt::LeftButton, {}, QPoint(224 + 32 * 4 + 25, 30));  // G#, upper half
   EXPECT_EQ(p.played, (std::vector<int>{91, 92}));
   EXPECT_EQ(p.sounds, (std::vector<int>{91, 0, 92, 0}));

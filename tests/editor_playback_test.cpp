@@ -204,10 +204,10 @@ TEST(PlayDelay, IsTicksTimes240OverTheTempoInWholeMilliseconds) {
     int64_t ms;
   };
   const Case cases[] = {
-      {1, 120, 1920}, {1, 4, 57600}, {5, 120, 480},  {10, 240, 15}, {10, 255, 14},  // 14.1
-      {13, 7, 1371},  // 1371.4
+      {1, 120, 1920}, {1, 4, 57600},  {5, 120, 480}, {10, 240, 15}, {10, 255, 14},  // 14.1
+      {13, 7, 1371},                                                                // 1371.4
       {2, 100, 1728}, {11, 120, 320}, {12, 240, 80}, {9, 120, 60},  {8, 241, 59},   // 59.75
-      {0, 120, 0},    {14, 120, 0},    {5, 0, 57600},  // a tempo of 0 is taken as 1, not divided by
+      {0, 120, 0},    {14, 120, 0},   {5, 0, 57600},  // a tempo of 0 is taken as 1, not divided by
   };
   for (const Case& c : cases) EXPECT_EQ(PlayDelayMs(c.code, c.tempo), c.ms) << c.code << " at " << c.tempo;
 }
@@ -321,13 +321,13 @@ TEST_F(PlaybackTest, HowAStepRedrawsTheScoreDependsOnItsLength) {
     const char* redraw;  // "" none
   };
   const Case cases[] = {
-      {5, 120, "follow at 0"},   // 480 ms
-      {8, 120, "follow at 0"},   // 120 ms
-      {8, 121, "refresh at 0"},  // 119 ms
-      {9, 120, "refresh at 0"},  // 60 ms
-      {8, 241, ""},              // 59 ms
-      {10, 240, ""},             // 15 ms
-      {13, 120, "refresh at 0"}, // 80 ms
+      {5, 120, "follow at 0"},    // 480 ms
+      {8, 120, "follow at 0"},    // 120 ms
+      {8, 121, "refresh at 0"},   // 119 ms
+      {9, 120, "refresh at 0"},   // 60 ms
+      {8, 241, ""},               // 59 ms
+      {10, 240, ""},              // 15 ms
+      {13, 120, "refresh at 0"},  // 80 ms
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "code " << c.code << " at " << c.tempo);
@@ -457,6 +457,7 @@ TEST_F(PlaybackTest, ThePadGivesTheNoteTheLengthItWasHeldFor) {
     int64_t heldMs;
     int code;
   };
+  // clang-format off
   const Case cases[] = {
       {120, 500, 5}, {120, 100, 13}, {120, 10, 9},
       // At tempo 240 a tick is a millisecond: each row's threshold and just past it.
@@ -466,6 +467,7 @@ TEST_F(PlaybackTest, ThePadGivesTheNoteTheLengthItWasHeldFor) {
       {240, 61, 8}, {240, 60, 13}, {240, 41, 13}, {240, 40, 9}, {240, 15, 9}, {240, 0, 9},
       {4, 60000, 1}, {4, 57600, 2},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.heldMs << " ms at " << c.tempo);
     SetNotes(Scale(2, 10), 1);

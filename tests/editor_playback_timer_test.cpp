@@ -78,6 +78,7 @@ TEST_P(PreciseTimerTest, ACancelledOrReplacedExpiryIsNeverDelivered) {
     std::function<void()> arm;
     int expected;
   };
+  // clang-format off
   const Case cases[] = {
       {"cancelled", [&] { timer.StartAt(clock.NowMs() + 10); timer.Cancel(); }, 0},
       // Already due, and the kernel timer has fired, before the loop saw it.
@@ -102,6 +103,7 @@ TEST_P(PreciseTimerTest, ACancelledOrReplacedExpiryIsNeverDelivered) {
        },
        1},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     expiries.clear();
@@ -217,8 +219,8 @@ class PadWindow final : public QWidget {
 
 void PostButton(QWidget& w, QEvent::Type type, Qt::MouseButtons stillDown) {
   const QPointF at(550, 100);
-  QCoreApplication::postEvent(&w, new QMouseEvent(type, at, w.mapToGlobal(at), Qt::LeftButton, stillDown,
-                                                  Qt::NoModifier));
+  QCoreApplication::postEvent(&w,
+                              new QMouseEvent(type, at, w.mapToGlobal(at), Qt::LeftButton, stillDown, Qt::NoModifier));
 }
 
 TEST(PlayPadOnTheEventLoop, APressQueuedBehindTheReleaseCarriesTheSoundOn) {

@@ -54,8 +54,8 @@ struct Editor : editor_test::WithApp {
   bool Idle() { return PlayState() == kIdle; }
   void Click(int id) { QTest::mouseClick(w.button(id), Qt::LeftButton); }
   void PostButton(QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons down, QPoint at = kOnPad) {
-    QCoreApplication::postEvent(w.client(), new QMouseEvent(type, at, w.client()->mapToGlobal(at), button, down,
-                                                            Qt::NoModifier));
+    QCoreApplication::postEvent(w.client(),
+                                new QMouseEvent(type, at, w.client()->mapToGlobal(at), button, down, Qt::NoModifier));
   }
 
   std::vector<int> sounds;  // every note-sound call, 0 for silence

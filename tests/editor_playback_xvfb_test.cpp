@@ -15,9 +15,9 @@
 #include <thread>
 #include <vector>
 
+#include "editor_document_support.h"
 #include "platform_fixtures.h"
 #include "test_support.h"
-#include "editor_document_support.h"
 #include "xvfb_support.h"
 
 namespace tonbo {
@@ -89,7 +89,9 @@ class PlaybackOnX : public ::testing::Test {
   }
   // The score's first row on the screen.
   QImage FirstRow() { return Screen().copy(0, top + 150, 672, 48); }
-  void Click(int x, int y) { display.Xdo("mousemove " + std::to_string(x) + " " + std::to_string(top + y) + " click 1"); }
+  void Click(int x, int y) {
+    display.Xdo("mousemove " + std::to_string(x) + " " + std::to_string(top + y) + " click 1");
+  }
   void Keys(const std::string& keys) { display.Xdo("key --delay 60 " + keys); }
   static void Wait(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 

@@ -47,7 +47,11 @@ TEST(PikolaRemembers, TheRecentFilesAndTheWindowAcrossTwoRuns) {
     ASSERT_FALSE(window.empty()) << "no window";
     // Moved and made larger, as a person would, then closed.
     display.Run("xdotool windowsize --sync " + window + " 760 560 windowmove --sync " + window + " 120 90");
-    ASSERT_TRUE(xvfb::WaitFor([&] { return GeometryOf(display, window) == Geometry{120, 90, 760, 560}; }, 10))
+    ASSERT_TRUE(xvfb::WaitFor(
+        [&] {
+          return GeometryOf(display, window) == Geometry{120, 90, 760, 560};
+        },
+        10))
         << "the window did not move";
     left = GeometryOf(display, window);
     // The notice of what the part left out of the demo is answered first.

@@ -64,10 +64,9 @@ TEST(ScoreEditor, CaretMoves) {
     int key;
     int expected;
   } cases[] = {
-      {0, scan::kLeft, 0},   {5, scan::kLeft, 4},  {25, scan::kRight, 25}, {24, scan::kRight, 25},
-      {9, scan::kUp, 9},     {10, scan::kUp, 0},   {14, scan::kDown, 24},  {15, scan::kDown, 25},
-      {22, scan::kDown, 25}, {0, scan::kHome, 0},  {17, scan::kHome, 0},   {3, scan::kEnd, 25},
-      {25, scan::kEnd, 25},
+      {0, scan::kLeft, 0},  {5, scan::kLeft, 4},   {25, scan::kRight, 25}, {24, scan::kRight, 25}, {9, scan::kUp, 9},
+      {10, scan::kUp, 0},   {14, scan::kDown, 24}, {15, scan::kDown, 25},  {22, scan::kDown, 25},  {0, scan::kHome, 0},
+      {17, scan::kHome, 0}, {3, scan::kEnd, 25},   {25, scan::kEnd, 25},
   };
   for (const Case& c : cases) {
     Score s(25);
@@ -89,8 +88,7 @@ TEST(ScoreEditor, BackspaceAndDelete) {
       {"delete at the end", 6, 0, scan::kDelete, Range(0, 6), 6, Redraw::None},
       {"backspace", 3, 0, scan::kBackspace, Joined(Range(0, 2), Range(3, 6)), 2, Redraw::Incremental},
       {"delete", 3, 0, scan::kDelete, Joined(Range(0, 3), Range(4, 6)), 3, Redraw::Incremental},
-      {"backspace on a selection", 1, 3, scan::kBackspace, Joined(Range(0, 1), Range(4, 6)), 1,
-       Redraw::Incremental},
+      {"backspace on a selection", 1, 3, scan::kBackspace, Joined(Range(0, 1), Range(4, 6)), 1, Redraw::Incremental},
       {"delete on a selection", 1, 3, scan::kDelete, Joined(Range(0, 1), Range(4, 6)), 1, Redraw::Incremental},
       {"backspace on a backward selection", 5, -3, scan::kBackspace, Joined(Range(0, 2), Range(5, 6)), 2,
        Redraw::Incremental},
@@ -166,10 +164,8 @@ TEST(ScoreEditor, PasteRoomRule) {
   struct Case {
     int count, selection, inserted, finalCount;
   } cases[] = {
-      {2046, 0, 2, 2048},
-      {2048, 10, 0, 2038},
-      {2048, 0, 0, 2048},
-      {2046, 3, 2, 2045},  // room is counted before the selection goes
+      {2046, 0, 2, 2048}, {2048, 10, 0, 2038},
+      {2048, 0, 0, 2048}, {2046, 3, 2, 2045},  // room is counted before the selection goes
       {2043, 0, 5, 2048},
   };
   for (const Case& c : cases) {
@@ -277,7 +273,8 @@ TEST(ScoreEditor, AFullPartIsToldOnceUntilItHasRoomAgain) {
       {"room for one", [](ScoreEditor& e) { e.KeyDown(scan::kBackspace); }, 0, false},
       {"the one that fits", [](ScoreEditor& e) { e.ScoreInsertNote(92, 5); }, 0, false},
       {"full again", [](ScoreEditor& e) { e.ScoreInsertNote(93, 5); }, 1, true},
-      {"room for three", [](ScoreEditor& e) {
+      {"room for three",
+       [](ScoreEditor& e) {
          e.CursorIndex = 0;
          e.SelectionLength = 3;
          e.KeyDown(scan::kDelete);
@@ -309,13 +306,9 @@ TEST(ScoreEditor, ATranspositionReachingAnEdgeIsToldOncePerEdge) {
     bool highest, lowest;
     std::vector<int> after;
   } steps[] = {
-      {12, true, false, {127, 72, 0, 20}},
-      {12, false, false, {127, 84, 0, 32}},  // at the edge still: said already
-      {-1, false, false, {126, 83, 0, 31}},
-      {1, false, false, {127, 84, 0, 32}},   // reaches 127 without going past it
-      {12, true, false, {127, 96, 0, 44}},
-      {-48, false, true, {79, 48, 0, 2}},
-      {-12, false, false, {67, 36, 0, 2}},
+      {12, true, false, {127, 72, 0, 20}},  {12, false, false, {127, 84, 0, 32}},  // at the edge still: said already
+      {-1, false, false, {126, 83, 0, 31}}, {1, false, false, {127, 84, 0, 32}},   // reaches 127 without going past it
+      {12, true, false, {127, 96, 0, 44}},  {-48, false, true, {79, 48, 0, 2}},   {-12, false, false, {67, 36, 0, 2}},
   };
   for (const Step& step : steps) {
     e.ScoreTranspose(step.semitones);
@@ -351,8 +344,8 @@ TEST(ScoreEditor, MousePressPlacesTheCaret) {
   struct Case {
     int x, y, cursor;
   } cases[] = {
-      {0, 0, 0},      {31, 47, 0}, {32, 0, 1},  {319, 0, 9}, {400, 0, 10},  // x beyond the row: the next cell
-      {0, 48, 10},    {40, 100, 21}, {0, 48 * 3 + 10, 25},  // below the last note: the end
+      {0, 0, 0},   {31, 47, 0},   {32, 0, 1},           {319, 0, 9}, {400, 0, 10},  // x beyond the row: the next cell
+      {0, 48, 10}, {40, 100, 21}, {0, 48 * 3 + 10, 25},                             // below the last note: the end
   };
   for (const Case& c : cases) {
     Score s(25);
@@ -386,9 +379,9 @@ TEST(ScoreEditor, ScrollWithinItsRange) {
   struct Case {
     ScrollCode code;
     int thumb, top;
-  } cases[] = {{ScrollCode::LineDown, 0, 1},  {ScrollCode::PageDown, 0, 5},  {ScrollCode::PageDown, 0, 7},
-               {ScrollCode::LineDown, 0, 7},  {ScrollCode::LineUp, 0, 6},    {ScrollCode::PageUp, 0, 2},
-               {ScrollCode::PageUp, 0, 0},    {ScrollCode::ThumbTrack, 5, 5}, {ScrollCode::ThumbTrack, 50, 7},
+  } cases[] = {{ScrollCode::LineDown, 0, 1}, {ScrollCode::PageDown, 0, 5},   {ScrollCode::PageDown, 0, 7},
+               {ScrollCode::LineDown, 0, 7}, {ScrollCode::LineUp, 0, 6},     {ScrollCode::PageUp, 0, 2},
+               {ScrollCode::PageUp, 0, 0},   {ScrollCode::ThumbTrack, 5, 5}, {ScrollCode::ThumbTrack, 50, 7},
                {ScrollCode::Other, 0, 7}};
   for (const Case& c : cases) {
     s.editor.Scroll(c.code, c.thumb);

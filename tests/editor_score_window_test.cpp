@@ -59,7 +59,7 @@ TEST(ScoreWindow, ACellShowsItsSymbolDigitAndName) {
   const QRect name = InkBox(cells, QRect(0, 19, 32, 29));
   EXPECT_GE(name.top(), 20);
   EXPECT_LE(name.bottom(), 36);
-  EXPECT_GT(name.right(), 16);  // "ド#" is three half-widths wide
+  EXPECT_GT(name.right(), 16);                                       // "ド#" is three half-widths wide
   EXPECT_LE(InkBox(cells, QRect(128, 19, 32, 29)).left(), 128 + 2);  // 休 from the cell's left edge
   EXPECT_LT(InkBox(cells, QRect(32, 19, 32, 29)).right(), 32 + 16);  // "ド" alone is two
 
@@ -100,8 +100,8 @@ TEST(ScoreWindow, MouseDragSelectsAndTheScrollBarMovesTheView) {
   FillScore(win.w.editor(), 100);
   win.w.ScoreRefresh(true);
   QTest::mousePress(&win.w, Qt::LeftButton, {}, QPoint(5 + 32 * 3, 60));
-  QMouseEvent move(QEvent::MouseMove, QPointF(5 + 32 * 7, 70), win.w.mapToGlobal(QPointF(5 + 32 * 7, 70)),
-                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent move(QEvent::MouseMove, QPointF(5 + 32 * 7, 70), win.w.mapToGlobal(QPointF(5 + 32 * 7, 70)), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(&win.w, &move);
   QTest::mouseRelease(&win.w, Qt::LeftButton, {}, QPoint(5 + 32 * 7, 70));
   EXPECT_EQ(win.w.editor().CursorIndex, 13);
@@ -144,8 +144,8 @@ void IncrementalEqualsFull(qreal dpr, unsigned seed, int steps) {
   FillScore(e, 60);
   ScoreRenderer incremental;
   incremental.Refresh(e, size, dpr, true);
-  const int keys[] = {scan::kLeft, scan::kRight, scan::kUp, scan::kDown, scan::kHome, scan::kEnd, scan::kBackspace,
-                      scan::kDelete, scan::kScoreFollow};
+  const int keys[] = {scan::kLeft, scan::kRight,     scan::kUp,     scan::kDown,       scan::kHome,
+                      scan::kEnd,  scan::kBackspace, scan::kDelete, scan::kScoreFollow};
   for (int step = 0; step < steps; ++step) {
     Redraw r = Redraw::None;
     std::string what;
@@ -177,8 +177,8 @@ void IncrementalEqualsFull(qreal dpr, unsigned seed, int steps) {
       }
       case 5: {
         what = "scroll";
-        const ScrollCode codes[] = {ScrollCode::LineUp, ScrollCode::LineDown, ScrollCode::PageUp,
-                                    ScrollCode::PageDown, ScrollCode::ThumbTrack};
+        const ScrollCode codes[] = {ScrollCode::LineUp, ScrollCode::LineDown, ScrollCode::PageUp, ScrollCode::PageDown,
+                                    ScrollCode::ThumbTrack};
         r = e.Scroll(codes[pick(5)], pick(e.ScrollMaximum() + 3));
         break;
       }
@@ -225,9 +225,7 @@ TEST(ScoreWindow, IncrementalRefreshEqualsFullRedraw) {
   for (unsigned seed = 1; seed <= 6; ++seed) IncrementalEqualsFull(1.0, seed, 250);
 }
 
-TEST(ScoreWindow, IncrementalRefreshEqualsFullRedrawOnAHighDpiScreen) {
-  IncrementalEqualsFull(2.0, 99, 150);
-}
+TEST(ScoreWindow, IncrementalRefreshEqualsFullRedrawOnAHighDpiScreen) { IncrementalEqualsFull(2.0, 99, 150); }
 
 }  // namespace
 }  // namespace tonbo

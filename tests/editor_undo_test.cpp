@@ -150,6 +150,7 @@ void CheckUndoAndRedo(const Sequence& q) {
 }
 
 TEST(Undo, EveryEditIsOneStepThatUndoAndRedoGiveBackExactly) {
+  // clang-format off
   const Sequence sequences[] = {
       {"notes, a rest and a tie entered", 0, {Insert(0, 0, 72), Insert(-1, 0, 0), Insert(-1, 0, 1), Insert(1, 0, 84)}},
       {"an entered note replaces a selection", 10, {Insert(2, 3, 90, 9), Insert(8, -4, 91, 1)}},
@@ -172,6 +173,7 @@ TEST(Undo, EveryEditIsOneStepThatUndoAndRedoGiveBackExactly) {
        {Insert(8, 0, 100), PasteOf(4, 0, 0, 61), Transpose(2, 5, 2), Key("Delete", 1, 0, scan::kDelete),
         ApplyLength(0, 6, 12), CtrlKey("Ctrl+X", 3, 2, scan::kX), Insert(0, 9, 1)}},
   };
+  // clang-format on
   for (const Sequence& q : sequences) CheckUndoAndRedo(q);
 }
 
@@ -187,20 +189,24 @@ TEST(Undo, CommandsThatChangeNoNoteAreNoStep) {
       {"copy", 5, 1, 3, [](Score& s) { s.CtrlKey(scan::kC); }},
       {"paste with no notes on the clipboard", 5, 1, 2, [](Score& s) { s.editor.Paste(); }},
       {"select all", 5, 1, 0, [](Score& s) { s.CtrlKey(scan::kA); }},
-      {"caret keys", 5, 2, 0, [](Score& s) {
+      {"caret keys", 5, 2, 0,
+       [](Score& s) {
          s.editor.KeyDown(scan::kRight);
          s.editor.KeyDown(scan::kHome);
        }},
-      {"a drag", 5, 0, 0, [](Score& s) {
+      {"a drag", 5, 0, 0,
+       [](Score& s) {
          s.editor.MousePress(5, 5);
          s.editor.MouseMove(100, 5);
          s.editor.MouseRelease();
        }},
-      {"transposing rests and ties", 2, 0, 0, [](Score& s) {
+      {"transposing rests and ties", 2, 0, 0,
+       [](Score& s) {
          s.editor.part().EditorPitches[0] = {0, 1};
          s.editor.ScoreTranspose(5);
        }},
-      {"a length the notes already have", 3, 0, 3, [](Score& s) {
+      {"a length the notes already have", 3, 0, 3,
+       [](Score& s) {
          s.editor.part().EditorLengths[0] = {7, 7, 7};
          s.editor.ScoreApplyLength(7);
        }},
@@ -225,18 +231,21 @@ TEST(Undo, KeysByScanCodeWithCtrlAndShift) {
       {"Ctrl+Z undoes", [](Score& s) { s.CtrlKey(scan::kZ); }, 1},
       {"Ctrl+Y redoes", [](Score& s) { s.CtrlKey(scan::kY); }, 3},
       {"Ctrl+Shift+Z redoes", [](Score& s) { s.CtrlKey(scan::kZ, true); }, 3},
-      {"Ctrl with the right Shift and Z redoes", [](Score& s) {
+      {"Ctrl with the right Shift and Z redoes",
+       [](Score& s) {
          s.editor.KeyDown(scan::kRightShift);
          s.CtrlKey(scan::kZ);
          s.editor.KeyUp(scan::kRightShift);
        },
        3},
-      {"Z and Y alone do nothing", [](Score& s) {
+      {"Z and Y alone do nothing",
+       [](Score& s) {
          s.editor.KeyDown(scan::kZ);
          s.editor.KeyDown(scan::kY);
        },
        2},
-      {"after Shift comes up Ctrl+Z undoes again", [](Score& s) {
+      {"after Shift comes up Ctrl+Z undoes again",
+       [](Score& s) {
          s.editor.KeyDown(scan::kLeftShift);
          s.editor.KeyUp(scan::kLeftShift);
          s.CtrlKey(scan::kZ);
@@ -347,8 +356,8 @@ TEST(Undo, ThePartIsModifiedUntilItIsSavedOrUndoneToTheSavedState) {
 
 TEST(Undo, TheHistoryStartsAfreshOnOpeningAFile) {
   test_support::TempDir dir;
-  const std::string demo =
-      dir.Write("demo.mml", test_support::ReadFile(std::string(TONBO_SOURCE_DIR) + "/examples/demo.mml"));
+  const std::string demo = dir.Write("demo.mml",
+                                     test_support::ReadFile(std::string(TONBO_SOURCE_DIR) + "/examples/demo.mml"));
   for (const std::string& path : {demo, dir / "missing.mml", dir / "unknown.xyz"}) {
     Score s(3);
     s.editor.ScoreInsertNote(72, 5);

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "test_support.h"
 #include "editor_document_support.h"
+#include "test_support.h"
 #include "xvfb_support.h"
 // Last: libICE's header defines macros.
 #include "session_manager_support.h"
@@ -92,11 +92,13 @@ class UndoOnX : public ::testing::Test {
   // The question, once it shows: a window of pikola's titled "PIKOLA".
   std::string WaitForQuestion() {
     std::string found;
-    WaitFor([&] {
-      for (const std::string& id : display.FindWindows("^PIKOLA$"))
-        if (id != window) return !(found = id).empty();
-      return false;
-    }, kPatience);
+    WaitFor(
+        [&] {
+          for (const std::string& id : display.FindWindows("^PIKOLA$"))
+            if (id != window) return !(found = id).empty();
+          return false;
+        },
+        kPatience);
     return found;
   }
 
@@ -190,8 +192,8 @@ TEST_F(UndoOnX, TheSessionsEndAsksAndCancelCallsItOff) {
   ASSERT_TRUE(display.Focus(question));
   Keys("Escape");
   ASSERT_TRUE(WaitFor([&] { return session.Heard("save done failure"); }, kPatience));
-  EXPECT_EQ(session.heard(), (std::vector<std::string>{"registered", "interact request", "interact done cancel",
-                                                       "save done failure"}));
+  EXPECT_EQ(session.heard(),
+            (std::vector<std::string>{"registered", "interact request", "interact done cancel", "save done failure"}));
   session.ShutdownCancelled();
   EXPECT_TRUE(pikola->Running());
   EXPECT_TRUE(display.IsVisible(window));

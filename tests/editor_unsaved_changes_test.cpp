@@ -286,45 +286,53 @@ TEST(UnsavedChanges, WhatMakesThePartModified) {
   } cases[] = {
       {"nothing done", [](Window&) {}, false},
       {"a note entered", [](Window& m) { m.EnterNote(); }, true},
-      {"a note entered and undone", [](Window& m) {
+      {"a note entered and undone",
+       [](Window& m) {
          m.EnterNote();
          m.w.score()->EditCommand(command::kUndo);
        },
        false},
       {"the tempo changed", [](Window& m) { emit m.w.tempoSpinner()->scrolled(SB_LINEUP, 0); }, true},
-      {"the tempo changed and changed back", [](Window& m) {
+      {"the tempo changed and changed back",
+       [](Window& m) {
          emit m.w.tempoSpinner()->scrolled(SB_LINEUP, 0);
          emit m.w.tempoSpinner()->scrolled(SB_LINEDOWN, 0);
        },
        false},
-      {"the caret moved and notes selected", [](Window& m) {
+      {"the caret moved and notes selected",
+       [](Window& m) {
          m.w.score()->EditCommand(command::kSelectAll);
          editor_test::TapNativeKey(&m.w, 102, Qt::Key_Home);
        },
        false},
-      {"saved over as MML", [](Window& m) {
+      {"saved over as MML",
+       [](Window& m) {
          m.EnterNote();
          m.w.Command(command::kSaveOverAsMml);
        },
        false},
-      {"saved as a new MML document", [](Window& m) {
+      {"saved as a new MML document",
+       [](Window& m) {
          m.EnterNote();
          test_support::WhenModalOpens([](QWidget* dialog) { TypeName(dialog, "copy.mml"); });
          m.w.Command(command::kSaveAsNewMml);
        },
        false},
-      {"exported as MIDI", [](Window& m) {
+      {"exported as MIDI",
+       [](Window& m) {
          m.EnterNote();
          test_support::WhenModalOpens([](QWidget* dialog) { TypeName(dialog, "tune.mid"); });
          m.w.Command(command::kExportMidi);
        },
        true},
-      {"a file opened", [](Window& m) {
+      {"a file opened",
+       [](Window& m) {
          m.EnterNote();
          m.w.OpenIntoEditor(m.other);
        },
        false},
-      {"New", [](Window& m) {
+      {"New",
+       [](Window& m) {
          emit m.w.tempoSpinner()->scrolled(SB_LINEUP, 0);
          test_support::MessageBoxSeen seen;
          test_support::WhenMessageBoxOpens(seen, "破棄");

@@ -8,8 +8,8 @@
 #include <QImage>
 #include <nlohmann/json.hpp>
 
-#include "test_support.h"
 #include "editor_document_support.h"
+#include "test_support.h"
 #include "xvfb_support.h"
 
 namespace tonbo {
@@ -87,8 +87,8 @@ TEST_F(PikolaOnX, EnterCutPasteAndSaveOverAsMml) {
   ASSERT_TRUE(xvfb::WaitFor([&] { return (top = ClientTop(Screen())) >= 0; }, 10)) << "no piano on the screen";
   // The score starts below the tool rows, showing the document's first notes.
   const QImage screen = Screen();
-  EXPECT_EQ(screen.pixel(550, top + 85), qRgb(0, 0, 0));           // the play pad's frame
-  EXPECT_EQ(screen.pixel(550, top + 110), qRgb(255, 255, 255));    // and its face
+  EXPECT_EQ(screen.pixel(550, top + 85), qRgb(0, 0, 0));              // the play pad's frame
+  EXPECT_EQ(screen.pixel(550, top + 110), qRgb(255, 255, 255));       // and its face
   EXPECT_EQ(screen.pixel(400, top + 150 + 40), qRgb(255, 255, 255));  // the score's paper
 
   // Into the score with the pointer, then the keys: Home, then Z X C on the

@@ -108,7 +108,7 @@ TEST(FormatTable, EveryExampleHoldsItsFormatsMark) {
   EXPECT_TRUE(HoldsFormatMark(mid, test_support::Text("RIFF....RMIDdata....MThd")));
   EXPECT_FALSE(HoldsFormatMark(mid, test_support::Text("MTh d")));
   const FormatInfo& mld = *FormatByExtension(".mld");
-  EXPECT_TRUE(HoldsFormatMark(mld, test_support::Text("--B:M\r\nbWVsbw==\r\n")));  // "melo"
+  EXPECT_TRUE(HoldsFormatMark(mld, test_support::Text("--B:M\r\nbWVsbw==\r\n")));   // "melo"
   EXPECT_FALSE(HoldsFormatMark(mld, test_support::Text("--B:M\r\naGVsbG8=\r\n")));  // "hello"
   EXPECT_FALSE(HoldsFormatMark(mld, test_support::Text("mel")));
   EXPECT_TRUE(HoldsFormatMark(*FormatByExtension(".mml"), test_support::Text("anything")));

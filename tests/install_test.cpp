@@ -51,9 +51,9 @@ xvfb::Output Command(const std::string& command) { return Shell(command + " 2>&1
 // The environment of a desktop session that has only the system's and the
 // prefix's data, and the prefix's programs on the PATH.
 std::string DesktopEnvironment(const TempDir& home) {
-  return "env XDG_CURRENT_DESKTOP=GNOME XDG_DATA_DIRS=" + kPrefix + "/share:/usr/share XDG_DATA_HOME=" +
-         Quoted(home / "data") + " XDG_CONFIG_HOME=" + Quoted(home / "config") + " PATH=" + kPrefix +
-         "/bin:\"$PATH\" ";
+  return "env XDG_CURRENT_DESKTOP=GNOME XDG_DATA_DIRS=" + kPrefix +
+         "/share:/usr/share XDG_DATA_HOME=" + Quoted(home / "data") + " XDG_CONFIG_HOME=" + Quoted(home / "config") +
+         " PATH=" + kPrefix + "/bin:\"$PATH\" ";
 }
 
 // A file of each format read: the demo melody converted into it, or for a
@@ -72,7 +72,7 @@ std::vector<Sample> Samples(const TempDir& dir) {
     if (f.Writes()) {
       source = dir / (std::string(f.key) + std::string(f.WriteExtension()));
       const auto r = Command(kPrefix + "/bin/tonbo convert " + kExamples + "/demo.mml " + Quoted(source) + " --to " +
-                         OutputNames(f).front());
+                             OutputNames(f).front());
       EXPECT_EQ(r.status, 0) << f.key << ": " << r.text;
     } else {
       for (const auto& entry : fs::directory_iterator(kExamples))
@@ -110,7 +110,7 @@ TEST(InstalledTonbo, FindsItsSoundProgramInTheMovedPrefix) {
 TEST(InstalledPrograms, StartFromThePrefix) {
   if (!kWindowedPrograms) GTEST_SKIP() << "built without the windowed programs";
   const auto r = Command("env PIKOLA_QUIT_AFTER_FIRST_PAINT=1 QT_QPA_PLATFORM=offscreen timeout 20 " + kPrefix +
-                     "/bin/pikola " + kPrefix + "/share/tonbo/examples/demo.mml");
+                         "/bin/pikola " + kPrefix + "/share/tonbo/examples/demo.mml");
   EXPECT_EQ(r.status, 0) << r.text;
 }
 
@@ -180,8 +180,8 @@ TEST(InstalledDesktopEntries, AndMetainfoValidate) {
     const auto desktop = Command("desktop-file-validate " + kPrefix + "/share/applications/" + program + ".desktop");
     EXPECT_EQ(desktop.status, 0) << desktop.text;
     EXPECT_EQ(desktop.text, "") << program;
-    const auto metainfo =
-        Command("appstreamcli validate --no-net " + kPrefix + "/share/metainfo/org.tonbo." + program + ".metainfo.xml");
+    const auto metainfo = Command("appstreamcli validate --no-net " + kPrefix + "/share/metainfo/org.tonbo." + program +
+                                  ".metainfo.xml");
     EXPECT_EQ(metainfo.status, 0) << metainfo.text;
   }
 }
@@ -191,7 +191,8 @@ std::pair<int, int> PngSize(const std::string& path) {
   const std::string b = ReadText(path);
   if (b.size() < 24 || b.substr(1, 3) != "PNG") return {0, 0};
   auto be32 = [&](std::size_t i) {
-    return int(uint8_t(b[i])) << 24 | int(uint8_t(b[i + 1])) << 16 | int(uint8_t(b[i + 2])) << 8 | int(uint8_t(b[i + 3]));
+    return int(uint8_t(b[i])) << 24 | int(uint8_t(b[i + 1])) << 16 | int(uint8_t(b[i + 2])) << 8 |
+           int(uint8_t(b[i + 3]));
   };
   return {be32(16), be32(20)};
 }
@@ -243,8 +244,7 @@ TEST(InstalledManualPages, RenderWithoutWarnings) {
     const std::string path = kPrefix + "/share/man/man1/" + page + ".1.gz";
     ASSERT_TRUE(fs::exists(path)) << path;
     const std::string warnings = dir / (page + ".warnings");
-    const auto text =
-        Shell("env LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l " + path + " 2>" + Quoted(warnings));
+    const auto text = Shell("env LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l " + path + " 2>" + Quoted(warnings));
     EXPECT_EQ(text.status, 0);
     EXPECT_NE(text.text.find("NAME"), std::string::npos) << page;
     EXPECT_EQ(ReadText(warnings), "") << page;

@@ -88,6 +88,7 @@ TEST(WriteJsky, ARestartThatComesRoundAgainGivesTheGroupUp) {
 }
 
 TEST(WriteJsky, TripletGroups) {
+  // clang-format off
   const std::vector<WriteCase> cases = {
       {"ThreeEighthTriplets", Stream({Note(69, 80), Note(69, 80), Note(69, 80)}),
        Part(Cat({kTriplet, {0x29, 0x29, 0x29}}))},
@@ -121,6 +122,7 @@ TEST(WriteJsky, TripletGroups) {
       // A rest may open a group; the triplet command goes before it.
       {"RestOpensGroup", Stream({Rest(80), Note(69, 80), Note(69, 80)}), Part(Cat({kTriplet, {0x24, 0x29, 0x29}}))},
   };
+  // clang-format on
   for (const auto& c : cases) EXPECT_EQ(Hex(Written(c.stream)), Hex(c.expected)) << c.name;
 }
 
@@ -129,8 +131,8 @@ TEST(WriteJsky, TempoCommands) {
     int exportTempo, sourceTempo;
     uint8_t code;
   };
-  const Case cases[] = {{120, 0, 0x29}, {100, 0, 0x2A}, {90, 0, 0x2B}, {96, 0, 0x2B}, {127, 0, 0x28},
-                        {0, 150, 0x28}, {-5, 108, 0x2A}, {0, 126, 0x29}};
+  const Case cases[] = {{120, 0, 0x29}, {100, 0, 0x2A}, {90, 0, 0x2B},   {96, 0, 0x2B},
+                        {127, 0, 0x28}, {0, 150, 0x28}, {-5, 108, 0x2A}, {0, 126, 0x29}};
   for (const auto& c : cases) {
     ExportSettings settings;
     settings.Tempo = c.exportTempo;
@@ -265,6 +267,7 @@ TEST(ReadJsky, Titles) {
     Bytes file;
     std::string title;
   };
+  // clang-format off
   const Case cases[] = {
       {"ShiftJis", Cat({{'a', 0x88, 0x9F}, kHead, kSI}), "a\x88\x9F"},
       // JIS X 0208 between ESC $ B and ESC ( B.
@@ -273,6 +276,7 @@ TEST(ReadJsky, Titles) {
       {"Kana", Cat({{0x0E, 0x31, 0x32, 0x0F, 'x'}, kHead}), "\xB1\xB2x"},
       {"NoPart", {'s', 'o', 'n', 'g'}, "song"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     ConversionState st;
     Read(c.file, st);
@@ -296,11 +300,12 @@ TEST(ReadJsky, NoPartGivesEmptyStream) {
 // Notes whose lengths the format holds (sixteenth to half and their tied
 // sums, triplet groups) come back unchanged, in four parts.
 TEST(Jsky, RoundTrip) {
-  const MelodyStream melody =
-      Stream({Rest(240), Note(57, 60), Note(78, 120), Note(79, 240), Note(102, 480), Note(60, 720), Rest(480),
-              Note(90, 960), Note(81, 1200), Note(69, 80), Note(70, 80), Note(71, 80), Rest(160), Note(80, 160),
-              Note(88, 160), Note(64, 40), Note(65, 40), Rest(40), Note(69, 320), Note(69, 320), Note(70, 320), kEnd,
-              Note(60, 240), Note(100, 240), kEnd, Rest(60), Note(72, 1920), kEnd, Note(95, 160), Note(96, 160), Note(97, 160)});
+  const MelodyStream melody = Stream(
+      {Rest(240),     Note(57, 60),   Note(78, 120),  Note(79, 240), Note(102, 480), Note(60, 720),  Rest(480),
+       Note(90, 960), Note(81, 1200), Note(69, 80),   Note(70, 80),  Note(71, 80),   Rest(160),      Note(80, 160),
+       Note(88, 160), Note(64, 40),   Note(65, 40),   Rest(40),      Note(69, 320),  Note(69, 320),  Note(70, 320),
+       kEnd,          Note(60, 240),  Note(100, 240), kEnd,          Rest(60),       Note(72, 1920), kEnd,
+       Note(95, 160), Note(96, 160),  Note(97, 160)});
   ConversionState st;
   st.Tempo = 126;
   const Bytes file = Written(melody, {}, st);

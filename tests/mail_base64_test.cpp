@@ -27,9 +27,11 @@ std::string Decode(std::string_view text, MailDecodeMode mode = MailDecodeMode::
 }
 
 TEST(MailBase64Encode, AlphabetAndPadding) {
+  // clang-format off
   const std::vector<std::pair<std::string, std::string>> cases{
       {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
       {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {"\xFB\xFF", "+/8="}};
+  // clang-format on
   for (const auto& [data, body] : cases) EXPECT_EQ(Encode(data), "--B:M\r\n" + body) << data;
 }
 
@@ -66,6 +68,7 @@ TEST_P(MailBase64Decode, GivesTheBytes) { EXPECT_EQ(Decode(GetParam().text, GetP
 constexpr auto kMld = MailDecodeMode::Mld;
 constexpr auto kDat = MailDecodeMode::Dat;
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, MailBase64Decode,
     testing::Values(DecodeCase{"Empty", "", kMld, ""},
@@ -85,6 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DecodeCase{"DatSkipsAMarker", "Zm9v\r\n--B:MYmFy", kDat, "foobar"},
                     DecodeCase{"DatSkipsOtherBytes", "Zm9v YmFy!", kDat, "foobar"}),
     [](const auto& c) { return std::string(c.param.name); });
+// clang-format on
 
 TEST(MailBase64, EncodeThenDecodeIsTheIdentity) {
   std::mt19937 rng(1);

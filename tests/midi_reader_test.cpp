@@ -251,10 +251,10 @@ TEST(MidiReader, MelodyLines) {
 }
 
 TEST(MidiReader, TrackOffsetsAndKeyRanges) {
-  const auto r = ReadFile(MakeSmf(
-      1, 240,
-      {Track({Tempo(0, 500000)}), Track({On(0, 0, 60), Off(240, 0, 60), On(0, 0, 72), Off(240, 0, 72)}),
-       Track({Ev(0, {0xB0, 7, 1})}), Track({On(480, 1, 50), Off(240, 1, 50)}), Track({Ev(0, {0xB0, 7, 1})})}));
+  const auto r = ReadFile(
+      MakeSmf(1, 240,
+              {Track({Tempo(0, 500000)}), Track({On(0, 0, 60), Off(240, 0, 60), On(0, 0, 72), Off(240, 0, 72)}),
+               Track({Ev(0, {0xB0, 7, 1})}), Track({On(480, 1, 50), Off(240, 1, 50)}), Track({Ev(0, {0xB0, 7, 1})})}));
   EXPECT_EQ(r->text, "60/240 72/240 | r480 50/240");
   EXPECT_EQ(r->state.TrackCount, 2);
   EXPECT_EQ(r->state.TrackOffset[0], 2);
@@ -275,8 +275,8 @@ TEST(MidiReader, LeadingRestIsTheShortestBeforeAFirstNote) {
   };
   const LeadCase cases[] = {{480, 240, 240}, {240, 480, 240}, {0, 100, 0}, {300, 300, 300}};
   for (const auto& c : cases) {
-    const auto r = ReadFile(MakeSmf(
-        1, 240, {Track({On(c.first, 0, 60), Off(10, 0, 60)}), Track({On(c.second, 1, 60), Off(10, 1, 60)})}));
+    const auto r = ReadFile(
+        MakeSmf(1, 240, {Track({On(c.first, 0, 60), Off(10, 0, 60)}), Track({On(c.second, 1, 60), Off(10, 1, 60)})}));
     EXPECT_EQ(r->state.LeadingRest, c.leadingRest) << c.first << ", " << c.second;
   }
   // When the first MIDI track has no note, the next one is the first stream track.
@@ -291,10 +291,10 @@ TEST(MidiReader, TitleAndAuthorComeFromTheFirstTexts) {
   EXPECT_EQ(r->state.Title.view(), "Song");
   EXPECT_EQ(r->state.Author.view(), "(c) us");
   const auto longName = ReadFile(MakeSmf(1, 240, {Track({Ev(0, [] {
-                                                      Bytes b = {0xFF, 0x03, 0x82, 0x2C};  // 300 bytes
-                                                      b.insert(b.end(), 300, 'n');
-                                                      return b;
-                                                    }())})}));
+                                           Bytes b = {0xFF, 0x03, 0x82, 0x2C};  // 300 bytes
+                                           b.insert(b.end(), 300, 'n');
+                                           return b;
+                                         }())})}));
   EXPECT_EQ(longName->state.Title.view(), std::string(255, 'n'));
 }
 
@@ -306,15 +306,15 @@ TEST(MidiReader, TempoAndWholeNoteTicks) {
     int quarterTicks, wholeNoteTicks, tempo, streamTempo;
   };
   const TempoCase cases[] = {
-      {480, 0, 480, 1920, 120, 120},       // Tempo 240 before the choice, x = 120
-      {96, 300000, 96, 768, 100, 200},     // 200 per minute: x = 200 > 180, w doubles
-      {240, 500000, 240, 960, 120, 120},   //
-      {24, 1000000, 24, 48, 120, 60},      // x = 60 < 84: w halves
-      {480, 250000, 480, 3840, 120, 240},  //
-      {0, 0, 240, 960, 120, 120},          // division 0 is read as 240
-      {1, 0, 1, 1, 0, 120},                // Tempo 0: w halves down to 1, never to 0
+      {480, 0, 480, 1920, 120, 120},         // Tempo 240 before the choice, x = 120
+      {96, 300000, 96, 768, 100, 200},       // 200 per minute: x = 200 > 180, w doubles
+      {240, 500000, 240, 960, 120, 120},     //
+      {24, 1000000, 24, 48, 120, 60},        // x = 60 < 84: w halves
+      {480, 250000, 480, 3840, 120, 240},    //
+      {0, 0, 240, 960, 120, 120},            // division 0 is read as 240
+      {1, 0, 1, 1, 0, 120},                  // Tempo 0: w halves down to 1, never to 0
       {240, 1, 240, 30720, 1875000, 65535},  // 60000000 per minute does not fit the stream's 16 bits
-      {240, 0xFFFFFF, 240, 30, 96, 3},     // five halvings at most
+      {240, 0xFFFFFF, 240, 30, 96, 3},       // five halvings at most
   };
   for (const auto& c : cases) {
     Bytes conductor = c.micros ? Track({Tempo(0, c.micros)}) : Track({});
@@ -335,12 +335,12 @@ TEST(MidiReader, TempoInForceAtTheFirstNote) {
     int wholeNoteTicks;
   };
   const ListCase cases[] = {
-      {0, 120, 960},      // before both later changes
-      {479, 120, 960},    //
-      {480, 240, 1920},   // the change at 480
-      {600, 240, 1920},   //
-      {960, 60, 480},     // the last change, at 960
-      {5000, 60, 480},    //
+      {0, 120, 960},     // before both later changes
+      {479, 120, 960},   //
+      {480, 240, 1920},  // the change at 480
+      {600, 240, 1920},  //
+      {960, 60, 480},    // the last change, at 960
+      {5000, 60, 480},   //
   };
   for (const auto& c : cases) {
     const auto r = ReadFile(MakeSmf(1, 240,
@@ -351,7 +351,8 @@ TEST(MidiReader, TempoInForceAtTheFirstNote) {
     EXPECT_EQ(r->state.Tempo, 120);
   }
   // A zero tempo is no tempo at all.
-  const auto zero = ReadFile(MakeSmf(1, 240, {Track({Tempo(0, 0), Tempo(0, 250000)}), Track({On(0, 0, 60), Off(10, 0, 60)})}));
+  const auto zero = ReadFile(
+      MakeSmf(1, 240, {Track({Tempo(0, 0), Tempo(0, 250000)}), Track({On(0, 0, 60), Off(10, 0, 60)})}));
   EXPECT_EQ(zero->stream.Tempo(), 240);
   // Ten changes fill the list; the tenth then holds only up to where the list ends.
   std::vector<Bytes> changes = {Tempo(0, 500000)};
@@ -372,7 +373,8 @@ TEST(MidiReader, ProgramsSurviveMidiToStreamToMidi) {
   for (int p : {0, 1, 64, 127}) {
     const int second = 127 - p;
     const auto r = ReadFile(MakeSmf(
-        1, 240, {Track({Prog(0, 0, p), On(0, 0, 60), Off(240, 0, 60), Prog(0, 0, second), On(0, 0, 62), Off(240, 0, 62)})}));
+        1, 240,
+        {Track({Prog(0, 0, p), On(0, 0, 60), Off(240, 0, 60), Prog(0, 0, second), On(0, 0, 62), Off(240, 0, 62)})}));
     EXPECT_EQ(r->text, "p" + std::to_string(p) + " 60/240 p" + std::to_string(second) + " 62/240");
     ConversionState st = r->state;
     st.Program = 42;
@@ -452,8 +454,8 @@ TEST(MidiReader, FormatZeroPassesEndOnHostileFiles) {
   // through all that follows, once per pass.
   Bytes g;
   for (int i = 0; i < 50; ++i) {
-    const Bytes one =
-        MakeSmf(0, 240, {Track({On(0, i % 16, 60 + i % 16), Off(10, i % 16, 60 + i % 16), Prog(0, 15, 1)}, i == 49)});
+    const Bytes one = MakeSmf(
+        0, 240, {Track({On(0, i % 16, 60 + i % 16), Off(10, i % 16, 60 + i % 16), Prog(0, 15, 1)}, i == 49)});
     g.insert(g.end(), one.begin(), one.end());
   }
   const auto s = ReadFile(g);
@@ -485,8 +487,9 @@ TEST(MidiReader, IdlePassesLeftOutChangeNothing) {
                           {Track({Tempo(0, 500000), Tempo(100, 400000), On(100, 3, 60), Tempo(50, 300000),
                                   On(50, 9, 40), Off(240, 3, 60), Off(0, 9, 40), Tempo(0, 200000)})}));
   // A second track chunk in format 0 is read from the pass the first ended at.
-  files.push_back(MakeSmf(0, 240, {Track({On(0, 1, 60), Off(10, 1, 60)}),
-                                   Track({On(0, 1, 62), Off(10, 1, 62), On(0, 15, 64), Off(10, 15, 64)})}));
+  files.push_back(MakeSmf(
+      0, 240,
+      {Track({On(0, 1, 60), Off(10, 1, 60)}), Track({On(0, 1, 62), Off(10, 1, 62), On(0, 15, 64), Off(10, 15, 64)})}));
   // A full first line, then notes on channel 12: around the stream's limit.
   for (int notes : {43685, 43686, 43687, 43688}) {
     Bytes events;
@@ -523,9 +526,9 @@ TEST(MidiReader, IdlePassesLeftOutChangeNothing) {
 // 30 (after channel 2's note-off); pass 1 adds A at 0 and B at 160 (its note
 // began at 40). The first note comes after 40 ticks: A holds there.
 TEST(MidiReader, EmptyPassesStillFillTheTempoList) {
-  const Bytes file = MakeSmf(0, 240,
-                             {Track({Tempo(0, 500000), On(40, 1, 64), On(20, 2, 60), Off(110, 2, 60),
-                                     Tempo(30, 400000), Off(140, 1, 64)})});
+  const Bytes file = MakeSmf(
+      0, 240,
+      {Track({Tempo(0, 500000), On(40, 1, 64), On(20, 2, 60), Off(110, 2, 60), Tempo(30, 400000), Off(140, 1, 64)})});
   const auto r = ReadFile(file);
   EXPECT_EQ(r->text, "r40 64/300 | r60 60/110 r170");
   EXPECT_EQ(r->state.LeadingRest, 40);

@@ -22,9 +22,10 @@ Played Play(const std::vector<uint8_t>& midi, const MidiPlaySettings& s, std::ve
 }
 
 TEST(MidiPlaySettings, KeySpeedAndVolumeChangeOnlyTheirNumbers) {
-  const std::vector<uint8_t> melody =
-      Smf(1, 480, {Track().Tempo(0, 500000).Tempo(960, 1000000).End(0),
-                   Track().Note(0, 60, 960, 100).Note(0, 120, 960, 50).Event(0, {0x99, 36, 90}).Event(480, {0x89, 36, 0}).End(0)});
+  const std::vector<uint8_t> melody = Smf(
+      1, 480,
+      {Track().Tempo(0, 500000).Tempo(960, 1000000).End(0),
+       Track().Note(0, 60, 960, 100).Note(0, 120, 960, 50).Event(0, {0x99, 36, 90}).Event(480, {0x89, 36, 0}).End(0)});
   struct Case {
     const char* what;
     MidiPlaySettings settings;
@@ -32,6 +33,7 @@ TEST(MidiPlaySettings, KeySpeedAndVolumeChangeOnlyTheirNumbers) {
     std::vector<uint32_t> tempos;
     double seconds;
   };
+  // clang-format off
   const Case cases[] = {
       {"as written", {}, {{0, 60, 100}, {0, 120, 50}, {9, 36, 90}}, {500000, 1000000}, 4.0},
       {"a fifth up, the drums and the top as they can", {7, 16, 100}, {{0, 67, 100}, {0, 127, 50}, {9, 36, 90}},
@@ -41,6 +43,7 @@ TEST(MidiPlaySettings, KeySpeedAndVolumeChangeOnlyTheirNumbers) {
        {500000, 1000000}, 4.0},
       {"louder", {0, 16, 127}, {{0, 60, 127}, {0, 120, 63}, {9, 36, 114}}, {500000, 1000000}, 4.0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     std::vector<uint8_t> bytes;
     const Played p = Play(melody, c.settings, &bytes);
@@ -57,7 +60,8 @@ TEST(MidiPlaySettings, KeySpeedAndVolumeChangeOnlyTheirNumbers) {
 TEST(MidiPlaySettings, ASpeedChangeGivesAFileWithoutATempoAtItsStartOne) {
   // No tempo event at all, and one only later, after bytes before "MThd".
   std::vector<uint8_t> later = {'x', 'y'};
-  const std::vector<uint8_t> laterSmf = Smf(0, 480, {Track().Note(0, 60, 480).Tempo(0, 1000000).Note(0, 62, 480).End(0)});
+  const std::vector<uint8_t> laterSmf = Smf(0, 480,
+                                            {Track().Note(0, 60, 480).Tempo(0, 1000000).Note(0, 62, 480).End(0)});
   later.insert(later.end(), laterSmf.begin(), laterSmf.end());
   const struct Case {
     std::vector<uint8_t> file;

@@ -130,8 +130,20 @@ inline void AppendVlq(std::vector<uint8_t>& b, uint32_t v) {
 // A file of the given format and division with the given track chunks,
 // each given as its event bytes (the chunk length is computed).
 inline std::vector<uint8_t> MakeSmf(int format, int division, const std::vector<std::vector<uint8_t>>& tracks) {
-  std::vector<uint8_t> f = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, uint8_t(format), 0, uint8_t(tracks.size()),
-                            uint8_t(division >> 8), uint8_t(division)};
+  std::vector<uint8_t> f = {'M',
+                            'T',
+                            'h',
+                            'd',
+                            0,
+                            0,
+                            0,
+                            6,
+                            0,
+                            uint8_t(format),
+                            0,
+                            uint8_t(tracks.size()),
+                            uint8_t(division >> 8),
+                            uint8_t(division)};
   for (const auto& t : tracks) {
     const uint32_t n = uint32_t(t.size());
     f.insert(f.end(), {'M', 'T', 'r', 'k', uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)});
@@ -152,15 +164,9 @@ inline std::string Describe(std::span<const uint8_t> stream) {
   };
   for (StreamItem it = ItemAt(stream, 2); it.kind != ItemKind::End; it = NextItem(stream, it)) {
     switch (it.kind) {
-      case ItemKind::TrackEnd:
-        s += s.empty() ? "| " : " | ";
-        break;
-      case ItemKind::Rest:
-        add("r" + std::to_string(it.duration));
-        break;
-      case ItemKind::Note:
-        add(std::to_string(it.code) + "/" + std::to_string(it.duration));
-        break;
+      case ItemKind::TrackEnd: s += s.empty() ? "| " : " | "; break;
+      case ItemKind::Rest: add("r" + std::to_string(it.duration)); break;
+      case ItemKind::Note: add(std::to_string(it.code) + "/" + std::to_string(it.duration)); break;
       case ItemKind::Control:
         if (it.code == 0xFC)
           add("p" + std::to_string(it.value));
@@ -169,8 +175,7 @@ inline std::string Describe(std::span<const uint8_t> stream) {
         else
           add("c" + std::to_string(it.code) + ":" + std::to_string(it.value));
         break;
-      case ItemKind::End:
-        break;
+      case ItemKind::End: break;
     }
   }
   while (!s.empty() && s.back() == ' ') s.pop_back();

@@ -53,7 +53,8 @@ Bytes StreamOf(std::initializer_list<uint8_t> items, uint16_t tempo = 120) {
 TEST(MidiWriter, EmptyStreamGivesConductorAndOneTrack) {
   ConversionState st;
   const Bytes expected = {
-      'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 2, 0, 240,                    // format 1, 2 tracks, division 240
+      'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 2, 0, 240,                    // format 1, 2 tracks, division
+                                                                             // 240
       'M', 'T', 'r', 'k', 0, 0, 0, 0x13,                                     // conductor
       0x00, 0xFF, 0x58, 0x04, 0x04, 0x02, 0x18, 0x08,                        // 4/4
       0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,                              // 500000 us
@@ -126,6 +127,7 @@ TEST(MidiWriter, DeltaTimesAreCappedThreeByteQuantities) {
     std::vector<uint16_t> rests;
     Bytes delta;
   };
+  // clang-format off
   const Case cases[] = {
       {{}, {0x00}},
       {{0x7F}, {0x7F}},
@@ -136,6 +138,7 @@ TEST(MidiWriter, DeltaTimesAreCappedThreeByteQuantities) {
       {std::vector<uint16_t>(33, 65535),
        {0xFF, 0xFF, 0x7F}},  // above 0x1FFFFF: capped
   };
+  // clang-format on
   for (const auto& c : cases) {
     ConversionState st;
     Bytes s = StreamOf({});
@@ -178,10 +181,10 @@ TEST(MidiWriter, TempoAndSpeed) {
     uint32_t micros;
   };
   const Case cases[] = {
-      {120, 16, 500000},   {120, 32, 250000},  {120, 8, 1000000},      {120, 0, 500000},  {120, 256, 500000},
-      {150, 16, 400000},   {4, 16, 15000000},  {3, 16, 0xFFFFFF},      // 20000000 does not fit 24 bits
-      {120, 1, 8000000},   {10, 1, 0xFFFFFF},  {0, 16, 500000},        // tempo 0 plays at 120
-      {0, 32, 250000},     {65535, 16, 915},
+      {120, 16, 500000},  {120, 32, 250000}, {120, 8, 1000000}, {120, 0, 500000},
+      {120, 256, 500000}, {150, 16, 400000}, {4, 16, 15000000}, {3, 16, 0xFFFFFF},  // 20000000 does not fit 24 bits
+      {120, 1, 8000000},  {10, 1, 0xFFFFFF}, {0, 16, 500000},                       // tempo 0 plays at 120
+      {0, 32, 250000},    {65535, 16, 915},
   };
   for (const auto& c : cases) {
     ConversionState st;

@@ -29,11 +29,11 @@ using test_support::Text;
 
 const std::string kExamples = TONBO_SOURCE_DIR "/examples";
 
-constexpr std::string_view kAls = "audio/x-als-melody", kChara = "audio/x-chara-melody",
-                           kIMelody = "audio/x-i-melody", kJsky = "audio/x-j-sky-melody", kMidi = "audio/midi",
-                           kMml = "audio/x-mml-melody", kMozio = "audio/x-mozio-melody",
-                           kPana = "audio/x-pana-melody", kWam = "audio/x-wam-melody", kText = "text/plain",
-                           kBinary = "application/octet-stream", kMathMl = "application/mathml+xml";
+constexpr std::string_view kAls = "audio/x-als-melody", kChara = "audio/x-chara-melody", kIMelody = "audio/x-i-melody",
+                           kJsky = "audio/x-j-sky-melody", kMidi = "audio/midi", kMml = "audio/x-mml-melody",
+                           kMozio = "audio/x-mozio-melody", kPana = "audio/x-pana-melody", kWam = "audio/x-wam-melody",
+                           kText = "text/plain", kBinary = "application/octet-stream",
+                           kMathMl = "application/mathml+xml";
 
 Bytes ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -109,7 +109,8 @@ TEST_F(MimeTypes, EveryExampleByNameAndByContent) {
     const ExampleType* expected = ExpectedFor(entry.path());
     ASSERT_NE(expected, nullptr) << "no type expected for " << entry.path();
     seen.insert(expected->match);
-    const std::string bare = dir_ / ("bare-" + entry.path().stem().string() + entry.path().extension().string().substr(1));
+    const std::string bare = dir_ /
+                             ("bare-" + entry.path().stem().string() + entry.path().extension().string().substr(1));
     fs::copy_file(entry.path(), bare);
     EXPECT_EQ(TypeOf(entry.path().string()), expected->named) << entry.path();
     EXPECT_EQ(TypeOf(bare), expected->bare) << entry.path() << " without its extension";

@@ -15,31 +15,21 @@ using test_support::Bytes;
 using test_support::Cat;
 using test_support::Text;
 
-inline Bytes Be16(unsigned v) {
-  return {uint8_t(v >> 8), uint8_t(v)};
-}
-inline Bytes Be32(unsigned v) {
-  return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
-}
+inline Bytes Be16(unsigned v) { return {uint8_t(v >> 8), uint8_t(v)}; }
+inline Bytes Be32(unsigned v) { return {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)}; }
 
 // Track events: a note (key 0..63 on channel 0..3, gate 0 a rest), a meta
 // event 0xFF type arg, the end of track.
 inline Bytes NoteEv(int delta, int channel, int key, int gate) {
   return {uint8_t(delta), uint8_t(channel << 6 | key), uint8_t(gate)};
 }
-inline Bytes Meta(int delta, int type, int arg) {
-  return {uint8_t(delta), 0xFF, uint8_t(type), uint8_t(arg)};
-}
-inline Bytes EndEv(int delta) {
-  return Meta(delta, 0xDF, 0);
-}
+inline Bytes Meta(int delta, int type, int arg) { return {uint8_t(delta), 0xFF, uint8_t(type), uint8_t(arg)}; }
+inline Bytes EndEv(int delta) { return Meta(delta, 0xDF, 0); }
 
 inline Bytes Chunk(std::string_view tag, const Bytes& data) {
   return Cat({Text(tag), Be16(unsigned(data.size())), data});
 }
-inline Bytes Trac(const Bytes& events) {
-  return Cat({Text("trac"), Be32(unsigned(events.size())), events});
-}
+inline Bytes Trac(const Bytes& events) { return Cat({Text("trac"), Be32(unsigned(events.size())), events}); }
 
 // A "melo" file: the header, the header chunks, then the track chunks.
 inline Bytes MldFile(int trackCount, const Bytes& chunks, std::initializer_list<Bytes> tracks) {
@@ -49,20 +39,12 @@ inline Bytes MldFile(int trackCount, const Bytes& chunks, std::initializer_list<
 }
 
 // Stream items.
-inline Bytes Item(int pitch, unsigned ticks) {
-  return {uint8_t(pitch), uint8_t(ticks >> 8), uint8_t(ticks)};
-}
-inline Bytes Rest(unsigned ticks) {
-  return Item(0, ticks);
-}
-inline Bytes Ctl(int code, int value) {
-  return {uint8_t(code), uint8_t(value)};
-}
+inline Bytes Item(int pitch, unsigned ticks) { return {uint8_t(pitch), uint8_t(ticks >> 8), uint8_t(ticks)}; }
+inline Bytes Rest(unsigned ticks) { return Item(0, ticks); }
+inline Bytes Ctl(int code, int value) { return {uint8_t(code), uint8_t(value)}; }
 inline const Bytes kEndTrack{0xFF};
 
-inline Bytes StreamBytes(const MelodyStream& s) {
-  return Bytes(s.view().begin(), s.view().end());
-}
+inline Bytes StreamBytes(const MelodyStream& s) { return Bytes(s.view().begin(), s.view().end()); }
 inline MelodyStream MakeStream(const Bytes& bytes) {
   MelodyStream s;
   s.Assign(bytes);

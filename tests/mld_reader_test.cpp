@@ -22,9 +22,7 @@ struct Read {
   Bytes bytes() const { return StreamBytes(stream); }
 };
 
-Bytes OneTrack(const Bytes& events) {
-  return MldFile(1, {}, {events});
-}
+Bytes OneTrack(const Bytes& events) { return MldFile(1, {}, {events}); }
 
 TEST(ReadMld, EmptyInputGivesOnlyTheTempo) {
   Read r({});
@@ -120,8 +118,8 @@ TEST(ReadMld, MultiTrackMergesChannelsDownwards) {
   Read r(file);
   // Channel 1 takes the first note, channel 0 the second; then channel 1 is
   // not above the last taken channel and its note is dropped. Rests only add time.
-  const Bytes expected =
-      Cat({{0x00, 0x78}, Item(60, 41), Rest(7), Item(62, 41), Rest(55), kEndTrack, Item(65, 11), Rest(13)});
+  const Bytes expected = Cat(
+      {{0x00, 0x78}, Item(60, 41), Rest(7), Item(62, 41), Rest(55), kEndTrack, Item(65, 11), Rest(13)});
   EXPECT_EQ(r.bytes(), expected);
   EXPECT_EQ(r.state.TrackCount, 2);
   EXPECT_EQ(r.state.NoteCount[0], 3);
@@ -386,9 +384,7 @@ Bytes Block(int delta, int type, const Bytes& data) {
   return Cat({{uint8_t(delta), 0xFF, uint8_t(type)}, Be16(unsigned(data.size())), data});
 }
 // An "adat" chunk: its 4-byte length, then the data.
-Bytes Adat(const Bytes& data) {
-  return Cat({Text("adat"), Be32(unsigned(data.size())), data});
-}
+Bytes Adat(const Bytes& data) { return Cat({Text("adat"), Be32(unsigned(data.size())), data}); }
 // A file with `between` after the header chunks, before the tracks.
 Bytes WithBeforeTracks(const Bytes& between, const Bytes& chunks, const Bytes& events) {
   const Bytes header = MldFile(1, chunks, {});

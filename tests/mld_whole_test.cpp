@@ -32,8 +32,8 @@ struct Heard {
   std::vector<HeardNote> notes;
   std::vector<std::pair<uint64_t, int>> tempos;  // tick, quarter notes a minute
   std::vector<std::pair<uint64_t, std::string>> markers;
-  std::vector<std::tuple<uint64_t, int, int>> programs;       // tick, channel, program
-  std::vector<std::tuple<int, int, int>> controls;            // channel, controller, value
+  std::vector<std::tuple<uint64_t, int, int>> programs;  // tick, channel, program
+  std::vector<std::tuple<int, int, int>> controls;       // channel, controller, value
   WholeMidi whole;
 };
 
@@ -90,6 +90,7 @@ TEST(ReadMldWhole, NotesAndTempoMapOfHandBuiltFiles) {
   };
   // At timebase 48 one tick of the file is 40 MIDI ticks.
   const int t48 = kQ / 48;
+  // clang-format off
   const Case cases[] = {
       {"a chord on one channel: every note with its own gate",
        MldFile(1, {}, {Cat({Tempo(0, 0xC3, 120), NoteEv(0, 0, 12, 48), NoteEv(0, 0, 16, 48), NoteEv(0, 0, 19, 24),
@@ -142,6 +143,7 @@ TEST(ReadMldWhole, NotesAndTempoMapOfHandBuiltFiles) {
        {{kMldDrumChannel, 38, 0, 12 * t48, 126}, {7, 57, 12 * t48, 12 * t48, 126}},
        {{0, 120}}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     const Heard h = Hear(c.file);
     EXPECT_EQ(h.notes, c.notes) << c.what;
@@ -177,14 +179,14 @@ TEST(ReadMldWhole, CuePointsBecomeMarkersAndProgramsAndVolumesTheirMidiEvents) {
 }
 
 TEST(ReadMldWhole, DropsAndCountsWhatMidiHasNoWordForAndPassesOverVoiceData) {
-  const Bytes file = MldFile(1, {}, {Cat({Meta(0, 0xB3, 0x40), Meta(0, 0xB3, 0x41), Meta(0, 0xC7, 120),
-                                          Bytes{0x00, 0xFF, 0xF0, 0x00, 0x02, 0xAA, 0xBB}, NoteEv(0, 0, 12, 12),
-                                          EndEv(36)})});
+  const Bytes file = MldFile(1, {},
+                             {Cat({Meta(0, 0xB3, 0x40), Meta(0, 0xB3, 0x41), Meta(0, 0xC7, 120),
+                                   Bytes{0x00, 0xFF, 0xF0, 0x00, 0x02, 0xAA, 0xBB}, NoteEv(0, 0, 12, 12), EndEv(36)})});
   const Heard h = Hear(file);
   EXPECT_EQ(h.notes.size(), 1u);
   EXPECT_TRUE(h.whole.voiceData);
-  EXPECT_EQ(h.whole.dropped, (std::vector<std::pair<std::string, int>>{
-                                 {"events 0xFF 0xB3", 2}, {"reserved timebases (0xFF 0xC7, 0xCF)", 1}}));
+  EXPECT_EQ(h.whole.dropped, (std::vector<std::pair<std::string, int>>{{"events 0xFF 0xB3", 2},
+                                                                       {"reserved timebases (0xFF 0xC7, 0xCF)", 1}}));
   EXPECT_FALSE(h.whole.cut);
   // The melody lasts to its end event, past its last note: 36 ticks at 48 a half second.
   EXPECT_DOUBLE_EQ(h.whole.seconds, 0.375);

@@ -27,9 +27,7 @@ Bytes Write(const Bytes& stream, const ConversionState& state = {}, const Export
   return Bytes(out.view().begin(), out.view().end());
 }
 
-Bytes Tok(int delta, int noteByte, int gate) {
-  return {uint8_t(delta), uint8_t(noteByte), uint8_t(gate)};
-}
+Bytes Tok(int delta, int noteByte, int gate) { return {uint8_t(delta), uint8_t(noteByte), uint8_t(gate)}; }
 
 // The file the writer makes from the title, the "sorc" byte and the events
 // of each track chunk after its tempo event.
@@ -48,9 +46,7 @@ Bytes Expected(std::string_view title, int sorc, int tempo, std::initializer_lis
   for (const Bytes& t : tracks) body = Cat({body, Trac(Cat({Meta(0, 0xC3, tempo), t}))});
   return Cat({Text("melo"), Be32(unsigned(body.size())), body});
 }
-Bytes Expected(std::initializer_list<Bytes> tracks) {
-  return Expected("", 2, 120, tracks);
-}
+Bytes Expected(std::initializer_list<Bytes> tracks) { return Expected("", 2, 120, tracks); }
 
 const Bytes kTempo{0x00, 0x78};
 

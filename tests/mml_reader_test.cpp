@@ -23,9 +23,7 @@ std::string Describe(const MelodyStream& s) {
   d += std::to_string(s.Tempo());
   for (StreamItem it = ItemAt(s.view(), 2); it.kind != ItemKind::End; it = NextItem(s.view(), it)) {
     switch (it.kind) {
-      case ItemKind::TrackEnd:
-        d += " |";
-        break;
+      case ItemKind::TrackEnd: d += " |"; break;
       case ItemKind::Rest:
         d += " r:";
         d += std::to_string(it.duration);
@@ -44,8 +42,7 @@ std::string Describe(const MelodyStream& s) {
         d += std::to_string(it.value);
         break;
       }
-      case ItemKind::End:
-        break;
+      case ItemKind::End: break;
     }
   }
   return d;
@@ -70,6 +67,7 @@ struct NumberCase {
 };
 
 TEST(ParseMmlNumber, ReadsSignDigitsAndClamps) {
+  // clang-format off
   const NumberCase cases[] = {
       {"42x", 0, 100, 42, 2},
       {"-5", -128, 127, -5, 2},
@@ -84,6 +82,7 @@ TEST(ParseMmlNumber, ReadsSignDigitsAndClamps) {
       {"99999999999999999999999", 0, 10, 10, 23},
       {"-99999999999999999999999", -128, 127, -128, 24},
   };
+  // clang-format on
   for (const auto& c : cases) {
     ByteReader r(Bytes(c.text));
     const MmlParsed p = ParseMmlNumber(r, c.min, c.max);
@@ -107,6 +106,7 @@ struct LengthCase {
 };
 
 TEST(ParseMmlLength, SumsElementsWithDotsAndFactors) {
+  // clang-format off
   const LengthCase cases[] = {
       {"4", 240, 240, 1},
       {"8.", 240, 180, 2},
@@ -125,6 +125,7 @@ TEST(ParseMmlLength, SumsElementsWithDotsAndFactors) {
       {"1*200", 240, 960 * 127, 5},
       {"-", 240, 960, 1},                 // a bare sign reads as 1
   };
+  // clang-format on
   for (const auto& c : cases) {
     ByteReader r(Bytes(c.text));
     const MmlParsed p = ParseMmlLength(r, c.fallback);
@@ -139,6 +140,7 @@ struct ReadCase {
 };
 
 TEST(ReadMml, ReadsCommandsNotesAndTracks) {
+  // clang-format off
   const ReadCase cases[] = {
       // Empty text: only the tempo bytes.
       {"", "T120"},
@@ -221,6 +223,7 @@ TEST(ReadMml, ReadsCommandsNotesAndTracks) {
       {"c#-4 d4..e", "T120 72:240 74:360 76:240"},
       {"r-4 r4- c", "T120 r:1200 72:240"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     EXPECT_EQ(Read(c.mml), c.stream) << c.mml;
     // Read again with spaces after it, so that every note is followed by
@@ -245,7 +248,7 @@ TEST(ReadMml, FirstNonEmptyQuotedStringIsTheTitle) {
       {"'a\\b'", "a\\b"},
       {"'' 'Second'", "Second"},
       {"'unterminated c d", "unterminated c d"},
-      {"'\x83\x5C\\'", "\x83\x5C"},  // ソ: its second byte is a backslash
+      {"'\x83\x5C\\'", "\x83\x5C"},                                // ソ: its second byte is a backslash
       {"'\x83\x67\x83\x93\x83\x7B'", "\x83\x67\x83\x93\x83\x7B"},  // トンボ
   };
   for (const auto& c : cases) {

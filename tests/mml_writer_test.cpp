@@ -56,6 +56,7 @@ struct WriteCase {
 };
 
 TEST(WriteMml, SpellsNotesLengthsAndTracks) {
+  // clang-format off
   const WriteCase cases[] = {
       {"empty stream", {}, "T120\r\n{\r\n\r\n}"},
       {"quarter notes", {{72, 240}, {74, 240}}, Body("  L8O6c4d4")},
@@ -111,6 +112,7 @@ TEST(WriteMml, SpellsNotesLengthsAndTracks) {
        Body("  L8O6c4&64c4"), 1, 0},
       {"without JoinShortRests nothing is fitted", {{72, 230}, {0, 10}}, Body("  L8O6c8.&32.&192r192&192")},
   };
+  // clang-format on
   for (const auto& c : cases) {
     ConversionState state;
     state.JoinShortRests = c.join;
@@ -124,7 +126,7 @@ TEST(WriteMml, WritesTempoWithSpeed) {
   const struct {
     int tempo, speed;
     std::string_view head;
-  } cases[] = {{120, 16, "T120\r\n"}, {120, 32, "T240\r\n"}, {150, 8, "T75\r\n"},
+  } cases[] = {{120, 16, "T120\r\n"}, {120, 32, "T240\r\n"},  {150, 8, "T75\r\n"},
                {120, 0, "T120\r\n"},  {120, 256, "T120\r\n"}, {100, 255, "T1593\r\n"}};
   for (const auto& c : cases) {
     ConversionState state;

@@ -60,28 +60,28 @@ ConversionState Transposed() {
   return s;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MozioDialogRange,
-    testing::Values(
-        // No note: the key rises four times.
-        RangeCase{"EmptyMelody", Melody({}), "48", "48", "48"},
-        RangeCase{"From60To71", Melody({{60, 71}}), "12", "72", "83"},
-        RangeCase{"AlreadyInRange", Melody({{72, 100}}), "0", "72", "100"},
-        RangeCase{"High", Melody({{90, 110}}), "-12", "78", "98"},
-        // Up to three parts; a part without notes does not lower the range.
-        RangeCase{"ThreeParts", Melody({{76, 80}, {0, 0}, {74, 100}, {30, 120}}), "0", "74", "100"},
-        RangeCase{"PseudoChordsTakeTheFirst", PseudoChords(), "12", "72", "83"},
-        RangeCase{"StartsFromTheTranspose", Transposed(), "-5", "75", "95"}),
-    [](const auto& c) { return std::string(c.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, MozioDialogRange,
+                         testing::Values(
+                             // No note: the key rises four times.
+                             RangeCase{"EmptyMelody", Melody({}), "48", "48", "48"},
+                             RangeCase{"From60To71", Melody({{60, 71}}), "12", "72", "83"},
+                             RangeCase{"AlreadyInRange", Melody({{72, 100}}), "0", "72", "100"},
+                             RangeCase{"High", Melody({{90, 110}}), "-12", "78", "98"},
+                             // Up to three parts; a part without notes does not lower the range.
+                             RangeCase{"ThreeParts", Melody({{76, 80}, {0, 0}, {74, 100}, {30, 120}}), "0", "74",
+                                       "100"},
+                             RangeCase{"PseudoChordsTakeTheFirst", PseudoChords(), "12", "72", "83"},
+                             RangeCase{"StartsFromTheTranspose", Transposed(), "-5", "75", "95"}),
+                         [](const auto& c) { return std::string(c.param.name); });
 
 TEST(MozioDialogModel, OpeningTempoOnTheFormatsSteps) {
   struct Case {
     int tempo, speed;
     const char* shown;
   };
-  for (const Case& c : {Case{120, 16, "126"}, Case{126, 16, "126"}, Case{100, 16, "108"}, Case{0, 16, "60"},
-                        Case{150, 16, "150"}, Case{151, 16, "168"}, Case{120, 32, "168"}, Case{120, 8, "60"},
-                        Case{90, 24, "138"}}) {
+  for (const Case& c :
+       {Case{120, 16, "126"}, Case{126, 16, "126"}, Case{100, 16, "108"}, Case{0, 16, "60"}, Case{150, 16, "150"},
+        Case{151, 16, "168"}, Case{120, 32, "168"}, Case{120, 8, "60"}, Case{90, 24, "138"}}) {
     Opened o;
     o.state.Tempo = c.tempo;
     o.state.Speed = c.speed;

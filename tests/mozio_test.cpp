@@ -61,6 +61,7 @@ const std::string k69WholeRests = [] {
   return s;
 }();
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, MozioRead,
     testing::Values(
@@ -98,6 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"TrailingRestIsFlushed", "<MEL=0,,6,144004>", Items({Note(85, 240), Rest(240)}, 126), 1},
         ReadCase{"TokenCutByTheEnd", "<MEL=0,,6,14", Items({}, 126), 1}),
     [](const auto& c) { return std::string(c.param.name); });
+// clang-format on
 
 TEST(MozioRead, TitleEscapesAndCopyFlag) {
   ConversionState state;
@@ -187,6 +189,7 @@ class MozioWrite : public testing::TestWithParam<WriteCase> {};
 
 TEST_P(MozioWrite, GivesTheText) { EXPECT_EQ(Write(GetParam().stream, GetParam().settings), GetParam().text); }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Parts, MozioWrite,
     testing::Values(
@@ -201,23 +204,25 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"ControlsAreSkipped", Items({{0xFB, 100}, Note(72, 240), {0xF5, 1}, Note(74, 240)}),
                   "<MEL=0,,6,114214>"}),
     [](const auto& c) { return std::string(c.param.name); });
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(
     Pitches, MozioWrite,
-    testing::Values(
-        WriteCase{"Scale",
-                  Items({Note(72, 60), Note(73, 60), Note(74, 60), Note(75, 60), Note(76, 60), Note(77, 60),
-                         Note(78, 60), Note(79, 60), Note(80, 60), Note(81, 60), Note(82, 60), Note(83, 60)}),
-                  "<MEL=0,,6,111121211221311411421511521611621711>"},
-        WriteCase{"Octaves", Items({Note(84, 60), Note(96, 60), Note(108, 60), Note(119, 60)}),
-                  "<MEL=0,,6,131151171771>"},
-        WriteCase{"ClampedTo72And119", Items({Note(2, 60), Note(71, 60), Note(120, 60), Note(0x90, 60)}),
-                  "<MEL=0,,6,111111771771>"},
-        WriteCase{"KeyShift", Items({Note(60, 60), Note(107, 60)}), "<MEL=0,,6,131771>",
-                  With([](ExportSettings& s) { s.KeyShift = 24; })},
-        WriteCase{"PitchOneIsWrittenAsRest", Items({Note(1, 240)}), "<MEL=0,,6,004>"}),
+    testing::Values(WriteCase{"Scale",
+                              Items({Note(72, 60), Note(73, 60), Note(74, 60), Note(75, 60), Note(76, 60), Note(77, 60),
+                                     Note(78, 60), Note(79, 60), Note(80, 60), Note(81, 60), Note(82, 60),
+                                     Note(83, 60)}),
+                              "<MEL=0,,6,111121211221311411421511521611621711>"},
+                    WriteCase{"Octaves", Items({Note(84, 60), Note(96, 60), Note(108, 60), Note(119, 60)}),
+                              "<MEL=0,,6,131151171771>"},
+                    WriteCase{"ClampedTo72And119", Items({Note(2, 60), Note(71, 60), Note(120, 60), Note(0x90, 60)}),
+                              "<MEL=0,,6,111111771771>"},
+                    WriteCase{"KeyShift", Items({Note(60, 60), Note(107, 60)}), "<MEL=0,,6,131771>",
+                              With([](ExportSettings& s) { s.KeyShift = 24; })},
+                    WriteCase{"PitchOneIsWrittenAsRest", Items({Note(1, 240)}), "<MEL=0,,6,004>"}),
     [](const auto& c) { return std::string(c.param.name); });
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Lengths, MozioWrite,
     testing::Values(
@@ -246,27 +251,28 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"FittingJoinsAShortRest", Items({Note(72, 250), Rest(20), Note(74, 240)}),
                   "<MEL=0,,6,114001214>"}),
     [](const auto& c) { return std::string(c.param.name); });
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(
     Header, MozioWrite,
-    testing::Values(
-        WriteCase{"CopyProhibit", Items({}), "<MEL=1,,6,>", With([](ExportSettings& s) { s.CopyProhibit = 1; })},
-        WriteCase{"SourceTempo60", Items({}, 60), "<MEL=0,,6,>"},  // the state's tempo, not the stream's
-        WriteCase{"Tempo160", Items({}), "<MEL=0,,9,>", With([](ExportSettings& s) { s.Tempo = 160; })},
-        WriteCase{"TitleEscapes", Items({}), "<MEL=0,a&lt;b&gt;c&cmmd&amp;e,6,>",
-                  With([](ExportSettings& s) { s.Title.Assign(std::string_view("a<b>c,d&e")); })},
-        WriteCase{"TitleCutAt23", Items({}), "<MEL=0," + std::string(23, 'a') + ",6,>",
-                  With([](ExportSettings& s) { s.Title.Assign(std::string(30, 'a')); })},
-        WriteCase{"EscapeBeyond23LeftOut", Items({}), "<MEL=0," + std::string(20, 'a') + ",6,>",
-                  With([](ExportSettings& s) { s.Title.Assign(std::string(20, 'a') + ",b"); })},
-        WriteCase{"AmpersandBeyond23LeftOut", Items({}), "<MEL=0," + std::string(19, 'a') + ",6,>",
-                  With([](ExportSettings& s) { s.Title.Assign(std::string(19, 'a') + "&"); })},
-        WriteCase{"DoubleByteBeyond23LeftOut", Items({}), "<MEL=0," + std::string(22, 'a') + ",6,>",
-                  With([](ExportSettings& s) { s.Title.Assign(std::string(22, 'a') + "\x82\xA0"); })},
-        WriteCase{"DoubleByteEndingAt23", Items({}), "<MEL=0," + std::string(21, 'a') + "\x82\xA0,6,>",
-                  With([](ExportSettings& s) { s.Title.Assign(std::string(21, 'a') + "\x82\xA0"); })},
-        WriteCase{"LoneLeadByteAtTheEnd", Items({}), "<MEL=0,ab,6,>",
-                  With([](ExportSettings& s) { s.Title.Assign(std::string_view("ab\x82")); })}),
+    testing::Values(WriteCase{"CopyProhibit", Items({}), "<MEL=1,,6,>",
+                              With([](ExportSettings& s) { s.CopyProhibit = 1; })},
+                    WriteCase{"SourceTempo60", Items({}, 60), "<MEL=0,,6,>"},  // the state's tempo, not the stream's
+                    WriteCase{"Tempo160", Items({}), "<MEL=0,,9,>", With([](ExportSettings& s) { s.Tempo = 160; })},
+                    WriteCase{"TitleEscapes", Items({}), "<MEL=0,a&lt;b&gt;c&cmmd&amp;e,6,>",
+                              With([](ExportSettings& s) { s.Title.Assign(std::string_view("a<b>c,d&e")); })},
+                    WriteCase{"TitleCutAt23", Items({}), "<MEL=0," + std::string(23, 'a') + ",6,>",
+                              With([](ExportSettings& s) { s.Title.Assign(std::string(30, 'a')); })},
+                    WriteCase{"EscapeBeyond23LeftOut", Items({}), "<MEL=0," + std::string(20, 'a') + ",6,>",
+                              With([](ExportSettings& s) { s.Title.Assign(std::string(20, 'a') + ",b"); })},
+                    WriteCase{"AmpersandBeyond23LeftOut", Items({}), "<MEL=0," + std::string(19, 'a') + ",6,>",
+                              With([](ExportSettings& s) { s.Title.Assign(std::string(19, 'a') + "&"); })},
+                    WriteCase{"DoubleByteBeyond23LeftOut", Items({}), "<MEL=0," + std::string(22, 'a') + ",6,>",
+                              With([](ExportSettings& s) { s.Title.Assign(std::string(22, 'a') + "\x82\xA0"); })},
+                    WriteCase{"DoubleByteEndingAt23", Items({}), "<MEL=0," + std::string(21, 'a') + "\x82\xA0,6,>",
+                              With([](ExportSettings& s) { s.Title.Assign(std::string(21, 'a') + "\x82\xA0"); })},
+                    WriteCase{"LoneLeadByteAtTheEnd", Items({}), "<MEL=0,ab,6,>",
+                              With([](ExportSettings& s) { s.Title.Assign(std::string_view("ab\x82")); })}),
     [](const auto& c) { return std::string(c.param.name); });
 
 TEST(MozioWrite, TempoCodes) {
@@ -336,8 +342,7 @@ TEST(MozioWrite, NoteLimitDropsTheRestOfTheLastItem) {
   // The tenth token is the whole of a 1200-tick note; the cut lies after
   // all of that note: 9 x 240 + 1200 = 3360, seven halves.
   Bytes s = Items({Repeat(Note(72, 240), 9), Note(72, 1200), Note(72, 240), kEnd, Repeat(Note(74, 480), 12)});
-  EXPECT_EQ(Write(s, Limit(10)),
-            "<MEL=0,,6," + Tokens("114", 9) + "110><HMEL=1,0,0," + Tokens("216", 7) + ">");
+  EXPECT_EQ(Write(s, Limit(10)), "<MEL=0,,6," + Tokens("114", 9) + "110><HMEL=1,0,0," + Tokens("216", 7) + ">");
 }
 
 TEST(MozioWrite, StopsAfterATokenBeyondTheOutputBound) {

@@ -29,8 +29,7 @@ inline std::string MakeFifo(const std::string& path) {
 }
 
 // True when `action` ends within `seconds`.
-inline bool FinishesWithin(double seconds, const std::function<void()>& action,
-                           const std::vector<std::string>& fifos) {
+inline bool FinishesWithin(double seconds, const std::function<void()>& action, const std::vector<std::string>& fifos) {
   std::promise<void> done;
   std::future<void> ended = done.get_future();
   std::thread runner([&] {

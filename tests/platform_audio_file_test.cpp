@@ -60,7 +60,8 @@ TEST(AudioFile, WaveAndFlacHoldTheSameSixteenBitSamples) {
   EXPECT_EQ(*std::max_element(wav.pcm.begin(), wav.pcm.end()), 32767);
   EXPECT_NEAR(testing::ZeroCrossingFrequency(flac.right, 0, 44100, 44100), 330, 0.1);
   // Without loss, and smaller.
-  struct stat w {}, f {};
+  struct stat w {
+  }, f{};
   ASSERT_EQ(::stat((dir / "chord.wav").c_str(), &w), 0);
   ASSERT_EQ(::stat((dir / "chord.flac").c_str(), &f), 0);
   EXPECT_LT(f.st_size, w.st_size / 2);

@@ -100,7 +100,7 @@ TEST(AudioOutput, WithoutADeviceRunsSilentlyAndSaysWhy) {
   // a stall of up to 200 ms, so a second of melody takes at least 800 ms.
   TempFile file("output", ".mid");
   testing::WriteBytes(file.path(), Melody(2));  // 1000 ms
-  Wake wake;  // outlives the sequencer that calls it
+  Wake wake;                                    // outlives the sequencer that calls it
   Sequencer s(out.Rate(), testing::kTimGM6mb);
   s.SetCompletionWake([&] { wake(); });
   ASSERT_TRUE(s.Open(file.path()));

@@ -53,8 +53,19 @@ class Track {
 };
 
 inline std::vector<uint8_t> Smf(uint16_t format, uint16_t division, std::initializer_list<Track> tracks) {
-  std::vector<uint8_t> f = {'M', 'T', 'h', 'd', 0, 0, 0, 6, uint8_t(format >> 8), uint8_t(format),
-                            uint8_t(tracks.size() >> 8), uint8_t(tracks.size()), uint8_t(division >> 8),
+  std::vector<uint8_t> f = {'M',
+                            'T',
+                            'h',
+                            'd',
+                            0,
+                            0,
+                            0,
+                            6,
+                            uint8_t(format >> 8),
+                            uint8_t(format),
+                            uint8_t(tracks.size() >> 8),
+                            uint8_t(tracks.size()),
+                            uint8_t(division >> 8),
                             uint8_t(division)};
   for (const Track& t : tracks) {
     const std::vector<uint8_t> c = t.Chunk();
@@ -64,7 +75,8 @@ inline std::vector<uint8_t> Smf(uint16_t format, uint16_t division, std::initial
 }
 
 inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 inline std::vector<uint8_t> ReadBytes(const std::string& path) {

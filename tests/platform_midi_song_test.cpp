@@ -24,6 +24,7 @@ TEST(MidiSong, LengthFollowsTheTempoMap) {
     std::vector<uint8_t> file;
     int64_t ms;
   };
+  // clang-format off
   const Case cases[] = {
       {"no tempo event: 120 beats a minute",
        Smf(0, 480, {Track().Note(0, 60, 480).End(480)}), 1000},
@@ -45,6 +46,7 @@ TEST(MidiSong, LengthFollowsTheTempoMap) {
        Smf(0, 480, {Track().Note(0, 60, 960)}), 1000},
       {"nothing in it", Smf(0, 480, {Track().End(0)}), 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     const MidiSong song = Parse(c.file);
     EXPECT_EQ(song.lengthMs, c.ms) << c.what;
@@ -62,8 +64,8 @@ TEST(MidiSong, EventsOfAllTracksComeInTimeOrderAtTheirFrames) {
     int64_t frame;
     uint8_t status, data1;
   };
-  const Expected expected[] = {{0, 0xC0, 80},        {11025, 0x91, 64},   {11025, 0xB1, 7},
-                               {22050, 0x90, 60},    {33075, 0x81, 64},   {44100, 0x80, 60}};
+  const Expected expected[] = {{0, 0xC0, 80},     {11025, 0x91, 64}, {11025, 0xB1, 7},
+                               {22050, 0x90, 60}, {33075, 0x81, 64}, {44100, 0x80, 60}};
   ASSERT_EQ(song.events.size(), std::size(expected));
   for (std::size_t i = 0; i < song.events.size(); ++i) {
     EXPECT_EQ(song.events[i].frame, expected[i].frame) << i;

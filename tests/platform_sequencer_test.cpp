@@ -31,7 +31,9 @@ constexpr float kOnset = 1e-3f;
 constexpr float kSilent = 1e-6f;
 
 // Square lead, without reverb and chorus, so that silence is silence.
-Track Lead() { return std::move(Track().Tempo(0, 500000).Event(0, {0xC0, 80}).Event(0, {0xB0, 91, 0}).Event(0, {0xB0, 93, 0})); }
+Track Lead() {
+  return std::move(Track().Tempo(0, 500000).Event(0, {0xC0, 80}).Event(0, {0xB0, 91, 0}).Event(0, {0xB0, 93, 0}));
+}
 
 // A at 500 ms for 300 ms, C at 1500 ms for 300 ms, the end at 2300 ms.
 std::vector<uint8_t> TwoNotes(uint8_t volume = 100) {
@@ -76,6 +78,7 @@ TEST_F(SequencerTest, SoundsEachNoteAtItsTimeAndIsSilentBetween) {
     std::vector<int> onsetsMs;
     int64_t lengthMs;
   };
+  // clang-format off
   const Case cases[] = {
       {"two notes at 120", TwoNotes(), {500, 1500}, 2300},
       {"the tempo doubles after the first note",
@@ -86,6 +89,7 @@ TEST_F(SequencerTest, SoundsEachNoteAtItsTimeAndIsSilentBetween) {
       {"two tracks", Smf(1, 480, {Lead().Note(480, 69, 288).End(0), Lead().Note(1440, 72, 288).End(480)}),
        {500, 1500}, 2300},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Sequencer s(kRate, testing::kTimGM6mb);
@@ -209,7 +213,8 @@ TEST_F(SequencerTest, StopFadesOutWithoutAClickIntoSilence) {
   s.Stop();
   const std::vector<float> after = Render(s, 100);
   float step = 0, fade = 0;
-  for (std::size_t i = 200 * kPerMs; i < before.size(); ++i) step = std::max(step, std::fabs(before[i] - before[i - 1]));
+  for (std::size_t i = 200 * kPerMs; i < before.size(); ++i)
+    step = std::max(step, std::fabs(before[i] - before[i - 1]));
   fade = std::fabs(after[0] - before.back());
   for (std::size_t i = 1; i < after.size(); ++i) fade = std::max(fade, std::fabs(after[i] - after[i - 1]));
   EXPECT_LE(fade, step * 1.05f);

@@ -136,8 +136,8 @@ TEST(NoteSound, SoundsPitches60To115AndSilencesEverythingElse) {
     int pitch;
     bool sounds;
   };
-  const Case cases[] = {{60, true}, {84, true}, {115, true}, {116, false}, {119, false}, {127, false},
-                        {59, false}, {1, false},  {0, false},   {-5, false},  {200, false}};
+  const Case cases[] = {{60, true},  {84, true}, {115, true}, {116, false}, {119, false}, {127, false},
+                        {59, false}, {1, false}, {0, false},  {-5, false},  {200, false}};
   for (const Case& c : cases) {
     ToneVoice voice(48000);
     NoteSounds notes(voice);
@@ -149,8 +149,8 @@ TEST(NoteSound, SoundsPitches60To115AndSilencesEverythingElse) {
 TEST(NoteSound, ReplacesTheSoundFromTheNextBlock) {
   ToneVoice voice(48000);
   NoteSounds notes(voice);
-  const std::vector<float> x = Render(voice, 8 * kBlock, {{0, [&] { notes.NoteSound(0); }},
-                                                          {3 * kBlock, [&] { notes.NoteSound(96); }}});
+  const std::vector<float> x = Render(voice, 8 * kBlock,
+                                      {{0, [&] { notes.NoteSound(0); }}, {3 * kBlock, [&] { notes.NoteSound(96); }}});
   EXPECT_EQ(testing::Peak(x, 0, 3 * kBlock), 0.0f);
   // From silence the tone starts at once, on a zero and rising.
   EXPECT_NEAR(x[3 * kBlock], 0.0f, 1e-6f);

@@ -24,7 +24,8 @@ class FakeDevice final : public MidiDevice {
     ++opens;
     const ReadResult read = tonbo::ReadFile(path);
     if (!read.status)
-      return IoResult::Failure(read.status.problem == IoProblem::Empty ? "the file is empty" : EnglishReason(read.status));
+      return IoResult::Failure(read.status.problem == IoProblem::Empty ? "the file is empty"
+                                                                       : EnglishReason(read.status));
     MidiSong song;
     if (std::string error = ParseMidiSong(read.bytes, 1000, song); !error.empty()) return IoResult::Failure(error);
     openedBytes = read.bytes;

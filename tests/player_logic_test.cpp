@@ -202,13 +202,18 @@ TEST_F(PlayerLogicTest, AMidiFilePlaysAsItIs) {
 TEST_F(PlayerLogicTest, AnIMelodyFilePlaysWholeAndEveryMelodyTakesKeySpeedAndVolume) {
   using namespace mld_test;
   // A chord on channel 0 and a note on channel 1 at once: the line keeps one note.
-  const Bytes mld = MldFile(1, {}, {Cat({Meta(0, 0xC3, 120), NoteEv(0, 0, 12, 48), NoteEv(0, 0, 16, 48),
-                                         NoteEv(0, 1, 24, 24), EndEv(48)})});
+  const Bytes mld = MldFile(
+      1, {}, {Cat({Meta(0, 0xC3, 120), NoteEv(0, 0, 12, 48), NoteEv(0, 0, 16, 48), NoteEv(0, 1, 24, 24), EndEv(48)})});
   const std::string mldPath = dir_ / "chords.mld";
   dir_.Write("chords.mld", mld);
   const std::string midPath = dir_ / "drums.mid";
-  dir_.Write("drums.mid", testing::Smf(0, 480, {testing::Track().Tempo(0, 600000).Note(0, 60, 480, 100)
-                                                    .Event(0, {0x99, 36, 80}).Event(240, {0x89, 36, 0}).End(0)}));
+  dir_.Write("drums.mid", testing::Smf(0, 480,
+                                       {testing::Track()
+                                            .Tempo(0, 600000)
+                                            .Note(0, 60, 480, 100)
+                                            .Event(0, {0x99, 36, 80})
+                                            .Event(240, {0x89, 36, 0})
+                                            .End(0)}));
   struct Case {
     std::string path;
     int key, speed, volume;
@@ -236,8 +241,8 @@ TEST_F(PlayerLogicTest, ThreeEntriesEndOfMelodyTable) {
     const char* what;
     bool loop;
     bool autoClose;
-    int closes;          // after the third melody
-    int indexAfter;      // the entry loaded after the third
+    int closes;      // after the third melody
+    int indexAfter;  // the entry loaded after the third
     bool playingAfter;
   };
   const Case cases[] = {
@@ -340,9 +345,9 @@ TEST_F(PlayerLogicTest, PreviousNextAndFirstWithTheirControls) {
   };
   const Step steps[] = {
       {kCmdPrevious, 0, false, true},  // nothing before the first
-      {kCmdNext, 1, true, true},       {kCmdNext, 2, true, false},
+      {kCmdNext, 1, true, true},      {kCmdNext, 2, true, false},
       {kCmdNext, 2, true, false},  // nothing after the last
-      {kCmdPrevious, 1, true, true},   {kCmdFirst, 0, false, true},
+      {kCmdPrevious, 1, true, true},  {kCmdFirst, 0, false, true},
   };
   for (const Step& st : steps) {
     logic_->Command(st.command);
@@ -461,9 +466,9 @@ TEST_F(PlayerLogicTest, ArrowsStepASecondAndTheTroughTenWithinTheMelody) {
     int position;
   };
   const Step steps[] = {
-      {ScrollCode::LineLeft, 0},        {ScrollCode::LineRight, 1000},   {ScrollCode::PageRight, 11000},
-      {ScrollCode::PageLeft, 1000},     {ScrollCode::PageLeft, 0},       {ScrollCode::ThumbTrack, 29500},
-      {ScrollCode::PageRight, 30000},   {ScrollCode::LineRight, 30000},  {ScrollCode::Other, 30000},
+      {ScrollCode::LineLeft, 0},      {ScrollCode::LineRight, 1000},  {ScrollCode::PageRight, 11000},
+      {ScrollCode::PageLeft, 1000},   {ScrollCode::PageLeft, 0},      {ScrollCode::ThumbTrack, 29500},
+      {ScrollCode::PageRight, 30000}, {ScrollCode::LineRight, 30000}, {ScrollCode::Other, 30000},
   };
   for (const Step& st : steps) {
     logic_->Scroll(st.code, 29500);
@@ -558,7 +563,7 @@ TEST_F(PlayerLogicTest, ALoneMelodyThatCannotBePlayedKeepsTheWindowOpenAndSaysWh
   EXPECT_EQ(view_.closes, 0);
   EXPECT_FALSE(logic_->AutoClose);
   EXPECT_EQ(view_.said, (std::vector<std::string>{"rinka: " + empty + ": file is empty, passed over",
-                                                   "rinka: nothing in the list can be played"}));
+                                                  "rinka: nothing in the list can be played"}));
   EXPECT_TRUE(ReadFile(temp_.path()).empty());
 }
 
@@ -899,7 +904,10 @@ TEST_F(PlayerLogicTest, PlayPressedOnAnEntryThatCannotBePlayedNamesItAndWhy) {
     std::function<void(const std::string&)> spoil;  // after the list was made
     std::string reason;
   };
-  const auto write = [this](const std::string& text) { return [this, text](const std::string& p) { dir_.WriteText(NameOf(p), text); }; };
+  const auto write = [this](const std::string& text) {
+    return [this, text](const std::string& p) { dir_.WriteText(NameOf(p), text); };
+  };
+  // clang-format off
   const std::vector<Case> cases = {
       {"deleted", "gone.mml", [](const std::string& p) { std::filesystem::remove(p); },
        "ファイルまたはフォルダが見つかりません"},
@@ -916,6 +924,7 @@ TEST_F(PlayerLogicTest, PlayPressedOnAnEntryThatCannotBePlayedNamesItAndWhy) {
        [](const std::string& p) { std::filesystem::resize_file(p, std::uintmax_t(65) << 20); },
        "メロディのファイルとしては大きすぎます"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string path = dir_.WriteText(c.name, Mml(1));
@@ -924,13 +933,12 @@ TEST_F(PlayerLogicTest, PlayPressedOnAnEntryThatCannotBePlayedNamesItAndWhy) {
     view_ = FakeView();
     Start(a_ + " " + path, s);
     c.spoil(path);
-    const bool inTime = test_support::FinishesWithin(
-        5,
-        [&] {
-          logic_->Command(kCmdNext);
-          logic_->Command(kCmdPlay);
-        },
-        {path});
+    const bool inTime = test_support::FinishesWithin(5,
+                                                     [&] {
+                                                       logic_->Command(kCmdNext);
+                                                       logic_->Command(kCmdPlay);
+                                                     },
+                                                     {path});
     EXPECT_TRUE(inTime);
     ASSERT_EQ(view_.errors.size(), 1u);
     EXPECT_EQ(view_.errors[0], "ファイルを再生できません。\n" + path + "\n" + c.reason);
@@ -967,7 +975,8 @@ TEST_F(PlayerLogicTest, AFullTemporaryFolderIsSaidAsSuch) {
     logic.Start(CommandLineOf(a_, logic.converter()));
     logic.Command(kCmdPlay);
     return view_.errors.size() == 1 &&
-           view_.errors[0] == "ファイルを再生できません。\n" + a_ + "\n一時ファイルに書き込めません: ディスクの空き容量が足りません";
+           view_.errors[0] ==
+               "ファイルを再生できません。\n" + a_ + "\n一時ファイルに書き込めません: ディスクの空き容量が足りません";
   });
   if (held < 0) GTEST_SKIP() << "no private file systems here (user namespaces)";
   EXPECT_EQ(held, 1);
@@ -986,6 +995,7 @@ TEST_F(PlayerLogicTest, AFifoWhereverAPathComesFromIsPassedOverAtOnce) {
   };
   PlayerSettings s;
   s.AutoPlay = false;
+  // clang-format off
   const Case cases[] = {
       {"the command line", [&] { Start(fifo + " " + fifoList + " " + a_, s); }, {a_}},
       {"a play list's line", [&] { Start(list, s); }, {b_}},
@@ -999,6 +1009,7 @@ TEST_F(PlayerLogicTest, AFifoWhereverAPathComesFromIsPassedOverAtOnce) {
          logic_->Command(kCmdOpen);
        }, {}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     view_ = FakeView();
@@ -1022,7 +1033,8 @@ TEST_F(PlayerLogicTest, NoSoundAtAllIsSaidInTheBox) {
   device_.noSound = true;
   Start(a_);
   ASSERT_EQ(view_.errors.size(), 1u);
-  EXPECT_EQ(view_.errors[0], "ファイルを再生できません。\n" + a_ + "\nSoundFont（音色データ）を読み込めないため、音を出せません。");
+  EXPECT_EQ(view_.errors[0],
+            "ファイルを再生できません。\n" + a_ + "\nSoundFont（音色データ）を読み込めないため、音を出せません。");
   EXPECT_EQ(view_.said, Paths{"rinka: cannot load the SoundFont"});
   EXPECT_EQ(State(), SequencerPlayback::kClosed);
 }

@@ -99,7 +99,8 @@ TEST_F(PlayListTest, RelativeLinesAreFoundBesideThePlayList) {
   p.ReadPlayListFile(list);
   ASSERT_EQ(p.Count(), 1);
   EXPECT_EQ(p.Entry(0), dir_ / "lists/../songs/a.mml");
-  struct stat st1 {}, st2 {};
+  struct stat st1 {
+  }, st2{};
   ASSERT_EQ(::stat(p.Entry(0).c_str(), &st1), 0);
   ASSERT_EQ(::stat(inSongs.c_str(), &st2), 0);
   EXPECT_EQ(st1.st_ino, st2.st_ino);
@@ -262,6 +263,7 @@ TEST_F(PlayListTest, ListsWrittenElsewhere) {
     std::string name, text;
     Paths entries;
   };
+  // clang-format off
   const Case cases[] = {
       {"a byte order mark before the first line", "l.m3u", bom + a + "\n" + inSub + "\n", {a, inSub}},
       {"a byte order mark, then a comment", "l.m3u8", bom + "#EXTM3U\n" + a + "\n", {a}},
@@ -276,6 +278,7 @@ TEST_F(PlayListTest, ListsWrittenElsewhere) {
        "file://host" + a + "\nfile://" + dir_ / "b%2" + "\nfile://" + a + "%00\n", {}},
       {"a line as written comes first", "l.m3u", a + "\n", {a}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     PlayList p(types_, 20);

@@ -63,12 +63,11 @@ class RinkaProgramTest : public ::testing::Test {
   // added to err.txt there.
   std::unique_ptr<Program> Start(std::vector<std::string> args, const std::string& exe = RINKA_EXE) {
     args.insert(args.begin(), {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>>err.txt", exe});
-    return std::make_unique<Program>(display_, args,
-                                     std::vector<std::string>{"TMPDIR=" + (dir_ / "tmp"),
-                                                              "XDG_CONFIG_HOME=" + (dir_ / "config"),
-                                                              "HOME=" + (dir_ / "home"),
-                                                              "XDG_RUNTIME_DIR=" + (dir_ / "runtime")},
-                                     dir_.File(""));
+    return std::make_unique<Program>(
+        display_, args,
+        std::vector<std::string>{"TMPDIR=" + (dir_ / "tmp"), "XDG_CONFIG_HOME=" + (dir_ / "config"),
+                                 "HOME=" + (dir_ / "home"), "XDG_RUNTIME_DIR=" + (dir_ / "runtime")},
+        dir_.File(""));
   }
   std::string Said() { return test_support::ReadText(dir_ / "err.txt"); }
 
@@ -207,9 +206,9 @@ TEST_F(RinkaProgramTest, KeysClicksAndTheSmallView) {
     const std::string png = dir_ / "shot.png";
     display_.Screenshot(png);
     // Dark blue text on the display's green.
-    const std::string dark = display_.Run("convert '" + png + "' -crop 99x19+242+" +
-                                          std::to_string(full.second - 28 + 2) +
-                                          " -format %c histogram:info:- | grep -c '#000040'")
+    const std::string dark = display_
+                                 .Run("convert '" + png + "' -crop 99x19+242+" + std::to_string(full.second - 28 + 2) +
+                                      " -format %c histogram:info:- | grep -c '#000040'")
                                  .text;
     return Trimmed(dark) != "0";
   };
@@ -282,9 +281,11 @@ TEST_F(RinkaProgramTest, EachArgumentIsOnePath) {
     std::vector<std::string> titles;
     std::string said;
   } cases[] = {
-      {{"one.mml", "gone.mml", "two.mml"}, {"[one.mml] RINKA", "[two.mml] RINKA"},
+      {{"one.mml", "gone.mml", "two.mml"},
+       {"[one.mml] RINKA", "[two.mml] RINKA"},
        "rinka: gone.mml: no such file or folder, passed over\n"},
-      {{"README.md", "one.mml", "two.mml"}, {"[one.mml] RINKA", "[two.mml] RINKA"},
+      {{"README.md", "one.mml", "two.mml"},
+       {"[one.mml] RINKA", "[two.mml] RINKA"},
        "rinka: README.md: not a melody file, passed over\n"},
       {{"Pre fix/song.mml", "one.mml"}, {"[song.mml] RINKA", "[one.mml] RINKA"}, ""},
       {{"my", "song.mml", "two.mml"}, {"[my song.mml] RINKA", "[two.mml] RINKA"}, ""},
@@ -341,9 +342,9 @@ TEST_F(RinkaProgramTest, ABadEntryBetweenTwoGoodOnesIsPassedOver) {
   auto p = Start({"a.mml", "bad.mid", "b.mml"});
   const std::string w = Window();
   ASSERT_FALSE(w.empty());
-  EXPECT_EQ(Titles(*p, w, 4, 20), (std::vector<std::string>{"[a.mml] RINKA",
-                                                            "[bad.mid] MIDI ファイルとして読めません - RINKA",
-                                                            "[b.mml] RINKA"}));
+  EXPECT_EQ(
+      Titles(*p, w, 4, 20),
+      (std::vector<std::string>{"[a.mml] RINKA", "[bad.mid] MIDI ファイルとして読めません - RINKA", "[b.mml] RINKA"}));
   EXPECT_TRUE(p->WaitForExit(10));
   EXPECT_EQ(p->exitStatus(), 0);
   EXPECT_EQ(Said(), "rinka: bad.mid: not a Standard MIDI File, passed over\n");
@@ -381,9 +382,10 @@ TEST_F(RinkaProgramTest, NothingPlayableWithRepeatOnStopsAndSaysWhy) {
   EXPECT_TRUE(p->Running());
   EXPECT_LT(used, 0.2) << "seconds of processor time in 2 s";
   EXPECT_EQ(display_.Title(w), "再生できる曲がありません - RINKA");
-  EXPECT_EQ(Said(), "rinka: bad.mid: not a Standard MIDI File, passed over\n"
-                    "rinka: silent.mml: the melody has no length, passed over\n"
-                    "rinka: nothing in the list can be played\n");
+  EXPECT_EQ(Said(),
+            "rinka: bad.mid: not a Standard MIDI File, passed over\n"
+            "rinka: silent.mml: the melody has no length, passed over\n"
+            "rinka: nothing in the list can be played\n");
 }
 
 TEST_F(RinkaProgramTest, CtrlLetGoInAnotherWindowIsNotHeld) {
@@ -449,7 +451,8 @@ TEST_F(RinkaProgramTest, TheTimeDisplayIsNeverCutOff) {
   // Whole: the ink begins inside the display and ends before its right edge.
   EXPECT_GT(ink.first, 242);
   EXPECT_LT(ink.second, 339);
-  if (const char* keep = std::getenv("RINKA_TEST_PICTURE")) std::filesystem::copy_file(png, keep, std::filesystem::copy_options::overwrite_existing);
+  if (const char* keep = std::getenv("RINKA_TEST_PICTURE"))
+    std::filesystem::copy_file(png, keep, std::filesystem::copy_options::overwrite_existing);
   EXPECT_TRUE(p->Running());
 }
 
@@ -461,7 +464,8 @@ TEST(RinkaProgram, HelpAndVersionAnswerWithoutAWindow) {
                                     std::string(exe) + "' --help");
     EXPECT_EQ(help.status, 0) << name;
     EXPECT_EQ(help.text.rfind("Usage: " + name + " ", 0), 0u) << help.text;
-    const xvfb::Output version = Shell("env -u DISPLAY -u QT_QPA_PLATFORM timeout 10 '" + std::string(exe) + "' --version");
+    const xvfb::Output version = Shell("env -u DISPLAY -u QT_QPA_PLATFORM timeout 10 '" + std::string(exe) +
+                                       "' --version");
     EXPECT_EQ(version.status, 0) << name;
     EXPECT_EQ(version.text, name + " " + TONBO_VERSION + "\n");
   }
@@ -471,9 +475,10 @@ TEST_F(RinkaProgramTest, AnIMelodyFilePlaysWholeEveryChannelAndChord) {
   using namespace mld_test;
   // Two tracks: a chord on channel 0 and a note on channel 2 in the first,
   // a note on channel 1 of the second.
-  const Bytes song = MldFile(2, {}, {Cat({Meta(0, 0xC3, 120), NoteEv(0, 0, 12, 96), NoteEv(0, 0, 16, 96),
-                                          NoteEv(0, 2, 19, 48), EndEv(96)}),
-                                     Cat({NoteEv(48, 1, 24, 48), EndEv(48)})});
+  const Bytes song = MldFile(
+      2, {},
+      {Cat({Meta(0, 0xC3, 120), NoteEv(0, 0, 12, 96), NoteEv(0, 0, 16, 96), NoteEv(0, 2, 19, 48), EndEv(96)}),
+       Cat({NoteEv(48, 1, 24, 48), EndEv(48)})});
   dir_.Write("multi.mld", song);
   Settings("autooff=0\n");
   auto p = Start({"multi.mld"});

@@ -126,11 +126,13 @@ TEST_F(PlayerWindowTest, TheChildrenAtTheirPlaces) {
     const char* bitmap;
     QRect geometry;
   };
+  // clang-format off
   const Child buttons[] = {
       {kCmdPlay, "BITMAP_PLAY", {5, 1, 25, 22}},       {kCmdStop, "BITMAP_STOP", {30, 1, 25, 22}},
       {kCmdPause, "BITMAP_PAUSE", {55, 1, 25, 22}},    {kCmdOpen, "BITMAP_OPEN", {347, 1, 25, 22}},
       {kCmdPrevious, "BITMAP_NPLAYBACK", {377, 1, 25, 22}}, {kCmdNext, "BITMAP_NPLAYNEXT", {402, 1, 25, 22}},
   };
+  // clang-format on
   for (const Child& c : buttons) {
     CGBUTTON* b = window_->Button(c.id);
     ASSERT_NE(b, nullptr) << c.id;

@@ -75,6 +75,7 @@ ConversionState SourceTempo(int tempo) {
 }
 
 TEST(WritePmd, TokensPartsAndBlocks) {
+  // clang-format off
   const std::vector<WriteCase> cases = {
       // 1200 ticks: the whole note token 0,1,3 and the tie token 4,0,1.
       {"LongNoteIsTied", Stream(120, {Note(72, 1200)}), {},
@@ -126,6 +127,7 @@ TEST(WritePmd, TokensPartsAndBlocks) {
       {"ControlSkipped", Stream(120, {{0xF5, 0x01}, Note(72, 240)}), {},
        File(Cat({{0x00, 0x03, 0x64, 0x13, 0xF0}, Block(0), kTrailer}))},
   };
+  // clang-format on
   for (const auto& c : cases) EXPECT_EQ(Hex(Written(c.stream, c.settings, c.state)), Hex(c.expected)) << c.name;
 }
 
@@ -165,6 +167,7 @@ struct ReadCase {
 };
 
 TEST(ReadPmd, Tokens) {
+  // clang-format off
   const std::vector<ReadCase> cases = {
       {"TieTokenContinuesTheNote", File(Cat({{0x00, 0x04, 0x60, 0x13, 0x40, 0x1F}, Block(0), kTrailer})),
        Cat({{0x00, 0x7E, 0xFC, 0x02}, Note(72, 1200)})},
@@ -197,6 +200,7 @@ TEST(ReadPmd, Tokens) {
       {"HeaderInsideAPair", {0x00, 0x04, 0x64, 0x13, 0x41, 0x4D, 0x4C, 0x00, 0x00},
        Cat({{0x00, 0x7E, 0xF0, 0x00}, Note(72, 240)})},
   };
+  // clang-format on
   for (const auto& c : cases) {
     ConversionState st;
     EXPECT_EQ(Hex(Read(c.file, st)), Hex(c.stream)) << c.name;
@@ -224,19 +228,37 @@ TEST(ReadPmd, EmptyInput) {
 // Notes whose lengths the format holds come back unchanged, with the
 // program change of the default instrument in front of each part.
 TEST(Pmd, RoundTrip) {
-  const MelodyStream melody = Stream(126, {Rest(240), Note(60, 960), Note(61, 720), Note(83, 480), Rest(360),
-                                           Note(95, 180), Note(107, 120), Note(72, 60), Note(84, 160), Note(85, 80),
-                                           Note(86, 40), Rest(60), Note(90, 1200), Note(91, 2160), Rest(1920),
-                                           Note(64, 240), kEnd, Note(74, 240), Rest(120), Note(76, 360)});
+  const MelodyStream melody = Stream(
+      126, {Rest(240),    Note(60, 960), Note(61, 720), Note(83, 480), Rest(360), Note(95, 180),  Note(107, 120),
+            Note(72, 60), Note(84, 160), Note(85, 80),  Note(86, 40),  Rest(60),  Note(90, 1200), Note(91, 2160),
+            Rest(1920),   Note(64, 240), kEnd,          Note(74, 240), Rest(120), Note(76, 360)});
   ExportSettings settings;
   settings.Instrument = 2;
   const Bytes file = Written(melody, settings);
   ConversionState st;
   const Bytes back = Read(file, st);
-  const Bytes expected = Cat({{0x00, 0x7E, 0xFC, 0x01}, Rest(240), Note(60, 960), Note(61, 720), Note(83, 480),
-                              Rest(360), Note(95, 180), Note(107, 120), Note(72, 60), Note(84, 160), Note(85, 80),
-                              Note(86, 40), Rest(60), Note(90, 1200), Note(91, 2160), Rest(1920), Note(64, 240),
-                              kEnd, {0xFC, 0x01}, Note(74, 240), Rest(120), Note(76, 360)});
+  const Bytes expected = Cat({{0x00, 0x7E, 0xFC, 0x01},
+                              Rest(240),
+                              Note(60, 960),
+                              Note(61, 720),
+                              Note(83, 480),
+                              Rest(360),
+                              Note(95, 180),
+                              Note(107, 120),
+                              Note(72, 60),
+                              Note(84, 160),
+                              Note(85, 80),
+                              Note(86, 40),
+                              Rest(60),
+                              Note(90, 1200),
+                              Note(91, 2160),
+                              Rest(1920),
+                              Note(64, 240),
+                              kEnd,
+                              {0xFC, 0x01},
+                              Note(74, 240),
+                              Rest(120),
+                              Note(76, 360)});
   EXPECT_EQ(Hex(back), Hex(expected));
   EXPECT_EQ(st.TrackCount, 2);
   EXPECT_EQ(st.MinPitch[0], 60);

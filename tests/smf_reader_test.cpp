@@ -23,7 +23,8 @@ std::vector<uint8_t> Joined(std::vector<uint8_t> a, const std::vector<uint8_t>& 
 }
 
 std::vector<uint8_t> Riff(const std::vector<uint8_t>& smf) {
-  std::vector<uint8_t> r = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'R', 'M', 'I', 'D', 'L', 'I', 'S', 'T', 2, 0, 0, 0, 'x', 'y'};
+  std::vector<uint8_t> r = {'R', 'I', 'F', 'F', 0,   0, 0, 0, 'R', 'M', 'I',
+                            'D', 'L', 'I', 'S', 'T', 2, 0, 0, 0,   'x', 'y'};
   const uint32_t n = uint32_t(smf.size());
   r.insert(r.end(), {'d', 'a', 't', 'a', uint8_t(n), uint8_t(n >> 8), uint8_t(n >> 16), uint8_t(n >> 24)});
   return Joined(r, smf);
@@ -112,10 +113,10 @@ TEST(SmfReader, ReadsLongDeltasAsTheMelodyStreamReaderDoes) {
 }
 
 TEST(SmfReader, KeepsTheTempoMapOfEveryTrack) {
-  const std::vector<uint8_t> file =
-      Smf(1, 480,
-          {Track().Tempo(0, 500000).Tempo(960, 1000000).End(0),
-           Track().Note(0, 60, 960).Note(0, 62, 960).Event(0, {0xFF, 0x06, 1, 'x'}).End(480)});
+  const std::vector<uint8_t> file = Smf(
+      1, 480,
+      {Track().Tempo(0, 500000).Tempo(960, 1000000).End(0),
+       Track().Note(0, 60, 960).Note(0, 62, 960).Event(0, {0xFF, 0x06, 1, 'x'}).End(480)});
   SmfFile smf;
   ASSERT_EQ(ReadSmf(file, smf), "");
   ASSERT_EQ(smf.tempos.size(), 2u);

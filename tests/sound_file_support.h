@@ -14,8 +14,8 @@ struct SoundFile {
   bool ok = false;
   int rate = 0;
   int channels = 0;
-  int format = 0;               // SF_FORMAT_WAV | SF_FORMAT_PCM_16, SF_FORMAT_FLAC | ...
-  std::vector<int16_t> pcm;     // interleaved
+  int format = 0;            // SF_FORMAT_WAV | SF_FORMAT_PCM_16, SF_FORMAT_FLAC | ...
+  std::vector<int16_t> pcm;  // interleaved
   std::vector<float> left, right;
   int64_t frames() const { return int64_t(left.size()); }
 };

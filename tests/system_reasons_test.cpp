@@ -22,6 +22,7 @@ TEST(SystemReasons, EachKindIsWordedInJapaneseAndInEnglish) {
   auto system = [](int err) { return IoResult::Of(IoProblem::System, err, "/m/a.mld"); };
   IoResult link = IoResult::Of(IoProblem::UnsafeLink, EACCES, "/tmp/a.mld");
   link.owner = "nobody";
+  // clang-format off
   const Case cases[] = {
       {system(ENOSPC), "ディスクの空き容量が足りません", "No space left on device"},
       {system(EACCES), "アクセスが拒否されました（権限がありません）", "Permission denied"},
@@ -41,6 +42,7 @@ TEST(SystemReasons, EachKindIsWordedInJapaneseAndInEnglish) {
       {IoResult::Failure("no MIDI file is open"), "no MIDI file is open", "no MIDI file is open"},
       {IoResult{}, "", ""},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.english);
     EXPECT_EQ(ReasonText(c.result), c.japanese);

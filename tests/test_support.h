@@ -4,11 +4,11 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
-#include <sys/inotify.h>
-#include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,12 +36,8 @@ namespace tonbo::test_support {
 
 using Bytes = std::vector<uint8_t>;
 
-inline Bytes BytesOf(std::span<const uint8_t> s) {
-  return Bytes(s.begin(), s.end());
-}
-inline Bytes Text(std::string_view s) {
-  return Bytes(s.begin(), s.end());
-}
+inline Bytes BytesOf(std::span<const uint8_t> s) { return Bytes(s.begin(), s.end()); }
+inline Bytes Text(std::string_view s) { return Bytes(s.begin(), s.end()); }
 inline Bytes Cat(std::initializer_list<Bytes> parts) {
   Bytes all;
   for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
@@ -67,12 +63,8 @@ inline std::string Hex(const Bytes& b) {
 // Stream items as bytes: a note (pitch, 16-bit ticks), a rest and the end
 // of a track. Kept apart, for the tests whose own Note/Rest build other things.
 namespace item_bytes {
-inline Bytes Note(int pitch, int ticks) {
-  return {uint8_t(pitch), uint8_t(ticks >> 8), uint8_t(ticks)};
-}
-inline Bytes Rest(int ticks) {
-  return Note(0, ticks);
-}
+inline Bytes Note(int pitch, int ticks) { return {uint8_t(pitch), uint8_t(ticks >> 8), uint8_t(ticks)}; }
+inline Bytes Rest(int ticks) { return Note(0, ticks); }
 inline const Bytes kEnd{0xFF};
 }  // namespace item_bytes
 
@@ -85,15 +77,9 @@ struct Item {
   Bytes raw = {};
 };
 
-inline Item Note(int p, int d) {
-  return {p, d};
-}
-inline Item Rest(int d) {
-  return {0, d};
-}
-inline Item Raw(Bytes b) {
-  return {-1, 0, std::move(b)};
-}
+inline Item Note(int p, int d) { return {p, d}; }
+inline Item Rest(int d) { return {0, d}; }
+inline Item Raw(Bytes b) { return {-1, 0, std::move(b)}; }
 
 inline Bytes ItemBytes(const std::vector<Item>& items) {
   Bytes b;
@@ -111,21 +97,15 @@ inline Bytes ItemBytes(const std::vector<Item>& items) {
 }  // namespace item_list
 
 // A stream's items without its two tempo bytes.
-inline Bytes Body(const MelodyStream& s) {
-  return Bytes(s.view().begin() + 2, s.view().end());
-}
+inline Bytes Body(const MelodyStream& s) { return Bytes(s.view().begin() + 2, s.view().end()); }
 
 // The notes and rests of a stream, as (pitch, ticks).
 struct Sound {
   int pitch;
   uint32_t ticks;
 };
-inline bool operator==(const Sound& a, const Sound& b) {
-  return a.pitch == b.pitch && a.ticks == b.ticks;
-}
-inline void PrintTo(const Sound& s, std::ostream* os) {
-  *os << "{" << s.pitch << ", " << s.ticks << "}";
-}
+inline bool operator==(const Sound& a, const Sound& b) { return a.pitch == b.pitch && a.ticks == b.ticks; }
+inline void PrintTo(const Sound& s, std::ostream* os) { *os << "{" << s.pitch << ", " << s.ticks << "}"; }
 
 // The sounds of every track, one after the other.
 inline std::vector<Sound> Sounds(const MelodyStream& s) {

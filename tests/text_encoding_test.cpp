@@ -45,7 +45,8 @@ std::string Utf8Of(uint32_t cp) {
   } else if (cp < 0x10000) {
     s += {char(0xE0 | cp >> 12), char(0x80 | (cp >> 6 & 0x3F)), char(0x80 | (cp & 0x3F))};
   } else {
-    s += {char(0xF0 | cp >> 18), char(0x80 | (cp >> 12 & 0x3F)), char(0x80 | (cp >> 6 & 0x3F)), char(0x80 | (cp & 0x3F))};
+    s += {char(0xF0 | cp >> 18), char(0x80 | (cp >> 12 & 0x3F)), char(0x80 | (cp >> 6 & 0x3F)),
+          char(0x80 | (cp & 0x3F))};
   }
   return s;
 }
@@ -84,10 +85,12 @@ TEST(TextEncoding, EveryCodeConvertsAsTheLibraryConverterDoes) {
   }
   // Malformed UTF-8: each byte that begins no well-formed sequence is one
   // "?", and the bytes after it are read on their own (none is swallowed).
+  // clang-format off
   const std::pair<std::string, std::string> malformed[] = {
       {"\x80", "?"},          {"\xC0\xAF", "??"},          {"\xE3\x41\x42", "?AB"}, {"\xED\xA0\x80", "???"},
       {"\xF4\x90\x80\x80", "????"}, {"\xFF", "?"}, {"a\xE3\x81", "a??"},
   };
+  // clang-format on
   for (const auto& [bad, expected] : malformed) EXPECT_EQ(Utf8ToCp932(bad), expected) << bad;
   iconv_close(decode);
   iconv_close(encode);
@@ -110,7 +113,7 @@ TEST(TextEncoding, JapaneseTextBesideAsciiIsConvertedBothWays) {
       {"'\x82\xC6\x82\xF1\x82\xDA' Waltz", "'とんぼ' Waltz"},
       {"\x83\x8F\x83\x8B\x83\x63", "ワルツ"},
       {"\x81\x60 \x87\x40", "～ ①"},  // the characters that need CP932 rather than plain Shift-JIS
-      {"\xB1", "ｱ"},                 // half-width katakana: single bytes above 0x80
+      {"\xB1", "ｱ"},                  // half-width katakana: single bytes above 0x80
       {"T\xDD", "Tﾝ"},
   };
   for (const Case& c : cases) {
@@ -121,10 +124,14 @@ TEST(TextEncoding, JapaneseTextBesideAsciiIsConvertedBothWays) {
 
 TEST(TextEncoding, WhatCannotBeConvertedIsReplaced) {
   EXPECT_EQ(Cp932ToUtf8("a\x82"), "a\xEF\xBF\xBD");  // a lead byte at the end
-  EXPECT_EQ(Utf8ToCp932("a\xE2\x82\xAC" "b"), "a?b");   // the euro sign has no CP932 form
+  EXPECT_EQ(Utf8ToCp932("a\xE2\x82\xAC"
+                        "b"),
+            "a?b");  // the euro sign has no CP932 form
   // Bytes that begin no UTF-8 character are one "?" each; what follows them is kept.
   EXPECT_EQ(Utf8ToCp932("\xFF\xFE abc"), "?? abc");
-  EXPECT_EQ(Utf8ToCp932("a\xE3\x81" "bc"), "a??bc");  // a sequence cut short
+  EXPECT_EQ(Utf8ToCp932("a\xE3\x81"
+                        "bc"),
+            "a??bc");  // a sequence cut short
 }
 
 // File names are bytes: shown as UTF-8 when they are, from CP932 when the
@@ -133,6 +140,7 @@ TEST(TextEncoding, FileNamesAreShownInTheEncodingTheyAreIn) {
   struct Case {
     std::string bytes, shown;
   };
+  // clang-format off
   const Case cases[] = {
       {"song.mld", "song.mld"},
       {"とんぼ.mml", "とんぼ.mml"},
@@ -143,11 +151,12 @@ TEST(TextEncoding, FileNamesAreShownInTheEncodingTheyAreIn) {
       {"\xC0\xAF.mml", "ﾀｯ.mml"},                           // overlong UTF-8 is not UTF-8; it is CP932 kana
       {"bell\x07\x1B[2J.mml", "bell\\x07\\x1B[2J.mml"}, // control characters never reach a terminal
   };
+  // clang-format on
   for (const Case& c : cases) {
     EXPECT_EQ(DisplayFileName(c.bytes), c.shown) << c.shown;
     EXPECT_TRUE(IsValidUtf8(DisplayFileName(c.bytes))) << c.shown;
   }
-  EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));  // a surrogate
+  EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));      // a surrogate
   EXPECT_FALSE(IsValidUtf8("\xF4\x90\x80\x80"));  // past U+10FFFF
   EXPECT_TRUE(IsValidUtf8("\xF0\x9F\x8E\xB5"));   // U+1F3B5
 }

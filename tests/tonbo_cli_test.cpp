@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <string>
@@ -68,12 +68,12 @@ TEST_F(TonboCli, ExitStatuses) {
   };
   const Case cases[] = {
       {{"--version"}, 0},
-      {{}, 2},                                                  // no subcommand
-      {{"frobnicate"}, 2},                                      // unknown subcommand
-      {{"convert", Example("demo.mml")}, 2},                    // OUT missing
-      {{"convert", Example("demo.mml"), Path("x.zzz")}, 2},     // unknown output format
-      {{"convert", Example("demo.mml"), "-"}, 2},               // stdout needs --to
-      {{"convert", Path("missing.mml"), Path("x.mid")}, 1},     // unreadable input
+      {{}, 2},                                                      // no subcommand
+      {{"frobnicate"}, 2},                                          // unknown subcommand
+      {{"convert", Example("demo.mml")}, 2},                        // OUT missing
+      {{"convert", Example("demo.mml"), Path("x.zzz")}, 2},         // unknown output format
+      {{"convert", Example("demo.mml"), "-"}, 2},                   // stdout needs --to
+      {{"convert", Path("missing.mml"), Path("x.mid")}, 1},         // unreadable input
       {{"convert", Example("demo.mml"), Path("no/dir/x.mid")}, 1},  // unwritable output
       {{"dump", Path("missing.mid")}, 1},
       {{"dump", Example("demo.mml"), "--txt-as", "rtf"}, 2},
@@ -143,8 +143,8 @@ TEST_F(TonboCli, DemoBecomesAMidiFileOtherToolsRead) {
   EXPECT_TRUE(ReadsCleanly("midicsv " + Quote(Path("demo.mid"))));
   const std::string sf2 = "/usr/share/sounds/sf2/TimGM6mb.sf2";
   if (fs::exists(sf2)) {
-    EXPECT_TRUE(ReadsCleanly("fluidsynth -ni -q -F " + Quote(Path("demo.wav")) + " " + sf2 + " " +
-                             Quote(Path("demo.mid"))));
+    EXPECT_TRUE(
+        ReadsCleanly("fluidsynth -ni -q -F " + Quote(Path("demo.wav")) + " " + sf2 + " " + Quote(Path("demo.mid"))));
   }
 }
 
@@ -213,7 +213,6 @@ TEST_F(TonboCli, ExportFlagsOverrideTheDialogsOpeningValues) {
   ASSERT_EQ(Tonbo({"convert", Example("demo.mml"), Path("c.mel"), "--raw"}).status, 0);
   EXPECT_EQ(ReadText(Path("c.mel")).substr(0, 8), "<MEL=0,,");
 }
-
 
 // ---------------------------------------------------------------------------
 // The command line itself, the reading of inputs, info, dump and formats,
@@ -328,20 +327,27 @@ TEST(TonboCommandLine, FlagValuesOutOfRangeAreRefusedNamingTheCommand) {
       {convert({"--note-limit", "-1"}), 2, "tonbo convert: --note-limit: -1 is out of range 0..65535" + help},
       {convert({"--instrument", "9999"}), 2, "tonbo convert: --instrument: 9999 is out of range 0..256" + help},
       {convert({"--title", "\xFF\xFE abc"}), 2, "tonbo convert: --title: '\\xFF\\xFE abc' is not UTF-8 text" + help},
-      {{"convert", in, dir / "x.pmd", "--instrument", "11"}, 2,
+      {{"convert", in, dir / "x.pmd", "--instrument", "11"},
+       2,
        "tonbo convert: --instrument 11 is out of range 1..10 for Pana-melody\n"},
-      {{"dump", in, "--txt-as", "rtf"}, 2, "tonbo dump: --txt-as: rtf not in {cmd,mml,mld,none} (see tonbo help dump)\n"},
+      {{"dump", in, "--txt-as", "rtf"},
+       2,
+       "tonbo dump: --txt-as: rtf not in {cmd,mml,mld,none} (see tonbo help dump)\n"},
       {{"info", in, "--speed", "300"}, 2, "tonbo info: --speed: 300 is out of range 1..255 (see tonbo help info)\n"},
-      {{"render", in, dir / "x.wav", "--rate", "1000"}, 2,
+      {{"render", in, dir / "x.wav", "--rate", "1000"},
+       2,
        "tonbo render: --rate: 1000 is out of range 8000..96000 (see tonbo help render)\n"},
-      {{"render", in, dir / "x.wav", "--gain", "0"}, 2,
+      {{"render", in, dir / "x.wav", "--gain", "0"},
+       2,
        "tonbo render: --gain: 0 is out of range 0.01..10 (see tonbo help render)\n"},
       {{"play", in, "--gain", "11"}, 2, "tonbo play: --gain: 11 is out of range 0.01..10 (see tonbo help play)\n"},
       {{"play", in, "--velocity", "0"}, 2, "tonbo play: --velocity: 0 is out of range 1..127 (see tonbo help play)\n"},
       {{"info"}, 2, "tonbo info: IN is required (see tonbo help info)\n"},
       {{"convert", in}, 2, "tonbo convert: needs IN and OUT, or inputs with -o DIR\n"},
       {{"convert", in, "-"}, 2, "tonbo convert: writing to standard output needs --to FORMAT\n"},
-      {{"convert", in, dir / ""}, 2, "tonbo convert: " + (dir / "") + " is a folder: convert into a folder with -o DIR\n"},
+      {{"convert", in, dir / ""},
+       2,
+       "tonbo convert: " + (dir / "") + " is a folder: convert into a folder with -o DIR\n"},
       {{"info", "-"}, 2, "tonbo info: reading standard input (-) needs --from FORMAT\n"},
       {{"dump", "-"}, 2, "tonbo dump: reading standard input (-) needs --from FORMAT\n"},
       {{"render", "-", dir / "x.wav"}, 2, "tonbo render: reading standard input (-) needs --from FORMAT\n"},
@@ -359,7 +365,9 @@ TEST(TonboCommandLine, AnUnknownOptionIsNamedAsSuch) {
       {{"convert", in, out, "--bogus"}, 2, "tonbo convert: unknown option --bogus (see tonbo help convert)\n"},
       {{"info", in, "-z", "--nope=1"}, 2, "tonbo info: unknown options -z --nope=1 (see tonbo help info)\n"},
       {{"formats", "extra"}, 2, "tonbo formats: unexpected argument extra (see tonbo help formats)\n"},
-      {{"formats", "--json", "a", "--b"}, 2, "tonbo formats: unknown option --b; unexpected argument a (see tonbo help formats)\n"},
+      {{"formats", "--json", "a", "--b"},
+       2,
+       "tonbo formats: unknown option --b; unexpected argument a (see tonbo help formats)\n"},
       {{"play", in, "--bogus"}, 2, "tonbo play: unknown option --bogus (see tonbo help play)\n"},
   });
   ExpectOnly(dir, {});
@@ -375,25 +383,37 @@ TEST(TonboCommandLine, ValuesFlagsAndOperandsAreReadAsScriptsWriteThem) {
       {{"convert", in, out, "--velocity"}, 2, "tonbo convert: --velocity: 1 required N:1..127 missing" + help},
       {{"convert", in, "-o"}, 2, "tonbo convert: --output-dir: 1 required DIR missing" + help},
       {{"convert", in, out, "--bogus", "--to"}, 2, "tonbo convert: --to: 1 required FMT missing" + help},
-      {{"convert", in, out, "--to", "mid", "--to=mml"}, 2, "tonbo convert: --to: At Most 1 required but received 2" + help},
-      {{"convert", in, out, "--velocity", "5", "--velocity", "500"}, 2,
+      {{"convert", in, out, "--to", "mid", "--to=mml"},
+       2,
+       "tonbo convert: --to: At Most 1 required but received 2" + help},
+      {{"convert", in, out, "--velocity", "5", "--velocity", "500"},
+       2,
        "tonbo convert: --velocity: 500 is out of range 1..127" + help},
-      {{"convert", in, out, "--speed", "0", "--velocity", "0"}, 2, "tonbo convert: --velocity: 0 is out of range 1..127" + help},
+      {{"convert", in, out, "--speed", "0", "--velocity", "0"},
+       2,
+       "tonbo convert: --velocity: 0 is out of range 1..127" + help},
       {{"convert", in, out, "--raw", "--raw=maybe"}, 2, "tonbo convert: Could not convert: --raw = true,maybe" + help},
       {{"convert", in, out, "-rz"}, 2, "tonbo convert: unknown option -z" + help},
-      {{"convert", in, "--", out, "--raw"}, 2, "tonbo convert: unknown option --raw; unexpected argument " + out + help},
-      {{"info", in, "--velocity", "0", "--help"}, 2, "tonbo info: --velocity: 0 is out of range 1..127 (see tonbo help info)\n"},
+      {{"convert", in, "--", out, "--raw"},
+       2,
+       "tonbo convert: unknown option --raw; unexpected argument " + out + help},
+      {{"info", in, "--velocity", "0", "--help"},
+       2,
+       "tonbo info: --velocity: 0 is out of range 1..127 (see tonbo help info)\n"},
       {{"info", "--bogus"}, 2, "tonbo info: IN is required (see tonbo help info)\n"},
       {{"render", in}, 2, "tonbo render: paths: At least 2 required but received 1 (see tonbo help render)\n"},
-      {{"render", in, dir / "x.wav", "y"}, 2,
+      {{"render", in, dir / "x.wav", "y"},
+       2,
        "tonbo render: paths: At Most 2 required but received 3 (see tonbo help render)\n"},
   });
   ExpectOnly(dir, {});
 
   // -h and --help win over what is unknown or missing, in any place.
   const std::string infoHelp = RunTonbo({"help", "info"}).out;
-  for (std::vector<std::string> args : {std::vector<std::string>{"info", "--bogus", "--help"}, {"info", "-hz"},
-                                        {"info", in, "extra", "--help=no"}, {"info", in, "--", "--help"}}) {
+  for (std::vector<std::string> args : {std::vector<std::string>{"info", "--bogus", "--help"},
+                                        {"info", "-hz"},
+                                        {"info", in, "extra", "--help=no"},
+                                        {"info", in, "--", "--help"}}) {
     const ProgramRun r = RunTonbo(args);
     EXPECT_EQ(r.status, 0) << Joined(args);
     EXPECT_EQ(r.out, infoHelp) << Joined(args);
@@ -443,23 +463,25 @@ TEST(TonboPaths, OddPathsAreSaidAndNeverAbort) {
   ASSERT_EQ(::symlink("loop.mid", (dir / "back.mid").c_str()), 0);
   const std::string tooLong = ": File name too long\n", looped = ": Too many levels of symbolic links\n";
   const ProgramSetup sound{.env = {"TONBO_SOUNDFONT=" + std::string(tonbo::testing::kTimGM6mb)}};
-  CheckTable({
-                 {{"convert", in, name255}, 0, ""},
-                 {{"convert", in, name256}, 1, "tonbo: cannot write " + name256 + tooLong},
-                 {{"render", in, name256 + ".wav"}, 1, "tonbo: cannot write " + name256 + ".wav" + tooLong},
-                 {{"convert", name256, dir / "x.mml"}, 1, "tonbo: cannot read " + name256 + tooLong},
-                 {{"info", name256}, 1, "tonbo: cannot read " + name256 + tooLong},
-                 {{"convert", in, "-o", name256, "--to", "mid"}, 1, "tonbo: cannot make the folder " + name256 + tooLong},
-                 {{"convert", in, deep}, 1, "tonbo: cannot write " + deep + tooLong},
-                 {{"dump", deep}, 1, "tonbo: cannot read " + deep + tooLong},
-                 {{"convert", in, loop}, 1, "tonbo: cannot write " + loop + looped},
-                 {{"render", in, loop, "--force"}, 1, "tonbo: cannot write " + loop + looped},
-                 {{"info", loop}, 1, "tonbo: cannot read " + loop + looped},
-                 {{"convert", loop, "-o", dir / "out", "--to", "mml"}, 1,
-                  "tonbo: cannot read " + loop + looped + "tonbo: 0 converted, 1 failed\n"},
-                 {{"convert", in, "-o", loop, "--to", "mid"}, 1, "tonbo: cannot make the folder " + loop + looped},
-             },
-             sound);
+  CheckTable(
+      {
+          {{"convert", in, name255}, 0, ""},
+          {{"convert", in, name256}, 1, "tonbo: cannot write " + name256 + tooLong},
+          {{"render", in, name256 + ".wav"}, 1, "tonbo: cannot write " + name256 + ".wav" + tooLong},
+          {{"convert", name256, dir / "x.mml"}, 1, "tonbo: cannot read " + name256 + tooLong},
+          {{"info", name256}, 1, "tonbo: cannot read " + name256 + tooLong},
+          {{"convert", in, "-o", name256, "--to", "mid"}, 1, "tonbo: cannot make the folder " + name256 + tooLong},
+          {{"convert", in, deep}, 1, "tonbo: cannot write " + deep + tooLong},
+          {{"dump", deep}, 1, "tonbo: cannot read " + deep + tooLong},
+          {{"convert", in, loop}, 1, "tonbo: cannot write " + loop + looped},
+          {{"render", in, loop, "--force"}, 1, "tonbo: cannot write " + loop + looped},
+          {{"info", loop}, 1, "tonbo: cannot read " + loop + looped},
+          {{"convert", loop, "-o", dir / "out", "--to", "mml"},
+           1,
+           "tonbo: cannot read " + loop + looped + "tonbo: 0 converted, 1 failed\n"},
+          {{"convert", in, "-o", loop, "--to", "mid"}, 1, "tonbo: cannot make the folder " + loop + looped},
+      },
+      sound);
   ExpectOnly(dir, {name255.substr(name255.rfind('/') + 1), "loop.mid", "back.mid", "out"});
 }
 
@@ -477,21 +499,25 @@ TEST(TonboPaths, FoldersThatMayNotBeSearchedAreSaid) {
   for (const std::string& folder : {dir / "", tree}) ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
   for (const std::string& folder : {locked, tree + "/locked"}) ASSERT_EQ(::chmod(folder.c_str(), root ? 0700 : 0), 0);
   const std::string in = Example("demo.mml"), denied = ": Permission denied\n";
-  const ProgramSetup user{.env = {"TONBO_SOUNDFONT=" + std::string(tonbo::testing::kTimGM6mb)}, .user = root ? 65534u : 0u};
-  CheckTable({
-                 {{"info", song}, 1, "tonbo: cannot read " + song + denied},
-                 {{"convert", song, dir / "x.mid"}, 1, "tonbo: cannot read " + song + denied},
-                 {{"convert", in, locked + "/x.mid"}, 1, "tonbo: cannot write " + locked + "/x.mid" + denied},
-                 {{"render", in, locked + "/x.wav"}, 1, "tonbo: cannot write " + locked + "/x.wav" + denied},
-                 {{"convert", in, "-o", locked + "/sub", "--to", "mid"}, 1,
-                  "tonbo: cannot make the folder " + locked + "/sub" + denied},
-                 {{"convert", locked, "-o", dir / "none", "--to", "mid"}, 1, "tonbo: cannot read " + locked + denied},
-                 // The folders that can be read are still walked and converted.
-                 {{"convert", "-r", tree, "-o", dir / "out", "--to", "mid"}, 1,
-                  "tonbo: cannot read " + tree + "/locked" + denied},
-                 {{"info", "-r", tree}, 1, "tonbo: cannot read " + tree + "/locked" + denied},
-             },
-             user);
+  const ProgramSetup user{.env = {"TONBO_SOUNDFONT=" + std::string(tonbo::testing::kTimGM6mb)},
+                          .user = root ? 65534u : 0u};
+  CheckTable(
+      {
+          {{"info", song}, 1, "tonbo: cannot read " + song + denied},
+          {{"convert", song, dir / "x.mid"}, 1, "tonbo: cannot read " + song + denied},
+          {{"convert", in, locked + "/x.mid"}, 1, "tonbo: cannot write " + locked + "/x.mid" + denied},
+          {{"render", in, locked + "/x.wav"}, 1, "tonbo: cannot write " + locked + "/x.wav" + denied},
+          {{"convert", in, "-o", locked + "/sub", "--to", "mid"},
+           1,
+           "tonbo: cannot make the folder " + locked + "/sub" + denied},
+          {{"convert", locked, "-o", dir / "none", "--to", "mid"}, 1, "tonbo: cannot read " + locked + denied},
+          // The folders that can be read are still walked and converted.
+          {{"convert", "-r", tree, "-o", dir / "out", "--to", "mid"},
+           1,
+           "tonbo: cannot read " + tree + "/locked" + denied},
+          {{"info", "-r", tree}, 1, "tonbo: cannot read " + tree + "/locked" + denied},
+      },
+      user);
   EXPECT_TRUE(fs::exists(dir / "out/a.mid"));
   EXPECT_FALSE(fs::exists(dir / "none"));
   EXPECT_FALSE(fs::exists(dir / "x.mid"));
@@ -503,9 +529,19 @@ TEST(TonboPaths, FoldersThatMayNotBeSearchedAreSaid) {
 TEST(TonboOutput, StandardOutputThatCannotBeWrittenFailsEveryCommand) {
   const std::string in = Example("demo.mml");
   const std::vector<std::vector<std::string>> commands = {
-      {"info", in}, {"info", "--json", in}, {"dump", in}, {"formats"}, {"formats", "--json"}, {"--help"},
-      {"help", "convert"}, {"convert", "--help"}, {"render", "--help"}, {"-V"}, {"convert", in, "-", "--to", "mid"},
-      {"convert", in, "-", "--to", "mml"}, {"render", in, "-"},
+      {"info", in},
+      {"info", "--json", in},
+      {"dump", in},
+      {"formats"},
+      {"formats", "--json"},
+      {"--help"},
+      {"help", "convert"},
+      {"convert", "--help"},
+      {"render", "--help"},
+      {"-V"},
+      {"convert", in, "-", "--to", "mid"},
+      {"convert", in, "-", "--to", "mml"},
+      {"render", in, "-"},
   };
   for (const auto& args : commands) {
     std::vector<std::string> argv{"/bin/sh", "-c", "exec \"$0\" \"$@\" >/dev/full", TONBO_EXE};
@@ -521,7 +557,8 @@ TEST(TonboOutput, StandardOutputThatCannotBeWrittenFailsEveryCommand) {
   ::close(pipe[0]);
   ASSERT_LT(pipe[1], 10) << "a descriptor the shell can name";
   for (const std::vector<std::string>& args : {std::vector<std::string>{"convert", in, "-", "--to", "mid", "--force"},
-                                               {"convert", in, "-", "--to", "mml"}, {"render", in, "-", "--force"}}) {
+                                               {"convert", in, "-", "--to", "mml"},
+                                               {"render", in, "-", "--force"}}) {
     std::vector<std::string> argv{"/bin/sh", "-c", "exec \"$0\" \"$@\" >&" + std::to_string(pipe[1]), TONBO_EXE};
     argv.insert(argv.end(), args.begin(), args.end());
     const ProgramRun r = RunProgram(argv, {.env = {"TONBO_SOUNDFONT=" + std::string(tonbo::testing::kTimGM6mb)}});
@@ -541,12 +578,16 @@ TEST(TonboOutput, ControlCharactersInNamesAreEscapedInEveryMessage) {
   const std::string text = dir.WriteText(odd + ".mml", "T120 L4 O5 cde");
   CheckTable({
       {{"info", at(odd + ".mmd")}, 1, "tonbo: cannot read " + at(shown + ".mmd") + ": No such file or directory\n"},
-      {{"convert", in, out, "--key", "3"}, 0, "tonbo: warning: " + at(shown + ".mid") + ": --key does not apply to MIDI\n"},
+      {{"convert", in, out, "--key", "3"},
+       0,
+       "tonbo: warning: " + at(shown + ".mid") + ": --key does not apply to MIDI\n"},
       {{"convert", in, out, "-n"}, 0, "tonbo: kept " + at(shown + ".mid") + ": it exists (--no-clobber)\n"},
       {{"dump", text, "--from", "mid"}, 1, "tonbo: " + at(shown + ".mml") + ": not MIDI: \"MThd\" is nowhere in it\n"},
-      {{"convert", in, at(odd + ".xyz")}, 2,
+      {{"convert", in, at(odd + ".xyz")},
+       2,
        "tonbo convert: unknown output format for " + at(shown + ".xyz") + " (see tonbo formats)\n"},
-      {{"convert", text, "-o", at(""), "--to", "mml"}, 2,
+      {{"convert", text, "-o", at(""), "--to", "mml"},
+       2,
        "tonbo convert: " + at(shown + ".mml") + " would be written over by the conversion of " + at(shown + ".mml") +
            "\n"},
       {{odd}, 2, "tonbo: '" + shown + "' is not a command (see tonbo --help)\n"},
@@ -564,9 +605,12 @@ TEST(TonboOutput, MidiAndWaveAreNotWrittenToATerminalUnlessForced) {
     int status;
     std::string seen;  // what the terminal must show
   } cases[] = {
-      {{"convert", in, "-", "--to", "mid"}, 2,
+      {{"convert", in, "-", "--to", "mid"},
+       2,
        "tonbo convert: a MIDI file is not written to a terminal (--force writes it all the same)\r\n"},
-      {{"render", in, "-"}, 2, "tonbo render: a WAV file is not written to a terminal (--force writes it all the same)\r\n"},
+      {{"render", in, "-"},
+       2,
+       "tonbo render: a WAV file is not written to a terminal (--force writes it all the same)\r\n"},
       {{"convert", in, "-", "--to", "mid", "--force"}, 0, "MThd"},
       {{"render", in, "-", "-f"}, 0, "RIFF"},
       {{"convert", in, "-", "--to", "mml"}, 0, "T132"},
@@ -587,7 +631,8 @@ class TonboInputs : public ::testing::Test {
   TempDir dir;
   // The same read failure, said the same way by every command.
   void ExpectEveryCommandSays(const std::string& input, const std::string& message) {
-    const ProgramSetup sound{.env = {"SDL_AUDIODRIVER=dummy", "TONBO_SOUNDFONT=" + std::string(tonbo::testing::kTimGM6mb)}};
+    const ProgramSetup sound{
+        .env = {"SDL_AUDIODRIVER=dummy", "TONBO_SOUNDFONT=" + std::string(tonbo::testing::kTimGM6mb)}};
     CheckTable({{{"info", input}, 1, message},
                 {{"dump", input}, 1, message},
                 {{"convert", input, dir / "out.mid"}, 1, message},
@@ -695,7 +740,8 @@ TEST_F(TonboInputs, FromNamesTheFormatAndDashReadsStandardInput) {
   }
   // Through a pipe, and for dump --editor, which reads its input twice.
   const ProgramRun piped = RunProgram(
-      {"/bin/sh", "-c", "cat " + Quote(Example("demo.mml")) + " | " + Quote(TONBO_EXE) + " dump --editor - --from mml"});
+      {"/bin/sh", "-c",
+       "cat " + Quote(Example("demo.mml")) + " | " + Quote(TONBO_EXE) + " dump --editor - --from mml"});
   ASSERT_EQ(piped.status, 0) << piped.err;
   const auto j = nlohmann::json::parse(piped.out);
   EXPECT_EQ(j["stream_hex"], nlohmann::json::parse(RunTonbo({"dump", Example("demo.mml")}).out)["stream_hex"]);
@@ -715,8 +761,9 @@ TEST_F(TonboInputs, TxtFilesAreIMelodyMailTextUnlessTxtAsSays) {
             nlohmann::json::parse(RunTonbo({"dump", dir / "demo.mld"}).out)["stream_hex"]);
   const std::string mmlText = dir.WriteText("notes.txt", ReadText(Example("demo.mml")));
   EXPECT_NE(RunTonbo({"info", mmlText, "--txt-as", "mml"}).out.find("format:    MML (.txt)"), std::string::npos);
-  CheckTable({{{"info", mail, "--txt-as", "none"}, 1, "tonbo: " + mail + ": .txt files are read as nothing (--txt-as none)\n"},
-              {{"info", mmlText}, 1, "tonbo: " + mmlText + ": not i-melody nor its mail text: \"melo\" is nowhere in it\n"}});
+  CheckTable(
+      {{{"info", mail, "--txt-as", "none"}, 1, "tonbo: " + mail + ": .txt files are read as nothing (--txt-as none)\n"},
+       {{"info", mmlText}, 1, "tonbo: " + mmlText + ": not i-melody nor its mail text: \"melo\" is nowhere in it\n"}});
 }
 
 TEST_F(TonboInputs, AFileNamedClipTxtIsAFile) {
@@ -741,14 +788,16 @@ std::vector<uint8_t> ManyTracks(int tracks, uint32_t ticks) {
 TEST(TonboInfo, ManyFilesAndFoldersWithNamesAndLengthsAPersonReads) {
   TempDir dir;
   fs::create_directories(dir / "box/inner");
-  for (const char* name : {"demo.mld", "demo.smd", "demo.mel"}) fs::copy_file(Example(name), dir / ("box/" + std::string(name)));
+  for (const char* name : {"demo.mld", "demo.smd", "demo.mel"})
+    fs::copy_file(Example(name), dir / ("box/" + std::string(name)));
   fs::copy_file(Example("demo.mml"), dir / "box/inner/demo.mml");
   // 599,960 ticks at 1000 a second (120 a minute, 500 a quarter): 599.96 s.
   WriteBytes(dir / "long.mid", Smf(0, 500, {Track().Note(0, 60, 599960).End(0)}));
   const ProgramRun r = RunTonbo({"info", dir / "long.mid", dir / "box"});
   ASSERT_EQ(r.status, 0) << r.err;
-  for (const char* line : {"format:    MIDI (.mid)\n", "length:    10:00.0, 1 note (one line a track: 10:00.0, 1 note)\n", "format:    i-melody (.mld)\n",
-                           "format:    J-SKY (.smd)\n", "format:    MOZIO (.mel)\n", "\n\nfile:      "})
+  for (const char* line :
+       {"format:    MIDI (.mid)\n", "length:    10:00.0, 1 note (one line a track: 10:00.0, 1 note)\n",
+        "format:    i-melody (.mld)\n", "format:    J-SKY (.smd)\n", "format:    MOZIO (.mel)\n", "\n\nfile:      "})
     EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
   EXPECT_EQ(r.out.find("9:60.0"), std::string::npos);
   EXPECT_EQ(r.out.find("inner"), std::string::npos) << "-r is needed for subfolders";
@@ -767,15 +816,17 @@ TEST(TonboInfo, EveryTrackHasItsRangeAndTitlesCannotForgeLines) {
   EXPECT_NE(r.out.find("  track 17: E5 (76) .. E5 (76), 1 notes,"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("  track 18: F5 (77) .. F5 (77), 1 notes,"), std::string::npos) << r.out;
   // A title holding a clear-screen and a line break.
-  WriteBytes(dir / "title.mid", Smf(0, 480, {Track()
-                                                 .Event(0, {0xFF, 0x03, 9, 'a', 0x1B, '[', '2', 'J', '\n', 'b', 0x7F, 'c'})
-                                                 .Note(0, 60, 480)
-                                                 .End(0)}));
+  WriteBytes(
+      dir / "title.mid",
+      Smf(0, 480,
+          {Track().Event(0, {0xFF, 0x03, 9, 'a', 0x1B, '[', '2', 'J', '\n', 'b', 0x7F, 'c'}).Note(0, 60, 480).End(0)}));
   const ProgramRun t = RunTonbo({"info", dir / "title.mid"});
   EXPECT_NE(t.out.find("title:     a\\x1B[2J\\x0Ab\\x7Fc\n"), std::string::npos) << t.out;
   EXPECT_EQ(t.out.find('\x1B'), std::string::npos);
   const auto j = nlohmann::json::parse(RunTonbo({"info", "--json", dir / "title.mid"}).out);
-  EXPECT_EQ(j["title"], "a\x1B[2J\nb\x7F" "c");
+  EXPECT_EQ(j["title"],
+            "a\x1B[2J\nb\x7F"
+            "c");
 }
 
 TEST(TonboInfo, JsonGivesOneObjectALine) {
@@ -828,7 +879,8 @@ TEST(TonboFormats, NamesAPersonReadsBesideTheDialogsNames) {
   EXPECT_NE(header.find("dialog name"), std::string::npos);
   bool mld = false;
   while (std::getline(lines, line))
-    if (line.rfind("mld ", 0) == 0) mld = line.find("i-melody") != std::string::npos && line.find("ﾒﾛﾃﾞｨｰﾌｧｲﾙ(*.mld)") != std::string::npos;
+    if (line.rfind("mld ", 0) == 0)
+      mld = line.find("i-melody") != std::string::npos && line.find("ﾒﾛﾃﾞｨｰﾌｧｲﾙ(*.mld)") != std::string::npos;
   EXPECT_TRUE(mld) << r.out;
   for (const auto& f : nlohmann::json::parse(RunTonbo({"formats", "--json"}).out)) {
     EXPECT_FALSE(f["name"].get<std::string>().empty()) << f["key"];
@@ -862,8 +914,8 @@ TEST_F(TonboCli, ImelodyTempoOutsideTheDialogsRangeIsRefused) {
 TEST_F(TonboCli, InfoAndDumpSayWhenVoiceDataIsNotPlayed) {
   using namespace tonbo::mld_test;
   // A 2.5-second file whose only event is a block of sampled voice.
-  const Bytes voice =
-      MldFile(1, {}, {Cat({Meta(0, 0xC3, 120), {0, 0xFF, 0xFF, 0x01, 0x00}, Bytes(256, 0x10), EndEv(240)})});
+  const Bytes voice = MldFile(1, {},
+                              {Cat({Meta(0, 0xC3, 120), {0, 0xFF, 0xFF, 0x01, 0x00}, Bytes(256, 0x10), EndEv(240)})});
   std::ofstream(Path("voice.mld"), std::ios::binary)
       .write(reinterpret_cast<const char*>(voice.data()), std::streamsize(voice.size()));
   const RunResult info = Tonbo({"info", Path("voice.mld")});

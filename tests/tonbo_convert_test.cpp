@@ -170,18 +170,20 @@ TEST_F(TonboConvert, AnotherUsersLinkInASharedFolderIsNotFollowed) {
     return "tonbo: cannot write " + link + ": the link " + link +
            " belongs to nobody, in a shared folder (sticky, writable by all): it is not followed\n";
   };
-  CheckTable({
-                 {{"convert", in, shared + "/song.mid"}, 1, refused(shared + "/song.mid")},
-                 {{"convert", in, shared + "/song.mid", "--force"}, 1, refused(shared + "/song.mid")},
-                 {{"convert", in, shared + "/new.mid"}, 1, refused(shared + "/new.mid")},
-                 {{"render", in, shared + "/song.wav"}, 1, refused(shared + "/song.wav")},
-                 {{"convert", in, "-o", shared, "--to", "mid"}, 1,
-                  refused(shared + "/demo.mid") + "tonbo: 0 converted, 1 failed\n"},
-                 // Links of the writer's own and of the folder's owner are followed.
-                 {{"convert", in, shared + "/mine.mid"}, 0, ""},
-                 {{"convert", in, theirs + "/x.mid"}, 0, ""},
-             },
-             kSound);
+  CheckTable(
+      {
+          {{"convert", in, shared + "/song.mid"}, 1, refused(shared + "/song.mid")},
+          {{"convert", in, shared + "/song.mid", "--force"}, 1, refused(shared + "/song.mid")},
+          {{"convert", in, shared + "/new.mid"}, 1, refused(shared + "/new.mid")},
+          {{"render", in, shared + "/song.wav"}, 1, refused(shared + "/song.wav")},
+          {{"convert", in, "-o", shared, "--to", "mid"},
+           1,
+           refused(shared + "/demo.mid") + "tonbo: 0 converted, 1 failed\n"},
+          // Links of the writer's own and of the folder's owner are followed.
+          {{"convert", in, shared + "/mine.mid"}, 0, ""},
+          {{"convert", in, theirs + "/x.mid"}, 0, ""},
+      },
+      kSound);
   EXPECT_EQ(ReadText(secret), "root's");
   EXPECT_EQ(ReadText(dir / "mine.mid").substr(0, 4), "MThd");
   EXPECT_EQ(ReadText(dir / "folder-owners.mid").substr(0, 4), "MThd");
@@ -199,21 +201,24 @@ TEST_F(TonboConvert, AWriteProtectedOutputIsReplacedOnlyWithForce) {
   for (const std::string& f : {kept, wav, inBatch}) ASSERT_EQ(::chmod(f.c_str(), 0444), 0);
   fs::create_symlink(kept, dir / "link.mid");
   const std::string in = Example("demo.mml"), hint = " is write-protected (--force replaces it)\n";
-  CheckTable({
-                 {{"convert", in, kept}, 1, "tonbo: cannot write " + kept + ": it" + hint},
-                 {{"convert", in, dir / "link.mid"}, 1, "tonbo: cannot write " + (dir / "link.mid") + ": " + kept + hint},
-                 {{"render", in, wav}, 1, "tonbo: cannot write " + wav + ": it" + hint},
-                 {{"convert", in, "-o", dir / "batch", "--to", "mid"}, 1,
-                  "tonbo: cannot write " + inBatch + ": it" + hint + "tonbo: 0 converted, 1 failed\n"},
-             },
-             kSound);
+  CheckTable(
+      {
+          {{"convert", in, kept}, 1, "tonbo: cannot write " + kept + ": it" + hint},
+          {{"convert", in, dir / "link.mid"}, 1, "tonbo: cannot write " + (dir / "link.mid") + ": " + kept + hint},
+          {{"render", in, wav}, 1, "tonbo: cannot write " + wav + ": it" + hint},
+          {{"convert", in, "-o", dir / "batch", "--to", "mid"},
+           1,
+           "tonbo: cannot write " + inBatch + ": it" + hint + "tonbo: 0 converted, 1 failed\n"},
+      },
+      kSound);
   for (const std::string& f : {kept, wav, inBatch}) EXPECT_EQ(ReadText(f), "old") << f;
-  CheckTable({
-                 {{"convert", in, dir / "link.mid", "--force"}, 0, ""},
-                 {{"render", in, wav, "-f"}, 0, ""},
-                 {{"convert", in, "-o", dir / "batch", "--to", "mid", "-f", "-q"}, 0, ""},
-             },
-             kSound);
+  CheckTable(
+      {
+          {{"convert", in, dir / "link.mid", "--force"}, 0, ""},
+          {{"render", in, wav, "-f"}, 0, ""},
+          {{"convert", in, "-o", dir / "batch", "--to", "mid", "-f", "-q"}, 0, ""},
+      },
+      kSound);
   EXPECT_EQ(ReadText(kept).substr(0, 4), "MThd");
   EXPECT_EQ(ReadText(wav).substr(0, 4), "RIFF");
   EXPECT_EQ(ReadText(inBatch).substr(0, 4), "MThd");
@@ -254,15 +259,16 @@ TEST_F(TonboConvert, NewFilesTakeTheUmaskInABatchToo) {
   for (const auto& [mask, mode] : {std::pair{"022", 0644u}, std::pair{"077", 0600u}, std::pair{"002", 0664u}}) {
     SCOPED_TRACE(mask);
     const std::string out = dir / ("out" + std::string(mask));
-    const ProgramRun r = RunProgram({"/bin/sh", "-c",
-                                     std::string("umask ") + mask + " && exec \"$0\" convert \"$1\" -o \"$2\" --to mid -q",
-                                     TONBO_EXE, dir / "in", out});
+    const ProgramRun r = RunProgram(
+        {"/bin/sh", "-c", std::string("umask ") + mask + " && exec \"$0\" convert \"$1\" -o \"$2\" --to mid -q",
+         TONBO_EXE, dir / "in", out});
     ASSERT_EQ(r.status, 0) << r.err;
     std::set<unsigned> modes;
     for (const auto& e : fs::directory_iterator(out)) modes.insert(Mode(e.path().string()) & 07777);
     EXPECT_EQ(modes, std::set<unsigned>{mode});
     EXPECT_EQ(Names(out).size(), 64u);
-    const ProgramRun single = RunProgram({"/bin/sh", "-c", std::string("umask ") + mask + " && exec \"$0\" convert \"$1\" \"$2\"",
+    const ProgramRun single = RunProgram({"/bin/sh", "-c",
+                                          std::string("umask ") + mask + " && exec \"$0\" convert \"$1\" \"$2\"",
                                           TONBO_EXE, Example("demo.mml"), out + ".mid"});
     ASSERT_EQ(single.status, 0) << single.err;
     EXPECT_EQ(Mode(out + ".mid") & 07777, mode);
@@ -327,8 +333,8 @@ TEST_F(TonboConvert, SkipSameLeavesOutputsThatHoldTheSameBytesAlone) {
   ASSERT_EQ(::utimensat(AT_FDCWD, same.c_str(), past, 0), 0);
   struct stat before {};
   ASSERT_EQ(::stat(same.c_str(), &before), 0);
-  ProgramRun r = RunTonbo({"convert", Example("demo.mml"), Example("two_tracks.mml"), "-o", dir / "batch", "--to",
-                           "mid", "--skip-same"});
+  ProgramRun r = RunTonbo(
+      {"convert", Example("demo.mml"), Example("two_tracks.mml"), "-o", dir / "batch", "--to", "mid", "--skip-same"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.err.find("tonbo: kept " + same + ": it is already the same (--skip-same)\n"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("tonbo: 1 converted, 1 kept\n"), std::string::npos) << r.err;
@@ -351,8 +357,8 @@ TEST_F(TonboConvert, FailedWritesLeaveTheOldFileAndNoTemporary) {
   const std::string fresh = dir / "fresh.mid";
   // A file-size limit of one 512-byte block: the 10-minute MIDI file does not fit.
   for (const std::string& out : {old, fresh}) {
-    const ProgramRun r = RunProgram({"/bin/sh", "-c", "ulimit -f 1 && exec \"$0\" convert \"$1\" \"$2\" -q", TONBO_EXE,
-                                     kLongMidi, out});
+    const ProgramRun r = RunProgram(
+        {"/bin/sh", "-c", "ulimit -f 1 && exec \"$0\" convert \"$1\" \"$2\" -q", TONBO_EXE, kLongMidi, out});
     EXPECT_EQ(r.status, 1) << out;
     EXPECT_EQ(r.err, "tonbo: cannot write " + out + ": File too large\n");
   }
@@ -402,7 +408,8 @@ TEST_F(TonboConvert, ABatchRefusesInputsThatWouldMeetInOneOutput) {
   }
   // The examples: several melodies in several formats each.
   std::vector<std::string> all{"convert"};
-  for (const auto& e : fs::directory_iterator(fs::path(TONBO_SOURCE_DIR) / "examples")) all.push_back(e.path().string());
+  for (const auto& e : fs::directory_iterator(fs::path(TONBO_SOURCE_DIR) / "examples"))
+    all.push_back(e.path().string());
   const std::size_t examples = all.size() - 1;
   all.insert(all.end(), {"-o", out, "--to", "mid", "-q"});
   EXPECT_EQ(RunTonbo(all).status, 2);
@@ -452,8 +459,8 @@ TEST_F(TonboConvert, FoldersAreWalkedKeepingTheirLayout) {
 
 TEST_F(TonboConvert, ABatchCountsWhatFailedAndGoesOn) {
   const std::string bad = dir.WriteText("bad.mid", "hello");
-  const ProgramRun r =
-      RunTonbo({"convert", Example("demo.mml"), bad, Example("two_tracks.mml"), "-o", dir / "out", "--to", "mid"});
+  const ProgramRun r = RunTonbo(
+      {"convert", Example("demo.mml"), bad, Example("two_tracks.mml"), "-o", dir / "out", "--to", "mid"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "tonbo: " + bad + ": not MIDI: \"MThd\" is nowhere in it\ntonbo: 2 converted, 1 failed\n");
   EXPECT_EQ(Names(dir / "out"), (std::set<std::string>{"demo.mid", "two_tracks.mid"}));
@@ -480,20 +487,27 @@ TEST_F(TonboConvert, WarningsSayWhatTheTargetCouldNotHold) {
   // no handset length holds, and a melody above B7: the i-melody written
   // holds the drums as an empty track, and the high notes are paired with
   // their own track.
-  WriteBytes(dir / "drums.mid", Smf(1, 480, {Track().Tempo(0, 500000).End(0), Notes(8, 60, 480),
-                                             Notes(16, 38, 1, 239), Notes(8, 108, 480)}));
+  WriteBytes(
+      dir / "drums.mid",
+      Smf(1, 480, {Track().Tempo(0, 500000).End(0), Notes(8, 60, 480), Notes(16, 38, 1, 239), Notes(8, 108, 480)}));
   // At 200 a quarter and 96 ticks to it, the MIDI reader makes the whole
   // note eight quarters (768 ticks): the bass below MOZIO's range is found
   // where the writer put it, on its own beat.
-  WriteBytes(dir / "doubled.mid",
-             Smf(1, 96, {Track().Tempo(0, 300000).End(0), Notes(8, 72, 96), Notes(4, 36, 192)}));
+  WriteBytes(dir / "doubled.mid", Smf(1, 96, {Track().Tempo(0, 300000).End(0), Notes(8, 72, 96), Notes(4, 36, 192)}));
   // A wait longer than a MIDI delta time holds before the second note.
   std::string wait = "T120 L4 O5 c";
   for (int i = 0; i < 2200; ++i) wait += " r1";
   const std::string longWait = dir.WriteText("wait.mml", wait + " d e");
   // Twice as slow after two quarters: the file lasts 3 s, its one tempo 2 s.
-  WriteBytes(dir / "slower.mid", Smf(0, 480, {Track().Tempo(0, 500000).Note(0, 60, 480).Note(0, 62, 480)
-                                                  .Tempo(0, 1000000).Note(0, 64, 480).Note(0, 65, 480).End(0)}));
+  WriteBytes(dir / "slower.mid", Smf(0, 480,
+                                     {Track()
+                                          .Tempo(0, 500000)
+                                          .Note(0, 60, 480)
+                                          .Note(0, 62, 480)
+                                          .Tempo(0, 1000000)
+                                          .Note(0, 64, 480)
+                                          .Note(0, 65, 480)
+                                          .End(0)}));
   // 85.99993 quarter notes a minute, read as 85.
   WriteBytes(dir / "eighty-six.mid", Smf(0, 480, {Track().Tempo(0, 697675).Note(0, 60, 480).End(0)}));
   // More notes than the melody stream holds.
@@ -502,6 +516,7 @@ TEST_F(TonboConvert, WarningsSayWhatTheTargetCouldNotHold) {
   const std::string manyNotes = dir.WriteText("many.mml", many);
   WriteBytes(dir / "many.mid", Smf(0, 480, {Notes(50000, 60, 120)}));
   const std::string longTitle = "Straße 😀 " + std::string(150, 'a');
+  // clang-format off
   const Case cases[] = {
       {dir / "drums.mid", mld, {"--key", "0"},
        {"notes cut: track 2 is written empty, without its 16 notes",
@@ -548,6 +563,7 @@ TEST_F(TonboConvert, WarningsSayWhatTheTargetCouldNotHold) {
       {Example("demo.mml"), mid, {}, {}},
       {Example("demo.mid"), mml, {}, {}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     std::vector<std::string> args{"convert", c.in, c.out};
     args.insert(args.end(), c.flags.begin(), c.flags.end());
@@ -621,8 +637,9 @@ TEST_F(TonboConvert, ASignalLeavesNoTemporaryFileBehind) {
 TEST_F(TonboConvert, ASignalAsTheOutputIsPutInPlaceLeavesNoTemporaryFile) {
   const std::string in = Example("demo.mml"), out = dir / "demo.mid";
   const std::string expected = Bytes(in, "mid");
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"convert", in, out}, {"convert", in, out, "-q"}, {"convert", in, "-o", dir / "", "--to", "mid"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"convert", in, out},
+                                               {"convert", in, out, "-q"},
+                                               {"convert", in, "-o", dir / "", "--to", "mid"}}) {
     dir.WriteText("demo.mid", "old");
     const ProgramRun r = RunTonbo(args, {.env = {"LD_PRELOAD=" SIGNAL_AT_RENAME}});
     EXPECT_EQ(r.signal, SIGTERM) << Joined(args) << r.err;

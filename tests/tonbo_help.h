@@ -28,7 +28,8 @@ inline std::vector<std::string> Commands() {
   std::vector<std::string> commands;
   bool inList = false;
   for (const std::string& line : Lines(Help(""))) {
-    if (!line.empty() && line.back() == ':' && line[0] != ' ') inList = line == "Subcommands:";
+    if (!line.empty() && line.back() == ':' && line[0] != ' ')
+      inList = line == "Subcommands:";
     else if (inList && line.size() > 2 && line.rfind("  ", 0) == 0 && line[2] != ' ')
       commands.push_back(line.substr(2, line.find(' ', 2) - 2));
   }

@@ -18,8 +18,8 @@ using namespace mld_test;
 
 // A chord on channel 0 and a note on channel 1 at once.
 Bytes Chords() {
-  return MldFile(1, {}, {Cat({Meta(0, 0xC3, 120), NoteEv(0, 0, 12, 48), NoteEv(0, 0, 16, 48), NoteEv(0, 1, 24, 24),
-                              EndEv(48)})});
+  return MldFile(
+      1, {}, {Cat({Meta(0, 0xC3, 120), NoteEv(0, 0, 12, 48), NoteEv(0, 0, 16, 48), NoteEv(0, 1, 24, 24), EndEv(48)})});
 }
 
 int64_t NotesOf(const Bytes& midi) {
@@ -31,7 +31,8 @@ int64_t NotesOf(const Bytes& midi) {
 TEST(TonboWholeReading, ConvertToMidiWritesTheWholeMelodyAndLineTheOneLine) {
   TempDir dir;
   const std::string mld = dir.Write("chords.mld", Chords());
-  const std::string mid = dir.Write("in.mid", testing::Smf(0, 480, {testing::Track().Tempo(0, 500000).Note(0, 60, 480).End(0)}));
+  const std::string mid = dir.Write("in.mid",
+                                    testing::Smf(0, 480, {testing::Track().Tempo(0, 500000).Note(0, 60, 480).End(0)}));
   struct Case {
     std::vector<std::string> args;
     int64_t notes;
@@ -56,14 +57,16 @@ TEST(TonboWholeReading, ConvertToMidiWritesTheWholeMelodyAndLineTheOneLine) {
   SmfFile smf;
   ASSERT_EQ(ReadSmf(fast, smf), "");
   EXPECT_EQ(smf.tempos.at(0).microsPerQuarter, 250000u);
-  EXPECT_EQ(std::count_if(smf.events.begin(), smf.events.end(), [](const SmfEvent& e) { return e.IsNoteOn() && e.data1 == 62; }), 1);
+  EXPECT_EQ(std::count_if(smf.events.begin(), smf.events.end(),
+                          [](const SmfEvent& e) { return e.IsNoteOn() && e.data1 == 62; }),
+            1);
 }
 
 TEST(TonboWholeReading, FlagsOfTheLineReadingNeedLineWhereTheWholeMelodyIsWritten) {
   TempDir dir;
   const std::string mld = dir.Write("chords.mld", Chords());
-  for (const std::vector<std::string>& flags : {std::vector<std::string>{"--pseudo-chord"}, {"--short-cut", "5"},
-                                               {"--program", "3"}, {"--title", "x"}}) {
+  for (const std::vector<std::string>& flags :
+       {std::vector<std::string>{"--pseudo-chord"}, {"--short-cut", "5"}, {"--program", "3"}, {"--title", "x"}}) {
     std::vector<std::string> args = {"convert", mld, dir / "out.mid"};
     args.insert(args.end(), flags.begin(), flags.end());
     const ProgramRun refused = RunTonbo(args);
@@ -85,8 +88,9 @@ TEST(TonboWholeReading, InfoGivesTheWholeMelodyFirstAndTheLineBeside) {
   TempDir dir;
   // Tempo changes: 960 ticks at 0.5 s a quarter, 960 at 1 s (the line takes the first tempo only).
   const std::string tempos = dir.Write(
-      "tempos.mid", testing::Smf(0, 480, {testing::Track().Tempo(0, 500000).Note(0, 60, 960).Tempo(0, 1000000)
-                                             .Note(0, 62, 960).End(0)}));
+      "tempos.mid",
+      testing::Smf(0, 480,
+                   {testing::Track().Tempo(0, 500000).Note(0, 60, 960).Tempo(0, 1000000).Note(0, 62, 960).End(0)}));
   // Far more notes than the melody stream holds: 50,000 of 1 tick at 960 a
   // quarter and 96,000 us a quarter, 5 s.
   testing::Track many;

@@ -54,12 +54,8 @@ std::vector<Item> Line(const MelodyStream& s) {
   return line;
 }
 
-bool operator==(const Item& a, const Item& b) {
-  return a.code == b.code && a.value == b.value;
-}
-void PrintTo(const Item& i, std::ostream* os) {
-  *os << "{" << i.code << ", " << i.value << "}";
-}
+bool operator==(const Item& a, const Item& b) { return a.code == b.code && a.value == b.value; }
+void PrintTo(const Item& i, std::ostream* os) { *os << "{" << i.code << ", " << i.value << "}"; }
 
 std::vector<Item> Merge(ConversionState& st, const std::vector<std::vector<Item>>& tracks) {
   MelodyStream in = Build(st, tracks);

@@ -5,12 +5,7 @@
 add_test(NAME check_layers COMMAND ${CMAKE_SOURCE_DIR}/scripts/check_layers)
 set_tests_properties(check_layers PROPERTIES LABELS tree TIMEOUT 60)
 
-# Every tracked C and C++ file as .clang-format lays it out. Registered
-# disabled until the tree has had its formatting pass (scripts/format):
-# to switch it on, set TONBO_FORMAT_CHECK to ON here.
-set(TONBO_FORMAT_CHECK OFF)
+# Every tracked C and C++ file as .clang-format lays it out (scripts/format
+# lays them out so).
 add_test(NAME format_check COMMAND ${CMAKE_SOURCE_DIR}/scripts/format --check)
 set_tests_properties(format_check PROPERTIES LABELS "tree;format" TIMEOUT 120)
-if(NOT TONBO_FORMAT_CHECK)
-  set_tests_properties(format_check PROPERTIES DISABLED TRUE)
-endif()

@@ -6,9 +6,9 @@
 #include <QWindow>
 #include <memory>
 
+#include "tests/widgets_support.h"
 #include "widgets/bitmaps.h"
 #include "widgets/cgbutton.h"
-#include "tests/widgets_support.h"
 
 namespace tonbo {
 namespace {
@@ -71,6 +71,7 @@ struct GeometryCase {
   QRect source;
 };
 
+// clang-format off
 const GeometryCase kGeometry[] = {
     {"16 x 16 in 24 x 24", {24, 24}, 0x08, 0, 0, 0, {4, 4, 16, 16}, {6, 6, 16, 16}, {0, 0, 16, 16}},
     {"the editor's 30 x 22", {30, 22}, 0x08, 0, 0, 0, {7, 3, 16, 16}, {9, 5, 16, 16}, {0, 0, 16, 16}},
@@ -87,6 +88,7 @@ const GeometryCase kGeometry[] = {
     {"display size larger than the button", {24, 24}, 0x08, 1, 200, 200, {2, 2, 20, 20}, {4, 4, 20, 20},
      {0, 0, 10, 10}},
 };
+// clang-format on
 
 TEST(CgButton, ImageSitsWhereTheGeometryPutsItRaisedAndPressed) {
   for (const GeometryCase& c : kGeometry) {
@@ -133,17 +135,17 @@ QColor ColourOf(char c, const CGBUTTON& button) {
 // A 30 x 22 button: where the lines of the raised look meet, the later line
 // wins, and no line draws its end point.
 const EdgePixel kRaisedEdges[] = {
-    {0, 0, 'f'},   {10, 0, 'f'},  {29, 0, 'f'},  {0, 10, 'f'},  {0, 20, 'f'},  {0, 21, 'f'},
-    {1, 21, 'F'},  {10, 21, 'F'}, {29, 21, 'F'}, {29, 20, 'F'}, {29, 10, 'F'}, {29, 1, 'F'},
-    {28, 1, 'h'},  {10, 1, 'h'},  {2, 1, 'h'},   {1, 1, 'h'},   {1, 10, 'h'},  {1, 19, 'h'},
-    {1, 20, 'f'},  {2, 20, 's'}, {10, 20, 's'}, {28, 20, 's'}, {28, 19, 's'}, {28, 2, 's'},
+    {0, 0, 'f'},  {10, 0, 'f'},  {29, 0, 'f'},  {0, 10, 'f'},  {0, 20, 'f'},  {0, 21, 'f'},
+    {1, 21, 'F'}, {10, 21, 'F'}, {29, 21, 'F'}, {29, 20, 'F'}, {29, 10, 'F'}, {29, 1, 'F'},
+    {28, 1, 'h'}, {10, 1, 'h'},  {2, 1, 'h'},   {1, 1, 'h'},   {1, 10, 'h'},  {1, 19, 'h'},
+    {1, 20, 'f'}, {2, 20, 's'},  {10, 20, 's'}, {28, 20, 's'}, {28, 19, 's'}, {28, 2, 's'},
 };
 // Pressed, the top and left edges are frame with a shadow line inside and
 // the margins cover the raised right and bottom edges.
 const EdgePixel kPressedEdges[] = {
-    {0, 0, 'F'},   {10, 0, 'F'},  {29, 0, 'F'},  {0, 10, 'F'},  {0, 20, 'F'},  {0, 21, 'f'},
-    {1, 1, 's'}, {10, 1, 's'}, {28, 1, 's'}, {1, 10, 's'}, {1, 19, 's'}, {1, 20, 'f'},
-    {29, 1, 'f'},  {29, 10, 'f'}, {29, 21, 'f'}, {10, 21, 'f'}, {28, 20, 'f'}, {10, 20, 'f'},
+    {0, 0, 'F'},  {10, 0, 'F'},  {29, 0, 'F'},  {0, 10, 'F'},  {0, 20, 'F'},  {0, 21, 'f'},
+    {1, 1, 's'},  {10, 1, 's'},  {28, 1, 's'},  {1, 10, 's'},  {1, 19, 's'},  {1, 20, 'f'},
+    {29, 1, 'f'}, {29, 10, 'f'}, {29, 21, 'f'}, {10, 21, 'f'}, {28, 20, 'f'}, {10, 20, 'f'},
 };
 
 TEST(CgButton, EdgesAreDrawnInOrderAndColour) {
@@ -284,11 +286,8 @@ TEST(CgButton, DisplaySizeInPercentOrPixels) {
     quint16 w, h;
     QSize expected;
   } cases[] = {
-      {true, 200, 200, {32, 32}},
-      {true, 50, 150, {8, 24}},
-      {true, 33, 33, {5, 5}},  // integer division
-      {false, 20, 10, {20, 10}},
-      {false, 0, 0, {0, 0}},
+      {true, 200, 200, {32, 32}}, {true, 50, 150, {8, 24}}, {true, 33, 33, {5, 5}},  // integer division
+      {false, 20, 10, {20, 10}},  {false, 0, 0, {0, 0}},
   };
   for (const auto& c : cases) {
     f.button->SetDisplaySize(c.percent, c.w, c.h);

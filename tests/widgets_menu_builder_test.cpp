@@ -81,11 +81,13 @@ TEST(MenuBuilder, BuildsTheMenusAndItemsInTheTablesOrder) {
 
 TEST(MenuBuilder, APopupTakesTheNumberOfTheRowAfterIt) {
   // Rows of a pop-up may come back later, after another menu.
+  // clang-format off
   constexpr MenuRecord table[] = {
       {0, kMenuPopup, 0, "A"},   {5, kMenuString, 10, "a1"}, {0, kMenuPopup, 0, "B"},
       {7, kMenuString, 20, "b1"}, {7, kMenuPopup, 0, "B sub"}, {2, kMenuString, 30, "sub1"},
       {5, kMenuString, 11, "a2"}, {0, 0, 0, nullptr},
   };
+  // clang-format on
   Built b(table);
   EXPECT_EQ(Items(b.table_->Menu(5)), (Lines{"a1", "a2"}));
   EXPECT_EQ(Items(b.table_->Menu(7)), (Lines{"b1", "> B sub"}));

@@ -158,7 +158,8 @@ TEST(ScrollCodeBar, DraggingTheThumbTracksThenSendsThePositionAndTheEnd) {
 
   const size_t tracked = f.codes.size();
   f.Release(start + QPoint(40, 0));
-  EXPECT_EQ(Codes(f.codes.begin() + long(tracked), f.codes.end()), (Codes{{SB_THUMBPOSITION, last}, {SB_ENDSCROLL, 0}}));
+  EXPECT_EQ(Codes(f.codes.begin() + long(tracked), f.codes.end()),
+            (Codes{{SB_THUMBPOSITION, last}, {SB_ENDSCROLL, 0}}));
   EXPECT_EQ(f.bar->thumbPosition(), 0) << "a thumb the owner did not follow goes back";
 }
 
@@ -197,8 +198,12 @@ TEST(ScrollCodeBar, AnEmptyPositionBarTakesArrowsAndTroughPresses) {
   f.Click(f.Middle(QStyle::SC_ScrollBarSubLine));
   f.Click({75, 10});
   f.Click(f.Middle(QStyle::SC_ScrollBarAddLine));
-  EXPECT_EQ(f.codes, (Codes{{SB_LINELEFT, 0}, {SB_ENDSCROLL, 0}, {SB_PAGERIGHT, 0}, {SB_ENDSCROLL, 0},
-                            {SB_LINERIGHT, 0}, {SB_ENDSCROLL, 0}}));
+  EXPECT_EQ(f.codes, (Codes{{SB_LINELEFT, 0},
+                            {SB_ENDSCROLL, 0},
+                            {SB_PAGERIGHT, 0},
+                            {SB_ENDSCROLL, 0},
+                            {SB_LINERIGHT, 0},
+                            {SB_ENDSCROLL, 0}}));
 }
 
 TEST(ScrollCodeBar, WheelAndOtherButtonsSendNothing) {

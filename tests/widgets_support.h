@@ -23,9 +23,7 @@ inline QApplication& App() {
 }
 
 // A widget's picture at one device pixel per logical pixel.
-inline QImage Picture(QWidget& widget) {
-  return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
+inline QImage Picture(QWidget& widget) { return widget.grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
 inline QColor At(const QImage& image, int x, int y) { return image.pixelColor(x, y); }
 
@@ -38,9 +36,9 @@ inline ::testing::AssertionResult SamePixels(const QImage& actual, const QImage&
   for (int y = 0; y < actual.height(); ++y)
     for (int x = 0; x < actual.width(); ++x)
       if (actual.pixel(x, y) != expected.pixel(x, y))
-        return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is "
-                                             << actual.pixelColor(x, y).name().toStdString() << ", expected "
-                                             << expected.pixelColor(x, y).name().toStdString();
+        return ::testing::AssertionFailure()
+               << "pixel (" << x << ", " << y << ") is " << actual.pixelColor(x, y).name().toStdString()
+               << ", expected " << expected.pixelColor(x, y).name().toStdString();
   return ::testing::AssertionSuccess();
 }
 

@@ -24,9 +24,9 @@ using test_support::RunProgram;
 // The language Qt's translators would take for an environment: the first
 // of its interface languages that names a language.
 std::optional<InterfaceLanguage> QtsLanguage(const LocaleEnvironment& e) {
-  const test_support::ProgramRun run =
-      RunProgram({UI_LANGUAGES_PROBE}, {.env = {"LANGUAGE=" + e.language, "LC_ALL=" + e.lcAll,
-                                                "LC_MESSAGES=" + e.lcMessages, "LANG=" + e.lang}});
+  const test_support::ProgramRun run = RunProgram(
+      {UI_LANGUAGES_PROBE},
+      {.env = {"LANGUAGE=" + e.language, "LC_ALL=" + e.lcAll, "LC_MESSAGES=" + e.lcMessages, "LANG=" + e.lang}});
   EXPECT_EQ(run.status, 0) << run.err;
   for (const QString& name : QString::fromStdString(run.out).split(u'\n', Qt::SkipEmptyParts)) {
     const QLocale::Language language = QLocale(name).language();
@@ -122,7 +122,7 @@ TEST(Translations, EveryMarkedTextOfEachProgramHasItsEnglish) {
     test_support::TempDir scratch;
     const std::string fresh = scratch / "fresh.ts";
     ASSERT_TRUE(QFile::copy(committed, QString::fromStdString(fresh)));
-    std::vector<std::string> args{LUPDATE_EXE, "-silent", "-locations", "none", "-no-obsolete",
+    std::vector<std::string> args{LUPDATE_EXE,          "-silent",      "-locations", "none", "-no-obsolete",
                                   "-tr-function-alias", LUPDATE_ALIASES};
     for (const QString& folder : folders) {
       const QDir sources(top + '/' + folder);
@@ -135,8 +135,9 @@ TEST(Translations, EveryMarkedTextOfEachProgramHasItsEnglish) {
 
     const Messages marked = ReadTs(QString::fromStdString(fresh));
     const Messages translated = ReadTs(committed);
-    EXPECT_EQ(marked.keys(), translated.keys()) << program << ": the .ts is not up to date with the sources "
-                                                  "(cmake --build build --target update_translations)";
+    EXPECT_EQ(marked.keys(), translated.keys()) << program
+                                                << ": the .ts is not up to date with the sources "
+                                                   "(cmake --build build --target update_translations)";
     for (auto it = translated.begin(); it != translated.end(); ++it)
       EXPECT_FALSE(it.value().isEmpty()) << program << ": no English for " << it.key().first.toStdString() << " \""
                                          << it.key().second.toStdString() << '"';

@@ -11,8 +11,8 @@ namespace tonbo {
 namespace {
 
 const char* const kButtonNames[] = {
-    "BITMAP_PLAY",     "BITMAP_STOP",      "BITMAP_PAUSE",    "BITMAP_OPEN",      "BITMAP_FLAT",
-    "BITMAP_SHARP",    "BITMAP_PLAYBACK",  "BITMAP_NPLAYBACK", "BITMAP_PLAYNEXT", "BITMAP_NPLAYNEXT",
+    "BITMAP_PLAY",  "BITMAP_STOP",     "BITMAP_PAUSE",     "BITMAP_OPEN",     "BITMAP_FLAT",
+    "BITMAP_SHARP", "BITMAP_PLAYBACK", "BITMAP_NPLAYBACK", "BITMAP_PLAYNEXT", "BITMAP_NPLAYNEXT",
 };
 
 constexpr int kNoteSymbols = 13;

@@ -54,9 +54,7 @@ QAction* MenuTable::Item(int id) const {
   return nullptr;
 }
 
-QMenu* MenuTable::Menu(int number) const {
-  return number > 0 && number < kMaxMenus ? menus_[size_t(number)] : nullptr;
-}
+QMenu* MenuTable::Menu(int number) const { return number > 0 && number < kMaxMenus ? menus_[size_t(number)] : nullptr; }
 
 void MenuTable::CheckItem(int id, bool checked) {
   // An unchecked item is not checkable at all, so that it shows no empty

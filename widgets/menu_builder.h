@@ -55,10 +55,10 @@ constexpr unsigned kMenuPopup = 0x0010;      // the title of a pop-up menu
 constexpr unsigned kMenuSeparator = 0x0800;  // a separator line
 
 struct MenuRecord {
-  int parent;          // the menu the row goes into: 0 the bar, 1.. a pop-up
-  unsigned flags;      // kMenu... flags
-  int id;              // the command sent when the item is chosen; 0 for titles and separators
-  const char* text;    // UTF-8
+  int parent;        // the menu the row goes into: 0 the bar, 1.. a pop-up
+  unsigned flags;    // kMenu... flags
+  int id;            // the command sent when the item is chosen; 0 for titles and separators
+  const char* text;  // UTF-8
 };
 
 class MenuTable : public QObject {

@@ -58,17 +58,18 @@ int FromNative(quint32 native) {
 
 // Keys of the keypad (Qt marks them with KeypadModifier), NumLock on or off.
 constexpr CodePair kKeypad[] = {
-    {Qt::Key_7, 0x47},      {Qt::Key_Home, 0x47},     {Qt::Key_8, 0x48},     {Qt::Key_Up, 0x48},
-    {Qt::Key_9, 0x49},      {Qt::Key_PageUp, 0x49},   {Qt::Key_Minus, 0x4A}, {Qt::Key_4, 0x4B},
-    {Qt::Key_Left, 0x4B},   {Qt::Key_5, 0x4C},        {Qt::Key_Clear, 0x4C}, {Qt::Key_6, 0x4D},
-    {Qt::Key_Right, 0x4D},  {Qt::Key_Plus, 0x4E},     {Qt::Key_1, 0x4F},     {Qt::Key_End, 0x4F},
-    {Qt::Key_2, 0x50},      {Qt::Key_Down, 0x50},     {Qt::Key_3, 0x51},     {Qt::Key_PageDown, 0x51},
-    {Qt::Key_0, 0x52},      {Qt::Key_Insert, 0x52},   {Qt::Key_Period, 0x53}, {Qt::Key_Delete, 0x53},
+    {Qt::Key_7, 0x47},        {Qt::Key_Home, 0x47},   {Qt::Key_8, 0x48},      {Qt::Key_Up, 0x48},
+    {Qt::Key_9, 0x49},        {Qt::Key_PageUp, 0x49}, {Qt::Key_Minus, 0x4A},  {Qt::Key_4, 0x4B},
+    {Qt::Key_Left, 0x4B},     {Qt::Key_5, 0x4C},      {Qt::Key_Clear, 0x4C},  {Qt::Key_6, 0x4D},
+    {Qt::Key_Right, 0x4D},    {Qt::Key_Plus, 0x4E},   {Qt::Key_1, 0x4F},      {Qt::Key_End, 0x4F},
+    {Qt::Key_2, 0x50},        {Qt::Key_Down, 0x50},   {Qt::Key_3, 0x51},      {Qt::Key_PageDown, 0x51},
+    {Qt::Key_0, 0x52},        {Qt::Key_Insert, 0x52}, {Qt::Key_Period, 0x53}, {Qt::Key_Delete, 0x53},
     {Qt::Key_Asterisk, 0x37}, {Qt::Key_Slash, 0x35},  {Qt::Key_Enter, 0x1C},
 };
 
 // Every other key by its Qt key, unshifted and shifted, where it sits on a
 // Japanese 106-key keyboard. Letters and digits are added by row below.
+// clang-format off
 constexpr CodePair kMainKeys[] = {
     {Qt::Key_Escape, 0x01},
     {Qt::Key_Exclam, 0x02},       {Qt::Key_QuoteDbl, 0x03},     {Qt::Key_NumberSign, 0x04},
@@ -97,6 +98,7 @@ constexpr CodePair kMainKeys[] = {
     {Qt::Key_Hiragana, 0x70},     {Qt::Key_Katakana, 0x70},     {Qt::Key_Henkan, 0x79},
     {Qt::Key_Muhenkan, 0x7B},
 };
+// clang-format on
 
 // A row of keys whose scan codes follow each other.
 struct KeyRow {

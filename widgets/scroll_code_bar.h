@@ -82,7 +82,7 @@ class ScrollCodeBar : public QScrollBar {
   QStyle::SubControl pressed_ = QStyle::SC_None;
   bool overPressed_ = false;  // the pointer is on the pressed part
   QPoint pointer_;
-  int dragOffset_ = 0;        // from the thumb's start to the pointer, along the bar
+  int dragOffset_ = 0;  // from the thumb's start to the pointer, along the bar
   int trackPosition_ = 0;
   QTimer repeat_;
 };

@@ -236,9 +236,8 @@ int main(int argc, char** argv) {
   }
   if (!TableIsDescribed()) return 1;
   const std::string in = argv[1], out = argv[2];
-  const auto editorTypes = TypesOf([](const tonbo::FormatInfo& f) {
-    return f.editorSourceType != 0 && !Contains(kSystemTypes, f.mimeType);
-  });
+  const auto editorTypes = TypesOf(
+      [](const tonbo::FormatInfo& f) { return f.editorSourceType != 0 && !Contains(kSystemTypes, f.mimeType); });
   const auto playerTypes = TypesOf([](const tonbo::FormatInfo& f) { return f.playerSourceType != 0; });
   const bool ok = WriteFile(out + "/tonbo.xml", MimeInfo()) &&
                   WriteDesktopEntry(in + "/pikola.desktop.in", out + "/pikola.desktop", editorTypes) &&
