@@ -19,6 +19,7 @@
 #include "cli/conversion_report.h"
 #include "cli/messages.h"
 #include "cli/whole_reading.h"
+#include "core/system_reasons.h"
 #include "core/text_encoding.h"
 #include "platform/audio_output.h"
 #include "platform/offline_render.h"
@@ -136,7 +137,7 @@ int RunPlay(Converter& player, const cli::ReadOptions& read, const std::vector<s
   }
   Sequencer sequencer(output.Rate(), sound.soundFont, sound.gain);
   if (IoResult r = sequencer.LoadSoundFont(); !r) {
-    cli::Complain("cannot play: " + r.error);
+    cli::Complain("cannot play: " + EnglishReason(r));
     return 1;
   }
   const int wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
@@ -163,7 +164,7 @@ int RunPlay(Converter& player, const cli::ReadOptions& read, const std::vector<s
     IoResult opened = sequencer.OpenBytes(player.output());
     if (opened) opened = sequencer.Play();
     if (!opened) {
-      cli::Complain(cli::Shown(input) + ": " + opened.error);
+      cli::Complain(cli::Shown(input) + ": " + EnglishReason(opened));
       status = 1;
       continue;
     }
@@ -225,7 +226,7 @@ int RunRender(Converter& player, const cli::ReadOptions& read, const std::string
   cli::EndProgress();
   if (!r) {
     // Write failures name the output; the synthesiser's name the input.
-    cli::Complain(report.writeFailed ? cli::WriteFailure(wavPath, r) : cli::Shown(input) + ": " + r.error);
+    cli::Complain(report.writeFailed ? cli::WriteFailure(wavPath, r) : cli::Shown(input) + ": " + EnglishReason(r));
     return 1;
   }
   if (report.limitedSamples > 0) {

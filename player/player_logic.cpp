@@ -227,7 +227,7 @@ void PlayerLogic::Play(bool automatic) {
 }
 
 void PlayerLogic::ShowSequencerError(SequencerFailure failure, const IoResult& why) {
-  view_.Say("rinka: " + why.error);
+  view_.Say("rinka: " + EnglishReason(why));
   view_.ShowError(
       UiText("Player", kCannotPlayText) + "\n" + EntryShown(loaded_) + "\n" +
       (failure == SequencerFailure::NoSound ? UiText("Player", kNoSoundText) : UiText("Player", kRefusedText)));
@@ -326,7 +326,7 @@ std::optional<PlayerLogic::Unplayable> PlayerLogic::Convert(const std::string& p
   // Written through the descriptor the file was made with, never by its name.
   if (const IoResult written = PlayerTempFile.Rewrite(converter_.output()); !written)
     return Unplayable{UiText("Player", kTempFileText) + ReasonText(written),
-                      "cannot write the temporary file " + PlayerTempFile.path() + ": " + written.error};
+                      "cannot write the temporary file " + PlayerTempFile.path() + ": " + EnglishReason(written)};
   // What the sequencer would refuse, or play as nothing, is known now.
   MidiSong song;
   if (std::string refused = ParseMidiSong(converter_.output(), 1000, song); !refused.empty())

@@ -980,6 +980,17 @@ TEST_F(PlayerLogicTest, AFullTemporaryFolderIsSaidAsSuch) {
   });
   if (held < 0) GTEST_SKIP() << "no private file systems here (user namespaces)";
   EXPECT_EQ(held, 1);
+  // Played at start, the melody is passed over, and the line on standard
+  // error says why in English.
+  const int told = test_support::InFullFolder(full, [&] {
+    TempFile temp("rinka", ".mid", full);
+    PlayerLogic logic(PlayerSettings{}, device_, view_, temp);
+    view_.said.clear();
+    logic.Start(CommandLineOf(a_, logic.converter()));
+    return !view_.said.empty() && view_.said[0] == "rinka: " + a_ + ": cannot write the temporary file " + temp.path() +
+                                                       ": No space left on device, passed over";
+  });
+  EXPECT_EQ(told, 1);
 }
 
 TEST_F(PlayerLogicTest, AFifoWhereverAPathComesFromIsPassedOverAtOnce) {
