@@ -8,6 +8,7 @@
 
 #include "core/file_io.h"
 #include "core/format_table.h"
+#include "editor/commands.h"
 #include "editor/editor_messages.h"
 
 namespace tonbo::pikola {
@@ -59,15 +60,15 @@ bool SomethingIsThere(const std::string& path) {
 
 int ExportKindOfCommand(int command) {
   switch (command) {
-    case 5: return kSaveOverMml;
-    case 111: return kTargetMml;
-    case 101: return kTargetMidi;
-    case 105: return kTargetAls;
-    case 106: return kTargetCmd;
-    case 107: return kTargetPmd;
-    case 108: return kTargetMld;
-    case 109: return kTargetMozio;
-    case 165: return kTargetJsky;
+    case command::kSaveOverAsMml: return kSaveOverMml;
+    case command::kSaveAsNewMml: return kTargetMml;
+    case command::kExportMidi: return kTargetMidi;
+    case command::kExportAls: return kTargetAls;
+    case command::kExportCmd: return kTargetCmd;
+    case command::kExportPmd: return kTargetPmd;
+    case command::kExportMld: return kTargetMld;
+    case command::kExportMozio: return kTargetMozio;
+    case command::kExportJsky: return kTargetJsky;
     default: return kTargetNone;
   }
 }
