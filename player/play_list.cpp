@@ -20,7 +20,7 @@ namespace {
 bool IsLineBreakOrSpace(int c) { return c == '\r' || c == '\n' || c == ' '; }
 
 // What a play list written elsewhere starts with: the UTF-8 byte order mark.
-constexpr uint8_t kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 std::string FolderOf(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
@@ -150,7 +150,7 @@ void PlayList::ReadPlayListFile(const std::string& path) {
   if (!text.status) return;
   const std::string folder = FolderOf(path);
   ByteReader r(text.bytes);
-  if (r.input().size() >= 3 && std::equal(kByteOrderMark, kByteOrderMark + 3, r.input().begin())) r.Skip(3);
+  if (r.LooksAt(kByteOrderMark)) r.Skip(kByteOrderMark.size());
   while (!Full()) {
     while (IsLineBreakOrSpace(r.Peek())) r.Skip(1);
     if (r.AtEnd()) break;
