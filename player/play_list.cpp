@@ -68,12 +68,13 @@ std::string FileUriPath(std::string_view line) {
   return path;
 }
 
-}  // namespace
-
+// True when something (a file or a folder) is at `path`.
 bool PathExists(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0;
 }
+
+}  // namespace
 
 std::vector<std::string> PlayListLineReadings(const std::string& line) {
   std::vector<std::string> readings{line};
@@ -131,6 +132,13 @@ void PlayList::Add(const std::string& path) {
     ReadPlayListFile(path);
   else
     passedOver_.push_back(path);
+}
+
+void PlayList::AddAll(const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) {
+    if (Full()) break;
+    Add(path);
+  }
 }
 
 void PlayList::AddLine(const std::string& line, const std::string& folder) {

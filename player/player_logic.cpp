@@ -123,10 +123,7 @@ void PlayerLogic::Start(const PlayerCommandLine& commandLine) {
   if (commandLine.lone) {
     playList_.AddQuotedPath(commandLine.paths.front());
   } else {
-    for (const std::string& path : commandLine.paths) {
-      if (playList_.Full()) break;
-      playList_.Add(path);
-    }
+    playList_.AddAll(commandLine.paths);
   }
   SayPassedOver();
   if (playList_.Count() == 0) {
@@ -446,10 +443,7 @@ void PlayerLogic::Drop(const std::vector<std::string>& paths, bool control) {
   const std::vector<std::string> old = playList_.Entries();
   const int oldCount = playList_.Count();
   if (!control) playList_.Clear();
-  for (const std::string& path : paths) {
-    if (playList_.Full()) break;
-    playList_.Add(path);
-  }
+  playList_.AddAll(paths);
   SayPassedOver();
   const bool nothing = paths.empty() || (control && playList_.Count() == oldCount) || playList_.Count() == 0;
   if (nothing) {
