@@ -20,7 +20,7 @@ namespace {
 bool IsLineBreakOrSpace(int c) { return c == '\r' || c == '\n' || c == ' '; }
 
 // What a play list written elsewhere starts with: the UTF-8 byte order mark.
-constexpr uint8_t kByteOrderMark[] = {0xEF, 0xBB, 0xBF};
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 std::string FolderOf(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
@@ -68,12 +68,13 @@ std::string FileUriPath(std::string_view line) {
   return path;
 }
 
-}  // namespace
-
+// True when something (a file or a folder) is at `path`.
 bool PathExists(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0;
 }
+
+}  // namespace
 
 std::vector<std::string> PlayListLineReadings(const std::string& line) {
   std::vector<std::string> readings{line};
@@ -133,6 +134,13 @@ void PlayList::Add(const std::string& path) {
     passedOver_.push_back(path);
 }
 
+void PlayList::AddAll(const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) {
+    if (Full()) break;
+    Add(path);
+  }
+}
+
 void PlayList::AddLine(const std::string& line, const std::string& folder) {
   for (const std::string& reading : PlayListLineReadings(line)) {
     if (reading.size() > kMaxPathBytes) continue;
@@ -150,7 +158,7 @@ void PlayList::ReadPlayListFile(const std::string& path) {
   if (!text.status) return;
   const std::string folder = FolderOf(path);
   ByteReader r(text.bytes);
-  if (r.input().size() >= 3 && std::equal(kByteOrderMark, kByteOrderMark + 3, r.input().begin())) r.Skip(3);
+  if (r.LooksAt(kByteOrderMark)) r.Skip(kByteOrderMark.size());
   while (!Full()) {
     while (IsLineBreakOrSpace(r.Peek())) r.Skip(1);
     if (r.AtEnd()) break;

@@ -40,6 +40,8 @@ class PlayList {
   // scanned. Anything else named here is passed over: a file of no melody
   // type, a FIFO, socket or device. Nothing is added to a full list.
   void Add(const std::string& path);
+  // Each of `paths` in turn, until the list is full.
+  void AddAll(const std::vector<std::string>& paths);
   // A ".m3u" or ".m3u8" file: one path a line, a leading byte order mark,
   // blank lines and leading spaces skipped; a line that names no melody is
   // passed over. A line is tried as written, a relative one in the working
@@ -67,9 +69,6 @@ class PlayList {
   std::vector<std::string> entries_;
   std::vector<std::string> passedOver_;
 };
-
-// True when something (a file or a folder) is at `path`.
-bool PathExists(const std::string& path);
 
 // The ways a play list's line is read, in the order they are tried: as
 // written, as CP932, with backslashes as slashes, as a file:// URI.

@@ -48,6 +48,16 @@ std::string EntryShown(const std::string& path) {
   return path == kClipboardInput ? UiText("Player", kClipboardName) : DisplayFileName(path);
 }
 
+// The error box's text: the entry that cannot be played, and why.
+std::string CannotPlayText(const std::string& path, const std::string& reason) {
+  return UiText("Player", kCannotPlayText) + "\n" + EntryShown(path) + "\n" + reason;
+}
+
+// The title that says why the entry cannot be played.
+std::string UnplayableTitle(const std::string& path, const std::string& reason) {
+  return "[" + EntryName(path) + "] " + reason + " - " + kTitle;
+}
+
 uint32_t MillisecondsSinceBoot() {
   using namespace std::chrono;
   return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
@@ -113,10 +123,7 @@ void PlayerLogic::Start(const PlayerCommandLine& commandLine) {
   if (commandLine.lone) {
     playList_.AddQuotedPath(commandLine.paths.front());
   } else {
-    for (const std::string& path : commandLine.paths) {
-      if (playList_.Full()) break;
-      playList_.Add(path);
-    }
+    playList_.AddAll(commandLine.paths);
   }
   SayPassedOver();
   if (playList_.Count() == 0) {
@@ -217,8 +224,7 @@ void PlayerLogic::Play(bool automatic) {
     if (!playList_.HasCurrent()) return;  // nothing was chosen
     if (unplayable_) {
       if (automatic) return PassOver();
-      return view_.ShowError(UiText("Player", kCannotPlayText) + "\n" + EntryShown(loaded_) + "\n" +
-                             unplayable_->reason);
+      return view_.ShowError(CannotPlayText(loaded_, unplayable_->reason));
     }
     playback_.PlayFromStart();
     if (Playing()) failedRun_ = 0;
@@ -229,8 +235,7 @@ void PlayerLogic::Play(bool automatic) {
 void PlayerLogic::ShowSequencerError(SequencerFailure failure, const IoResult& why) {
   view_.Say("rinka: " + EnglishReason(why));
   view_.ShowError(
-      UiText("Player", kCannotPlayText) + "\n" + EntryShown(loaded_) + "\n" +
-      (failure == SequencerFailure::NoSound ? UiText("Player", kNoSoundText) : UiText("Player", kRefusedText)));
+      CannotPlayText(loaded_, UiText("Player", failure == SequencerFailure::NoSound ? kNoSoundText : kRefusedText)));
 }
 
 void PlayerLogic::Stop() {
@@ -302,17 +307,15 @@ void PlayerLogic::SeekBy(int deltaMs) {
 
 // ------------------------------------------------------------ loading
 
+PlayerLogic::Unplayable PlayerLogic::Unplayable::Of(const IoResult& why) {
+  return {ReasonText(why), EnglishReason(why)};
+}
+
 std::optional<PlayerLogic::Unplayable> PlayerLogic::Convert(const std::string& path, int type) {
   if (!IsFormatSource(type)) {
     switch (KindOfPath(path)) {
-      case PathKind::Missing: {
-        const IoResult gone = IoResult::Of(IoProblem::System, ENOENT, path);
-        return Unplayable{ReasonText(gone), EnglishReason(gone)};
-      }
-      case PathKind::Folder: {
-        const IoResult folder = IoResult::Of(IoProblem::IsFolder, EISDIR, path);
-        return Unplayable{ReasonText(folder), EnglishReason(folder)};
-      }
+      case PathKind::Missing: return Unplayable::Of(IoResult::Of(IoProblem::System, ENOENT, path));
+      case PathKind::Folder: return Unplayable::Of(IoResult::Of(IoProblem::IsFolder, EISDIR, path));
       default: return Unplayable{UiText("Player", kNotMelodyText), "not a melody file"};
     }
   }
@@ -321,7 +324,7 @@ std::optional<PlayerLogic::Unplayable> PlayerLogic::Convert(const std::string& p
   if (!converted) {
     if (converted.failure == ConvertFailure::NoClipboardText)
       return Unplayable{UiText("Player", kNoClipboardText), EnglishReason(converted.io)};
-    return Unplayable{ReasonText(converted.io), EnglishReason(converted.io)};
+    return Unplayable::Of(converted.io);
   }
   // Written through the descriptor the file was made with, never by its name.
   if (const IoResult written = PlayerTempFile.Rewrite(converter_.output()); !written)
@@ -371,7 +374,7 @@ void PlayerLogic::LoadStep(int lParam, bool passingOver) {
 // that played nothing ends there instead of going round again.
 void PlayerLogic::PassOver() {
   view_.Say("rinka: " + EntryShown(loaded_) + ": " + unplayable_->detail + ", passed over");
-  view_.ShowTitleNotice("[" + EntryName(loaded_) + "] " + unplayable_->reason + " - " + kTitle);
+  view_.ShowTitleNotice(UnplayableTitle(loaded_, unplayable_->reason));
   const int count = playList_.Count();
   if (++failedRun_ >= count) return NothingPlayable();
   int next = playList_.Index + 1;
@@ -391,7 +394,7 @@ void PlayerLogic::NothingPlayable() {
   AutoClose = false;
   view_.Say("rinka: nothing in the list can be played");
   if (playList_.Count() == 1)
-    view_.SetTitle("[" + EntryName(loaded_) + "] " + unplayable_->reason + " - " + kTitle);
+    view_.SetTitle(UnplayableTitle(loaded_, unplayable_->reason));
   else
     view_.SetTitle(UiText("Player", kNothingPlayableText) + " - " + kTitle);
 }
@@ -440,10 +443,7 @@ void PlayerLogic::Drop(const std::vector<std::string>& paths, bool control) {
   const std::vector<std::string> old = playList_.Entries();
   const int oldCount = playList_.Count();
   if (!control) playList_.Clear();
-  for (const std::string& path : paths) {
-    if (playList_.Full()) break;
-    playList_.Add(path);
-  }
+  playList_.AddAll(paths);
   SayPassedOver();
   const bool nothing = paths.empty() || (control && playList_.Count() == oldCount) || playList_.Count() == 0;
   if (nothing) {

@@ -106,6 +106,8 @@ class PlayerLogic final : private PlaybackHost {
   struct Unplayable {
     std::string reason;
     std::string detail;
+    // A failure to read or convert, in both words.
+    static Unplayable Of(const IoResult& why);
   };
 
   // PlaybackHost

@@ -6,6 +6,7 @@
 #include <climits>
 
 #include "core/byte_reader.h"
+#include "core/command_line.h"
 #include "core/file_io.h"
 #include "core/user_folders.h"
 
@@ -54,17 +55,12 @@ bool Switch(std::span<const uint8_t> ini, std::string_view key, bool missing) {
   return ProfileNumber(*text) == 1;
 }
 
-bool IsFile(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 }  // namespace
 
 std::optional<std::string> ProfileString(std::span<const uint8_t> ini, std::string_view section, std::string_view key) {
   ByteReader r(ini);
   // A file saved by an editor that marks UTF-8 starts with its byte order mark.
-  if (ini.size() >= 3 && ini[0] == 0xEF && ini[1] == 0xBB && ini[2] == 0xBF) r.Skip(3);
+  if (r.LooksAt("\xEF\xBB\xBF")) r.Skip(3);
   bool inSection = false;
   while (!r.AtEnd()) {
     const std::string_view line = Trim(NextLine(r));
@@ -128,7 +124,7 @@ PlayerSettings ReadPlayerSettings(const std::string& path) {
 std::string SettingsFilePath(const std::string& programFolder, const char* configHome, const char* home) {
   if (!programFolder.empty()) {
     const std::string beside = programFolder + "/tonbo.ini";
-    if (IsFile(beside)) return beside;
+    if (KindOfPath(beside) == PathKind::RegularFile) return beside;
   }
   return ConfigHome(configHome, home) + "/tonbo/tonbo.ini";
 }
