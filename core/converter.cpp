@@ -14,6 +14,13 @@ namespace {
 
 bool IsClipboardPath(const std::string& path) { return path == kClipboardInput; }
 
+// The bytes a format's reader takes: a file that came as mail text
+// (i-melody, X-PmailDX) is decoded into `plain` first, as its row says.
+std::span<const uint8_t> ReaderInput(const FormatInfo* f, std::span<const uint8_t> input, std::vector<uint8_t>& plain) {
+  if (f && f->mailDecode && f->mailDecode(input, plain)) return plain;
+  return input;
+}
+
 // The stream a format without a registered reader yields: the tempo bytes.
 void ReadNothing(ConversionState& state, MelodyStream& out) {
   ResetConversionState(state);
@@ -81,10 +88,8 @@ ConvertResult Converter::LoadInput(const std::string& path) {
 
 void Converter::RunReader(int sourceType, bool player) {
   const FormatInfo* f = player ? FormatByPlayerSource(sourceType) : FormatByEditorSource(sourceType);
-  // A file that came as mail text (i-melody, X-PmailDX) is decoded first, as its row says.
   std::vector<uint8_t> plain;
-  std::span<const uint8_t> in = input_;
-  if (f && f->mailDecode && f->mailDecode(input_, plain)) in = plain;
+  const std::span<const uint8_t> in = ReaderInput(f, input_, plain);
   if (f && f->reader)
     f->reader(state, in, *stream_);
   else
@@ -228,9 +233,7 @@ ConvertResult Converter::WriteWholeMidi(const std::optional<std::string>& output
   } else {
     const FormatInfo* f = FormatOf(sourceType);
     std::vector<uint8_t> plain;
-    std::span<const uint8_t> in = input_;
-    if (f->mailDecode && f->mailDecode(input_, plain)) in = plain;
-    f->whole(in, whole_);
+    f->whole(ReaderInput(f, input_, plain), whole_);
     ApplyPlaySettings(whole_.midi, play, output_);
     whole_.midi.clear();
   }

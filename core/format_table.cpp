@@ -30,13 +30,14 @@ std::string PatternsOf(const FormatInfo& f) {
 
 std::vector<FormatFilter> OpenDialogFilters(Program program) {
   const bool player = program == Program::Player;
+  const auto placeOf = [player](const FormatInfo& f) { return player ? f.playerOpenFilter : f.editorOpenFilter; };
   int last = 0;
-  for (const FormatInfo& f : Formats()) last = std::max(last, player ? f.playerOpenFilter : f.editorOpenFilter);
+  for (const FormatInfo& f : Formats()) last = std::max(last, placeOf(f));
   std::vector<FormatFilter> filters;
   for (int place = 1; place <= last; ++place) {
     FormatFilter filter;
     for (const FormatInfo& f : Formats()) {
-      if ((player ? f.playerOpenFilter : f.editorOpenFilter) != place) continue;
+      if (placeOf(f) != place) continue;
       if (filter.patterns.empty())
         filter.description = player && !f.playerOpenText.empty() ? f.playerOpenText : f.displayName;
       else

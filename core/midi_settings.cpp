@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/byte_reader.h"
 #include "core/smf_reader.h"
 
 namespace tonbo {
@@ -44,8 +45,10 @@ void ApplyPlaySettings(std::span<const uint8_t> midi, const MidiPlaySettings& se
   if (tempoAtStart || settings.speed == 16 || smf.ticksPerQuarter == 0 || smf.trackChunks.empty()) return;
   // Only where the header ends before the track, as it does in a sound
   // file: a header length that reaches into the track would move with it.
-  uint64_t headerLength = 0;
-  for (int i = 4; i < 8; ++i) headerLength = headerLength << 8 | smf.bytes[std::size_t(i)];
+  // ReadSmf has found both lengths whole.
+  ByteReader r(smf.bytes);
+  r.Seek(4);
+  const uint64_t headerLength = *r.ReadBE(4);
   if (8 + headerLength > smf.trackChunks[0]) return;
   // The standard tempo holds until the first tempo event: it is made one,
   // at the start of the first track, whose chunk grows by its 7 bytes (a
@@ -53,8 +56,8 @@ void ApplyPlaySettings(std::span<const uint8_t> midi, const MidiPlaySettings& se
   const std::size_t chunk = base + smf.trackChunks[0];
   const uint32_t us = Scaled(kDefaultMicrosPerQuarter, settings.speed);
   const uint8_t tempo[] = {0x00, 0xFF, 0x51, 0x03, uint8_t(us >> 16), uint8_t(us >> 8), uint8_t(us)};
-  uint64_t length = 0;
-  for (int i = 0; i < 4; ++i) length = length << 8 | out[chunk + 4 + std::size_t(i)];
+  r.Seek(smf.trackChunks[0] + 4);
+  uint64_t length = *r.ReadBE(4);
   if (chunk + 8 + length <= out.size()) {
     length += 7;
     for (int i = 0; i < 4; ++i) out[chunk + 4 + std::size_t(i)] = uint8_t(length >> (24 - 8 * i));

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "core/text_encoding.h"
 #include "core/user_folders.h"
 
 namespace tonbo {
@@ -15,17 +16,13 @@ constexpr std::size_t kMaxValueBytes = 4096;
 constexpr std::string_view kHeader = "# What the window remembers between runs; the program rewrites this file.\n";
 
 std::string Escaped(std::string_view path) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
   for (const char c : path) {
     const auto b = uint8_t(c);
-    if (b < 0x20 || b == 0x7F || c == '\\') {
-      out += "\\x";
-      out += kHex[b >> 4];
-      out += kHex[b & 15];
-    } else {
+    if (b < 0x20 || b == 0x7F || c == '\\')
+      AppendHexEscape(out, b);
+    else
       out += c;
-    }
   }
   return out;
 }

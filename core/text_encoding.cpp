@@ -89,13 +89,6 @@ std::size_t WellFormedUtf8At(std::string_view s) {
   return n;
 }
 
-void AppendEscaped(std::string& out, unsigned char c) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  out += "\\x";
-  out += kHex[c >> 4];
-  out += kHex[c & 15];
-}
-
 // UTF-8 with control characters and stray bytes escaped.
 std::string EscapedUtf8(std::string_view s) {
   std::string out;
@@ -105,7 +98,7 @@ std::string EscapedUtf8(std::string_view s) {
     const std::size_t n = WellFormedUtf8At(s.substr(i));
     const auto c = static_cast<unsigned char>(s[i]);
     if (n == 0 || (n == 1 && (c < 0x20 || c == 0x7F))) {
-      AppendEscaped(out, c);
+      AppendHexEscape(out, c);
       ++i;
       continue;
     }
@@ -116,6 +109,13 @@ std::string EscapedUtf8(std::string_view s) {
 }
 
 }  // namespace
+
+void AppendHexEscape(std::string& out, uint8_t byte) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  out += "\\x";
+  out += kHex[byte >> 4];
+  out += kHex[byte & 15];
+}
 
 bool IsValidUtf8(std::string_view bytes) {
   std::size_t i = 0;

@@ -35,6 +35,9 @@ bool StrictCp932ToUtf8(std::string_view in, std::string& out);
 // Whether the bytes are well-formed UTF-8.
 bool IsValidUtf8(std::string_view bytes);
 
+// "\xNN" (upper-case hex) for a byte that is not written as it is.
+void AppendHexEscape(std::string& out, uint8_t byte);
+
 // A file name (the platform's bytes) as UTF-8 a person can read: as it is
 // when it is UTF-8, else from CP932 when the whole name is CP932 (files
 // that came from the handsets' own computers), else with each byte that is

@@ -3,7 +3,8 @@
 // reading into MIDI) decode alike: the layout of a track's events (3- or
 // 4-byte notes, the "note" and "exst" chunks that say so), the size of each
 // event, the octave shift of a 4-byte note, the timebase codes, the
-// handset's six built-in tones, and where a track chunk's events end.
+// handset's six built-in tones, the chunk tags, and where a track chunk's
+// events end.
 
 #include <array>
 #include <cstddef>
@@ -29,6 +30,13 @@ inline std::optional<std::size_t> MldChunkLength(const ByteReader& r) {
   const int hi = r.Peek(4), lo = r.Peek(5);
   if (hi == kEndOfInput || lo == kEndOfInput) return std::nullopt;
   return std::size_t(hi << 8 | lo);
+}
+
+// Whether the reader is at a chunk tag of the first layout ("melo",
+// "titl", "copy", "sorc", "trac"): one ends a track whose length is not
+// trusted.
+inline bool MldLooksAtTag(const ByteReader& r) {
+  return r.LooksAt("melo") || r.LooksAt("titl") || r.LooksAt("copy") || r.LooksAt("sorc") || r.LooksAt("trac");
 }
 
 // A header chunk at the reader's position that may set the layout: the

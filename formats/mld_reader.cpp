@@ -159,16 +159,12 @@ std::size_t MldReader::NoteRun(std::size_t x) {
   return x;
 }
 
-bool LooksAtFirstLayoutTag(const ByteReader& r) {
-  return r.LooksAt("melo") || r.LooksAt("titl") || r.LooksAt("copy") || r.LooksAt("sorc") || r.LooksAt("trac");
-}
-
 std::size_t MldReader::StepAt(std::size_t x) {
   r_.Seek(x);
   if (inside_ && byLength_ && x != trackStart_) {
     // Inside a chunk read by its length every byte is an event (a pass
     // back to the track's start begins at the chunk's tag).
-    if (LooksAtFirstLayoutTag(r_)) later_ |= kMldTagInChunk;
+    if (MldLooksAtTag(r_)) later_ |= kMldTagInChunk;
     return Event(x);
   }
   switch (r_.Peek()) {

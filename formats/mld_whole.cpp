@@ -38,10 +38,6 @@ struct RawEvent {
   uint8_t velocity;
 };
 
-bool LooksAtTag(const ByteReader& r) {
-  return r.LooksAt("melo") || r.LooksAt("titl") || r.LooksAt("copy") || r.LooksAt("sorc") || r.LooksAt("trac");
-}
-
 // The chunk walk: header chunks, the layout, every track's events.
 class Decoder {
  public:
@@ -97,7 +93,7 @@ class Decoder {
     while (p < end) {
       r_.Seek(p);
       // A length not trusted: the next chunk's tag ends the track.
-      if (!trusted && LooksAtTag(r_)) return p;
+      if (!trusted && MldLooksAtTag(r_)) return p;
       const std::size_t avail = end - p;
       if (avail < 2) break;
       const int s = r_.Peek(1);
