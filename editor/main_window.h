@@ -21,7 +21,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,7 +79,6 @@ class TOKIWA : public QMainWindow, public EditorView {
   void NoteCounter(int movingEnd, int count);
   void PianoKeyPlayed(int pitch);
 
-  EditorLogic& logic() { return *logic_; }
   EditorState& state() { return logic_->state(); }
   Converter& converter() { return logic_->converter(); }
   int EditorTempo() const;
