@@ -160,11 +160,6 @@ CGBUTTON* TOKIWA::button(int id) const {
 
 int TOKIWA::EditorTempo() const { return score_->editor().part().EditorTempo; }
 
-void TOKIWA::SetTempo(int tempo) {
-  score_->editor().part().EditorTempo = tempo;
-  ShowTempo(tempo);
-}
-
 void TOKIWA::ShowTempo(int tempo) { tempoField_->setText(QString::number(tempo)); }
 
 void TOKIWA::SetTitle(const std::string& title) { setWindowTitle(QString::fromStdString(title)); }
@@ -319,9 +314,7 @@ void TOKIWA::ShowFileProperties(const std::string& text) {
 // ---- Tempo -------------------------------------------------------------
 
 void TOKIWA::TempoScrolled(int code, int) {
-  const SpinCode c = code == SB_LINEUP ? SpinCode::LineUp : code == SB_LINEDOWN ? SpinCode::LineDown : SpinCode::Other;
-  if (c == SpinCode::Other) return;
-  SetTempo(StepTempo(EditorTempo(), c, CtrlHeld()));
+  logic_->TempoArrow(code == SB_LINEUP ? SpinCode::LineUp : code == SB_LINEDOWN ? SpinCode::LineDown : SpinCode::Other);
 }
 
 // ---- Messages from the children ------------------------------------------

@@ -152,7 +152,6 @@ class TOKIWA : public QMainWindow, public EditorView {
   void PaintClient();
   void ClientMousePress(QMouseEvent* event);
   void TempoScrolled(int code, int position);
-  void SetTempo(int tempo);
   void ShowMessage(QMessageBox::Icon icon, const QString& caption, const QString& text);
   // Opens a box once the window is shown, without an event loop of its own.
   void OpenBox(QMessageBox* box);
