@@ -373,10 +373,11 @@ void TOKIWA::focusInEvent(QFocusEvent* event) {
   // A Ctrl released while a message box or a menu had the keyboard never
   // reached the windows: without this the piano would stay silent.
   if (state().CtrlDown && !CtrlHeld()) KeyUp(scan::kCtrl);
-  // A Shift left down would turn the next Ctrl+Z into a redo.
-  if (score_->editor().ShiftDown() && !(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier)) {
-    score_->KeyUp(scan::kLeftShift);
-    score_->KeyUp(scan::kRightShift);
+  // A Shift left down would turn the next Ctrl+Z into a redo, and the next
+  // Ctrl+S into a save as a new document.
+  if (state().ShiftDown && !(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier)) {
+    KeyUp(scan::kLeftShift);
+    KeyUp(scan::kRightShift);
   }
   QMainWindow::focusInEvent(event);
 }
