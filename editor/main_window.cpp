@@ -48,8 +48,6 @@ constexpr ToolButton kToolButtons[] = {
     {"BITMAP_SHARP", command::kSharp, 110},
 };
 
-bool CtrlHeld() { return QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier; }
-
 // The first dropped file's path as the platform's bytes, from the URI list
 // itself: a name that is not UTF-8 (CP932 names, from the handsets' own
 // computers) does not come through QUrl's text whole. "" when the first
@@ -294,7 +292,7 @@ void TOKIWA::SetMenuItemChecked(int id, bool checked) { menu_->CheckItem(id, che
 
 void TOKIWA::SetMenuItemEnabled(int id, bool enabled) { menu_->EnableItem(id, enabled); }
 
-bool TOKIWA::ControlKeyHeld() const { return CtrlHeld(); }
+bool TOKIWA::ControlKeyHeld() const { return QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier; }
 
 void TOKIWA::PostKeyDown(int scanCode) {
   QMetaObject::invokeMethod(
@@ -372,7 +370,7 @@ bool TOKIWA::focusNextPrevChild(bool) { return false; }
 void TOKIWA::focusInEvent(QFocusEvent* event) {
   // A Ctrl released while a message box or a menu had the keyboard never
   // reached the windows: without this the piano would stay silent.
-  if (state().CtrlDown && !CtrlHeld()) KeyUp(scan::kCtrl);
+  if (state().CtrlDown && !ControlKeyHeld()) KeyUp(scan::kCtrl);
   // A Shift left down would turn the next Ctrl+Z into a redo, and the next
   // Ctrl+S into a save as a new document.
   if (state().ShiftDown && !(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier)) {
