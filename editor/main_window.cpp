@@ -201,15 +201,11 @@ void TOKIWA::LimitsReached(const EditLimits& limits) {
     QApplication::beep();
     ++beeps_;
   }
-  if (!limits.sayFull && !limits.sayHighest && !limits.sayLowest) return;
+  const std::string text = messages::EditLimitsNotice(limits);
+  if (text.empty()) return;
   // The box takes the keyboard: a piano key held for the note ends here,
   // as Esc would end it, since its release goes to the box.
   if (piano_->isEnabled()) piano_->KeyDown(scan::kEsc, true);
-  std::string text;
-  auto add = [&text](const std::string& part) { text += (text.empty() ? "" : "\n\n") + part; };
-  if (limits.sayFull) add(messages::PartFull());
-  if (limits.sayHighest) add(messages::TranspositionEdge(true));
-  if (limits.sayLowest) add(messages::TranspositionEdge(false));
   ShowNotice(messages::kEditNoticeCaption, text);
 }
 
