@@ -64,8 +64,7 @@ void EditorLogic::New() {
   score_.Clear();
   state_.DocumentPath.clear();
   view_.RefreshScore();
-  score_.part().EditorTempo = kDefaultTempo;
-  view_.ShowTempo(kDefaultTempo);
+  SetTempo(kDefaultTempo);
   score_.StartHistory();
   view_.SetTitle(WindowTitle(""));
 }
@@ -136,6 +135,16 @@ void EditorLogic::ChooseLength(int id) {
   view_.SetLengthChecked(state_.EntryLengthCode, true);
   view_.TakeFocus();
   view_.ApplyLengthToScore(state_.EntryLengthCode);
+}
+
+void EditorLogic::SetTempo(int tempo) {
+  score_.part().EditorTempo = tempo;
+  view_.ShowTempo(tempo);
+}
+
+void EditorLogic::TempoArrow(SpinCode code) {
+  if (code == SpinCode::Other) return;
+  SetTempo(StepTempo(score_.part().EditorTempo, code, view_.ControlKeyHeld()));
 }
 
 // A failed write has been told by the prompts; an MML save that succeeded

@@ -58,6 +58,9 @@ class EditorLogic {
   SessionEndAnswer SessionEnding(bool mayAsk);
   // The Edit menu is opening: undo and redo enabled as they can be.
   void EditMenuOpening();
+  // A click of the tempo's arrows: the tempo one up or down, by 10 with
+  // Ctrl held; any other request of the arrows changes nothing.
+  void TempoArrow(SpinCode code);
 
   bool Modified() const { return score_.Modified(); }
   EditorState& state() { return state_; }
@@ -69,6 +72,8 @@ class EditorLogic {
   void New();
   void Open();
   void ChooseLength(int id);
+  // The part's tempo, and the tempo field showing it.
+  void SetTempo(int tempo);
   // Every save and export, by export kind; true when the file was written.
   bool Export(int kind);
   void ExportSound();

@@ -5,6 +5,7 @@
 #include "core/editor_part.h"
 #include "core/system_reasons.h"
 #include "core/text_encoding.h"
+#include "editor/score_editor.h"
 
 namespace tonbo::pikola::messages {
 namespace {
@@ -94,6 +95,8 @@ std::string ReadFailure(const std::string& path, const IoResult& result) {
                 {Shown(path), ReasonText(result)});
 }
 
+namespace {
+
 std::string PartFull() {
   return Filled(
       UiText(
@@ -106,6 +109,17 @@ std::string TranspositionEdge(bool highest) {
   return (highest ? UiText("Messages", "一番高い音（127）より上に移調する音符は、127 にそろえました。")
                   : UiText("Messages", "一番低い音（2）より下に移調する音符は、2 にそろえました。")) +
          UiText("Messages", "\n\n元に戻す（Ctrl+Z）で移調の前に戻せます。");
+}
+
+}  // namespace
+
+std::string EditLimitsNotice(const EditLimits& limits) {
+  std::string text;
+  auto add = [&text](const std::string& part) { text += (text.empty() ? "" : "\n\n") + part; };
+  if (limits.sayFull) add(PartFull());
+  if (limits.sayHighest) add(TranspositionEdge(true));
+  if (limits.sayLowest) add(TranspositionEdge(false));
+  return text;
 }
 
 std::string NoSound() {

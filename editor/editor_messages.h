@@ -13,6 +13,10 @@
 #include "core/ui_text.h"
 #include "editor/left_out.h"
 
+namespace tonbo::pikola {
+struct EditLimits;
+}  // namespace tonbo::pikola
+
 namespace tonbo::pikola::messages {
 
 // Captions and buttons, translated where they are shown (context "Messages").
@@ -53,11 +57,10 @@ std::string WriteFailure(const std::string& path, const IoResult& result, bool o
 // failure's kind and errno.
 std::string ReadFailure(const std::string& path, const IoResult& result);
 
-// The part is full: the note was not entered.
-std::string PartFull();
-
-// A transposition stopped notes at the highest (127) or lowest (2) pitch.
-std::string TranspositionEdge(bool highest);
+// What the last commands met of the part's limits: the part is full (a
+// note was not entered), a transposition stopped notes at the highest
+// (127) or lowest (2) pitch; "" when there is nothing to say.
+std::string EditLimitsNotice(const EditLimits& limits);
 
 // No sound device: the editor runs silent.
 std::string NoSound();

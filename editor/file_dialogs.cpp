@@ -97,9 +97,9 @@ UnsavedChangesAnswer EditorFilePrompts::AskSaveChanges() {
   QMessageBox box(QMessageBox::Warning, QStringLiteral("PIKOLA"),
                   QCoreApplication::translate("Messages", "変更を保存しますか?"),
                   QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, owner_);
-  box.button(QMessageBox::Save)->setText(QCoreApplication::translate("Messages", "保存"));
+  box.button(QMessageBox::Save)->setText(Tr(messages::kSaveButton));
   box.button(QMessageBox::Discard)->setText(QCoreApplication::translate("Messages", "破棄"));
-  box.button(QMessageBox::Cancel)->setText(QCoreApplication::translate("Messages", "キャンセル"));
+  box.button(QMessageBox::Cancel)->setText(Tr(messages::kCancelButton));
   box.setDefaultButton(QMessageBox::Save);
   switch (box.exec()) {
     case QMessageBox::Save: return UnsavedChangesAnswer::Save;

@@ -48,8 +48,6 @@ constexpr ToolButton kToolButtons[] = {
     {"BITMAP_SHARP", command::kSharp, 110},
 };
 
-bool CtrlHeld() { return QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier; }
-
 // The first dropped file's path as the platform's bytes, from the URI list
 // itself: a name that is not UTF-8 (CP932 names, from the handsets' own
 // computers) does not come through QUrl's text whole. "" when the first
@@ -160,11 +158,6 @@ CGBUTTON* TOKIWA::button(int id) const {
 
 int TOKIWA::EditorTempo() const { return score_->editor().part().EditorTempo; }
 
-void TOKIWA::SetTempo(int tempo) {
-  score_->editor().part().EditorTempo = tempo;
-  ShowTempo(tempo);
-}
-
 void TOKIWA::ShowTempo(int tempo) { tempoField_->setText(QString::number(tempo)); }
 
 void TOKIWA::SetTitle(const std::string& title) { setWindowTitle(QString::fromStdString(title)); }
@@ -208,15 +201,11 @@ void TOKIWA::LimitsReached(const EditLimits& limits) {
     QApplication::beep();
     ++beeps_;
   }
-  if (!limits.sayFull && !limits.sayHighest && !limits.sayLowest) return;
+  const std::string text = messages::EditLimitsNotice(limits);
+  if (text.empty()) return;
   // The box takes the keyboard: a piano key held for the note ends here,
   // as Esc would end it, since its release goes to the box.
   if (piano_->isEnabled()) piano_->KeyDown(scan::kEsc, true);
-  std::string text;
-  auto add = [&text](const std::string& part) { text += (text.empty() ? "" : "\n\n") + part; };
-  if (limits.sayFull) add(messages::PartFull());
-  if (limits.sayHighest) add(messages::TranspositionEdge(true));
-  if (limits.sayLowest) add(messages::TranspositionEdge(false));
   ShowNotice(messages::kEditNoticeCaption, text);
 }
 
@@ -299,7 +288,7 @@ void TOKIWA::SetMenuItemChecked(int id, bool checked) { menu_->CheckItem(id, che
 
 void TOKIWA::SetMenuItemEnabled(int id, bool enabled) { menu_->EnableItem(id, enabled); }
 
-bool TOKIWA::ControlKeyHeld() const { return CtrlHeld(); }
+bool TOKIWA::ControlKeyHeld() const { return QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier; }
 
 void TOKIWA::PostKeyDown(int scanCode) {
   QMetaObject::invokeMethod(
@@ -319,9 +308,7 @@ void TOKIWA::ShowFileProperties(const std::string& text) {
 // ---- Tempo -------------------------------------------------------------
 
 void TOKIWA::TempoScrolled(int code, int) {
-  const SpinCode c = code == SB_LINEUP ? SpinCode::LineUp : code == SB_LINEDOWN ? SpinCode::LineDown : SpinCode::Other;
-  if (c == SpinCode::Other) return;
-  SetTempo(StepTempo(EditorTempo(), c, CtrlHeld()));
+  logic_->TempoArrow(code == SB_LINEUP ? SpinCode::LineUp : code == SB_LINEDOWN ? SpinCode::LineDown : SpinCode::Other);
 }
 
 // ---- Messages from the children ------------------------------------------
@@ -379,11 +366,12 @@ bool TOKIWA::focusNextPrevChild(bool) { return false; }
 void TOKIWA::focusInEvent(QFocusEvent* event) {
   // A Ctrl released while a message box or a menu had the keyboard never
   // reached the windows: without this the piano would stay silent.
-  if (state().CtrlDown && !CtrlHeld()) KeyUp(scan::kCtrl);
-  // A Shift left down would turn the next Ctrl+Z into a redo.
-  if (score_->editor().ShiftDown() && !(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier)) {
-    score_->KeyUp(scan::kLeftShift);
-    score_->KeyUp(scan::kRightShift);
+  if (state().CtrlDown && !ControlKeyHeld()) KeyUp(scan::kCtrl);
+  // A Shift left down would turn the next Ctrl+Z into a redo, and the next
+  // Ctrl+S into a save as a new document.
+  if (state().ShiftDown && !(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier)) {
+    KeyUp(scan::kLeftShift);
+    KeyUp(scan::kRightShift);
   }
   QMainWindow::focusInEvent(event);
 }

@@ -21,7 +21,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,7 +79,6 @@ class TOKIWA : public QMainWindow, public EditorView {
   void NoteCounter(int movingEnd, int count);
   void PianoKeyPlayed(int pitch);
 
-  EditorLogic& logic() { return *logic_; }
   EditorState& state() { return logic_->state(); }
   Converter& converter() { return logic_->converter(); }
   int EditorTempo() const;
@@ -154,7 +152,6 @@ class TOKIWA : public QMainWindow, public EditorView {
   void PaintClient();
   void ClientMousePress(QMouseEvent* event);
   void TempoScrolled(int code, int position);
-  void SetTempo(int tempo);
   void ShowMessage(QMessageBox::Icon icon, const QString& caption, const QString& text);
   // Opens a box once the window is shown, without an event loop of its own.
   void OpenBox(QMessageBox* box);

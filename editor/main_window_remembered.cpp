@@ -4,8 +4,6 @@
 // editor that wrote meanwhile loses nothing. A file that cannot be written
 // is said once on standard error: it costs a convenience, never work.
 
-#include <sys/stat.h>
-
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +12,7 @@
 #include <QScreen>
 #include <cstdio>
 
+#include "core/command_line.h"
 #include "core/system_reasons.h"
 #include "core/text_encoding.h"
 #include "editor/file_commands.h"
@@ -31,11 +30,6 @@ std::string FolderOf(const std::string& path) {
 
 std::string Absolute(const std::string& path) {
   return QFile::encodeName(QFileInfo(QFile::decodeName(path.c_str())).absoluteFilePath()).toStdString();
-}
-
-bool IsRegularFile(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 }  // namespace
@@ -67,7 +61,7 @@ void TOKIWA::Remember(const std::function<void(RememberedState&)>& change) {
 }
 
 void TOKIWA::RememberOpened(const std::string& path) {
-  if (statePath_.empty() || !IsRegularFile(path)) return;
+  if (statePath_.empty() || KindOfPath(path) != PathKind::RegularFile) return;
   const std::string file = Absolute(path);
   Remember([&](RememberedState& s) {
     AddRecentFile(s, file);
@@ -107,7 +101,7 @@ void TOKIWA::RefreshRecentFiles() {
   for (const std::string& file : files) {
     const QString shown = QString::fromStdString(DisplayFileName(file)).replace(u'&', QStringLiteral("&&"));
     QAction* action = recent->addAction(QStringLiteral("&%1 %2").arg(++number).arg(shown));
-    action->setEnabled(IsRegularFile(file));
+    action->setEnabled(KindOfPath(file) == PathKind::RegularFile);
     connect(action, &QAction::triggered, this, [this, file] { logic_->OpenRecentFile(file); });
     recentActions_.push_back(action);
   }

@@ -219,6 +219,25 @@ TEST(EditorLogicCommands, TheEditMenuOffersWhatCanBeUndone) {
             (std::vector<std::string>{"enable 125 off", "enable 126 off", "enable 125 on", "enable 126 off"}));
 }
 
+TEST(EditorLogicCommands, TheTempoArrowsStepThePartsTempoAndShowIt) {
+  struct Case {
+    SpinCode code;
+    bool ctrl;
+    int tempo;  // in the part and in the field; 0: the field is not touched
+  };
+  const Case cases[] = {
+      {SpinCode::LineUp, false, 121},  {SpinCode::LineDown, false, 119}, {SpinCode::LineUp, true, 130},
+      {SpinCode::LineDown, true, 110}, {SpinCode::Other, true, 0},
+  };
+  for (const Case& c : cases) {
+    Editor e;
+    e.view.ctrl = c.ctrl;
+    e.logic.TempoArrow(c.code);
+    EXPECT_EQ(e.score.part().EditorTempo, c.tempo ? c.tempo : kDefaultTempo) << c.tempo;
+    EXPECT_EQ(e.view.shownTempo, c.tempo) << c.tempo;
+  }
+}
+
 // Every save and export command runs the export of the kind
 // ExportKindOfCommand gives it: the settings dialog of that kind, or for
 // MML and MIDI the save dialog of that extension (both cancelled here).

@@ -194,7 +194,7 @@ TEST(MainWindowUndo, NothingIsUndoneWhilePlayingOrWhileThePadIsHeld) {
 }
 
 // A Shift that came up while another window had the keyboard does not turn
-// the next Ctrl+Z into a redo.
+// the next Ctrl+Z into a redo, nor the next Ctrl+S into "MMLで新規保存".
 TEST(MainWindowUndo, AShiftReleasedElsewhereDoesNotStick) {
   Main m;
   for (auto [ev, key] : {std::pair{kEvZ, Qt::Key_Z}, {kEvX, Qt::Key_X}}) TapNativeKey(&m.w, ev, key);
@@ -210,6 +210,7 @@ TEST(MainWindowUndo, AShiftReleasedElsewhereDoesNotStick) {
   other.close();
   m.w.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&m.w));
+  EXPECT_FALSE(m.w.state().ShiftDown);
   m.Press(kEvCtrl, Qt::Key_Control);
   TapNativeKey(&m.w, kEvZ, Qt::Key_Z);
   m.Release(kEvCtrl, Qt::Key_Control);
