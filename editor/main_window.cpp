@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -25,6 +24,7 @@
 #include "widgets/accessible_names.h"
 #include "widgets/bitmaps.h"
 #include "widgets/cgbutton.h"
+#include "widgets/dropped_paths.h"
 #include "widgets/fonts.h"
 #include "widgets/menu_builder.h"
 #include "widgets/scan_code.h"
@@ -47,26 +47,6 @@ constexpr ToolButton kToolButtons[] = {
     {"BITMAP_FLAT", command::kFlat, 80},
     {"BITMAP_SHARP", command::kSharp, 110},
 };
-
-// The first dropped file's path as the platform's bytes, from the URI list
-// itself: a name that is not UTF-8 (CP932 names, from the handsets' own
-// computers) does not come through QUrl's text whole. "" when the first
-// item is no local file.
-std::string DroppedPath(const QMimeData& data) {
-  for (const QByteArray& line : data.data(QStringLiteral("text/uri-list")).split('\n')) {
-    const QByteArray uri = line.trimmed();
-    if (uri.isEmpty() || uri.startsWith('#')) continue;
-    if (!uri.startsWith("file://")) return {};
-    const QByteArray rest = uri.mid(7);
-    const qsizetype slash = rest.indexOf('/');
-    const QByteArray host = rest.left(slash);
-    if (slash < 0 || (!host.isEmpty() && host != "localhost")) return {};
-    return QByteArray::fromPercentEncoding(rest.mid(slash)).toStdString();
-  }
-  const QList<QUrl> urls = data.urls();
-  if (urls.isEmpty() || !urls.first().isLocalFile()) return {};
-  return QFile::encodeName(urls.first().toLocalFile()).toStdString();
-}
 
 }  // namespace
 
@@ -260,7 +240,8 @@ void TOKIWA::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void TOKIWA::dropEvent(QDropEvent* event) {
-  const std::string path = DroppedPath(*event->mimeData());
+  const std::vector<std::string> dropped = DroppedPaths(*event->mimeData());
+  const std::string path = dropped.empty() ? std::string() : dropped.front();
   if (path.empty() || path.size() > kMaxPathBytes) return;
   event->acceptProposedAction();
   // The question runs an event loop of its own, which must wait until the

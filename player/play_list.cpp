@@ -4,13 +4,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cctype>
 #include <memory>
 #include <utility>
 
 #include "core/byte_reader.h"
 #include "core/command_line.h"
 #include "core/file_io.h"
+#include "core/file_uri.h"
 #include "core/format_table.h"
 #include "core/text_encoding.h"
 
@@ -35,38 +35,6 @@ std::string Joined(const std::string& folder, const std::string& name) {
 struct DirCloser {
   void operator()(DIR* d) const { ::closedir(d); }
 };
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// The local path of a file:// URI, percent-decoded; "" when the line is no
-// such URI (another host, a broken escape, a NUL byte).
-std::string FileUriPath(std::string_view line) {
-  constexpr std::string_view kScheme = "file://";
-  if (line.size() <= kScheme.size()) return {};
-  for (std::size_t i = 0; i < kScheme.size(); ++i)
-    if (char(std::tolower(static_cast<unsigned char>(line[i]))) != kScheme[i]) return {};
-  std::string_view rest = line.substr(kScheme.size());
-  if (rest.substr(0, 9) == "localhost") rest.remove_prefix(9);
-  if (rest.empty() || rest.front() != '/') return {};
-  std::string path;
-  for (std::size_t i = 0; i < rest.size(); ++i) {
-    if (rest[i] != '%') {
-      path += rest[i];
-      continue;
-    }
-    const int hi = i + 2 < rest.size() ? HexDigit(rest[i + 1]) : -1;
-    const int lo = hi >= 0 ? HexDigit(rest[i + 2]) : -1;
-    if (lo < 0 || (hi == 0 && lo == 0)) return {};
-    path += char(hi * 16 + lo);
-    i += 2;
-  }
-  return path;
-}
 
 // True when something (a file or a folder) is at `path`.
 bool PathExists(const std::string& path) {

@@ -15,7 +15,6 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScreen>
-#include <QUrl>
 #include <QWheelEvent>
 #include <QWindow>
 #include <cstdio>
@@ -27,6 +26,7 @@
 #include "widgets/accessible_names.h"
 #include "widgets/bitmaps.h"
 #include "widgets/cgbutton.h"
+#include "widgets/dropped_paths.h"
 #include "widgets/menu_builder.h"
 #include "widgets/scan_code.h"
 #include "widgets/scroll_code_bar.h"
@@ -296,12 +296,8 @@ void TOKIWA::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void TOKIWA::dropEvent(QDropEvent* event) {
-  std::vector<std::string> paths;
-  for (const QUrl& url : event->mimeData()->urls()) {
-    if (!url.isLocalFile()) continue;
-    const QByteArray path = QFile::encodeName(url.toLocalFile());
-    paths.emplace_back(path.constData(), std::size_t(path.size()));
-  }
+  std::vector<std::string> paths = DroppedPaths(*event->mimeData());
+  std::erase(paths, std::string());
   event->acceptProposedAction();
   logic_.Drop(paths, event->modifiers().testFlag(Qt::ControlModifier));
 }

@@ -18,6 +18,7 @@
 #include <QWindow>
 #include <thread>
 
+#include "core/text_encoding.h"
 #include "player/tokiwa.h"
 #include "tests/player_fakes.h"
 #include "tests/test_support.h"
@@ -305,6 +306,25 @@ TEST_F(PlayerWindowTest, DropsReplaceOrExtendTheList) {
   EXPECT_EQ(window_->windowTitle(), "[a.mml] RINKA");
   drop({dir_.WriteText("x.doc", "x")}, Qt::NoModifier);
   EXPECT_EQ(window_->logic().playList().Count(), 2);
+}
+
+// A file manager gives a name that is not UTF-8 percent-encoded in the URI
+// list; the melody is taken under its own bytes.
+TEST_F(PlayerWindowTest, ADroppedFileWithACp932NameIsTakenWhole) {
+  PlayerSettings s;
+  s.AutoPlay = false;
+  Open(a_, s);
+  const std::string path = dir_.WriteText(Utf8ToCp932("とんぼ") + ".mml", "T120{L4 O7 cdef}");
+  QMimeData data;
+  data.setData(QStringLiteral("text/uri-list"),
+               "file://" + QByteArray::fromStdString(path).toPercentEncoding("/") + "\r\n");
+  QDragEnterEvent enter(QPoint(100, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window_.get(), &enter);
+  QDropEvent event(QPointF(100, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window_.get(), &event);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window_->logic().playList().Entries(), std::vector<std::string>{path});
+  EXPECT_EQ(window_->windowTitle(), "[とんぼ.mml] RINKA");
 }
 
 TEST_F(PlayerWindowTest, PlayOnAnUnknownFileNamesItAndWhyInTheBox) {
