@@ -1,4 +1,5 @@
 #include "core/file_io.h"
+#include "core/path_parts.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -167,12 +168,6 @@ void Unregister(const std::string& path) {
     r.paths.erase(it);
   }
   Release();
-}
-
-// The folder part of a path, with its slash ("" for a bare name).
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 std::string UserName(uid_t uid) {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "core/editor_part.h"
+#include "core/path_parts.h"
 #include "core/system_reasons.h"
 #include "core/text_encoding.h"
 #include "editor/score_editor.h"
@@ -11,11 +12,6 @@ namespace tonbo::pikola::messages {
 namespace {
 
 std::string Shown(const std::string& path) { return DisplayFileName(path); }
-
-std::string NameOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return path.substr(slash == std::string::npos ? 0 : slash + 1);
-}
 
 std::string Lines(const LeftOut& leftOut) {
   std::string text;
@@ -59,7 +55,8 @@ std::vector<std::string> LeftOutLines(const LeftOut& l) {
 }
 
 std::string OpenNotice(const std::string& path, const LeftOut& leftOut, bool mmlDocument) {
-  std::string text = Filled(UiText("Messages", "「%1」の次の内容は、楽譜に入っていません。\n"), {Shown(NameOf(path))}) +
+  std::string text = Filled(UiText("Messages", "「%1」の次の内容は、楽譜に入っていません。\n"),
+                            {Shown(FileNameOf(path))}) +
                      Lines(leftOut);
   if (mmlDocument)
     text += UiText("Messages", "\n\n「MMLで上書き保存」でこのファイルに保存すると、これらはファイルからなくなります。");

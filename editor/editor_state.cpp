@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/path_parts.h"
 #include "core/text_encoding.h"
 #include "core/ui_text.h"
 
@@ -59,8 +60,7 @@ std::string NoteCounterText(int movingEnd, int count) {
 
 std::string WindowTitle(const std::string& documentPath) {
   if (documentPath.empty()) return "PIKOLA";
-  const std::size_t slash = documentPath.find_last_of('/');
-  return "PIKOLA[" + DisplayFileName(documentPath.substr(slash == std::string::npos ? 0 : slash + 1)) + "]";
+  return "PIKOLA[" + DisplayFileName(FileNameOf(documentPath)) + "]";
 }
 
 }  // namespace tonbo::pikola

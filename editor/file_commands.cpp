@@ -1,5 +1,6 @@
 #include "editor/file_commands.h"
 
+#include "core/path_parts.h"
 #include "core/ui_text.h"
 #include <unistd.h>
 
@@ -31,17 +32,9 @@ std::vector<FileFilter> SaveKindFilters(int target) {
   return filters;
 }
 
-// Paths split as the dialogs split them: drive and folder (with the
-// closing slash), the file name, and the file name without its extension.
-std::string FolderOf(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string NameOf(const std::string& path) { return path.substr(FolderOf(path).size()); }
-
+// The file name without its extension, as the save dialog's box shows it.
 std::string StemOf(const std::string& path) {
-  const std::string name = NameOf(path);
+  const std::string name = FileNameOf(path);
   return name.substr(0, name.find_last_of('.'));
 }
 
@@ -118,7 +111,7 @@ OpenRequest FileCommands::OpenDialogRequest() const {
   r.folder = FolderOf(state_.DocumentPath);
   if (r.folder.empty()) r.folder = rememberedOpenFolder_;
   if (r.folder.empty()) r.folder = WorkingFolder();
-  r.fileName = NameOf(state_.DocumentPath);
+  r.fileName = FileNameOf(state_.DocumentPath);
   r.filters = EditorOpenFilters();
   return r;
 }
@@ -156,7 +149,7 @@ SaveRequest FileCommands::SaveDialogRequest(int kind, const std::string& default
   r.filters = SaveKindFilters(kind);
   // Where the kind of file chosen in the dialog gives the extension, the
   // name is proposed without one.
-  r.fileName = r.filters.empty() ? NameOf(defaultName) : StemOf(defaultName);
+  r.fileName = r.filters.empty() ? FileNameOf(defaultName) : StemOf(defaultName);
   r.defaultSuffix = ext.empty() ? ext : ext.substr(1);
   if (r.filters.empty()) r.filters.push_back({UiText("FileDialog", "すべてのﾌｧｲﾙ"), "*.*"});
   return r;
@@ -196,7 +189,7 @@ FileCommands::Output FileCommands::AskForName(SaveRequest request) {
     if (choice != Choice::Declined) return {choice, answer.path};
     // Not to be replaced: the dialog again, at the name that was chosen.
     request.folder = FolderOf(answer.path);
-    request.fileName = NameOf(answer.path);
+    request.fileName = FileNameOf(answer.path);
   }
 }
 

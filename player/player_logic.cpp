@@ -8,6 +8,7 @@
 #include "core/command_line.h"
 #include "core/file_io.h"
 #include "core/format_table.h"
+#include "core/path_parts.h"
 #include "core/scan_codes.h"
 #include "core/system_reasons.h"
 #include "core/text_encoding.h"
@@ -32,11 +33,6 @@ constexpr const char* kNoSoundText = UI_TEXT_NOOP("Player",
                                                   "SoundFont（音色データ）を読み込めないため、音を出せません。");
 constexpr const char* kRefusedText = UI_TEXT_NOOP("Player", "MIDI シーケンサーで再生できません。");
 constexpr const char* kNothingPlayableText = UI_TEXT_NOOP("Player", "再生できる曲がありません");
-
-std::string FileNameOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // An entry as the title shows it: its file name, readable whatever its encoding.
 std::string EntryName(const std::string& path) {
