@@ -244,13 +244,14 @@ bool Collide(const std::vector<Job>& jobs) {
   bool collide = false;
   for (const auto& [out, same] : byOutput) {
     if (same.size() < 2) continue;
-    std::string names;
+    std::vector<std::string> names;
     std::set<std::string> extensions;
-    for (std::size_t i = 0; i < same.size(); ++i) {
-      names += (i == 0 ? "" : i + 1 == same.size() ? " and " : ", ") + Shown(same[i]->in);
-      extensions.insert(ExtensionOf(same[i]->in));
+    for (const Job* j : same) {
+      names.push_back(Shown(j->in));
+      extensions.insert(ExtensionOf(j->in));
     }
-    UsageError("convert", names + (same.size() == 2 ? " would both" : " would all") + " be written to " + Shown(out) +
+    UsageError("convert", JoinedWithAnd(names) + (same.size() == 2 ? " would both" : " would all") + " be written to " +
+                              Shown(out) +
                               (extensions.size() == same.size() ? " (--keep-extension keeps them apart)" : ""));
     collide = true;
   }
