@@ -289,13 +289,6 @@ bool ReadMelody(Converter& c, const ReadOptions& o, const std::string& path, Mel
       return false;
     }
     c.SetInputBytes(std::move(*bytes));
-  } else {
-    ReadResult file = ReadFile(path);
-    if (!file.status) {
-      Complain(ReadFailure(path, file.status));
-      return false;
-    }
-    c.SetInputBytes(std::move(file.bytes));
   }
   c.ReloadInput = true;
   const bool player = c.program() == Program::Player;
