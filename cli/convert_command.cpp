@@ -18,6 +18,7 @@
 #include "cli/options.h"
 #include "cli/signal_cleanup.h"
 #include "cli/whole_reading.h"
+#include "core/command_line.h"
 #include "core/file_io.h"
 
 namespace tonbo::cli {
@@ -86,11 +87,6 @@ std::string FolderPart(const std::string& path) {
 bool Exists(const std::string& path) {
   struct stat st {};
   return ::lstat(path.c_str(), &st) == 0;
-}
-
-bool IsFolder(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // The melody read and converted into the target's bytes (c->output()), and
@@ -272,7 +268,7 @@ int MakeFolder(const std::string& folder) {
 
 bool MakeFolders(const std::vector<Job>& jobs) {
   std::set<std::string> folders;
-  for (const Job& j : jobs) folders.insert(std::max<std::string>(j.out.substr(0, j.out.find_last_of('/')), "/"));
+  for (const Job& j : jobs) folders.insert(std::max<std::string>(FolderPart(j.out), "/"));
   for (const std::string& folder : folders) {
     if (const int err = MakeFolder(folder); err != 0) {
       Complain("cannot make the folder " + Shown(folder) + ": " + std::strerror(err));
@@ -399,7 +395,7 @@ int CheckUsage(const ConvertArgs& a, const FormatInfo*& format) {
   const std::string out = batch ? std::string() : a.paths[1];
   if (!batch && out == "-" && a.to.empty())
     return UsageError("convert", "writing to standard output needs --to FORMAT");
-  if (!batch && out != "-" && IsFolder(out))
+  if (!batch && out != "-" && KindOfPath(out) == PathKind::Folder)
     return UsageError("convert", Shown(out) + " is a folder: convert into a folder with -o DIR");
   format = a.read.player ? FormatForOutputName("mid") : OutputFormat(a, out);
   if (!format || !format->Writes())
