@@ -127,7 +127,7 @@ bool Convert(const ConvertArgs& a, const FormatInfo& format, Converter& c, const
     c.AttachEditorPart(nullptr);
   } else {
     if (!ReadMelody(c, a.read, in, &read)) return false;
-    if (TakesWholeReading(c, read.sourceType, format, false)) {
+    if (TakesWholeReading(c, read.sourceType, format)) {
       if (const std::string flag = LineOnlyFlag(a.read, a.exp); !flag.empty()) {
         Complain(Shown(in) + ": " + LineOnlyRefusal(flag));
         return false;

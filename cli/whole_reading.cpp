@@ -47,8 +47,8 @@ bool NamedInputTakesWholeReading(const ReadOptions& o, const std::string& path, 
   return f && (f->editorSourceType == kSourceMidi || f->whole);
 }
 
-bool TakesWholeReading(const Converter& c, int sourceType, const FormatInfo& target, bool viaEditor) {
-  return !viaEditor && target.targetKind == kTargetMidi && c.WholeReading && c.HasWholeReading(sourceType);
+bool TakesWholeReading(const Converter& c, int sourceType, const FormatInfo& target) {
+  return target.targetKind == kTargetMidi && c.WholeReading && c.HasWholeReading(sourceType);
 }
 
 std::string LineOnlyRefusal(const std::string& flag) {
