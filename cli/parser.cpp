@@ -66,6 +66,15 @@ std::string Unexpected(const std::vector<std::string>& args) {
   return what;
 }
 
+// What stores a text value: any text is one.
+template <class Text>
+std::function<bool(const std::string&)> Storing(Text& value) {
+  return [&value](const std::string& text) {
+    value = text;
+    return true;
+  };
+}
+
 }  // namespace
 
 bool WholeNumber(const std::string& text, int& value) {
@@ -195,17 +204,11 @@ Option& Command::AddFlag(const std::string& names, bool& value, const std::strin
 }
 
 Option& Command::AddOption(const std::string& names, std::string& value, const std::string& help) {
-  return Add(Option::Kind::Value, names, help, [&value](const std::string& text) {
-    value = text;
-    return true;
-  });
+  return Add(Option::Kind::Value, names, help, Storing(value));
 }
 
 Option& Command::AddOption(const std::string& names, std::optional<std::string>& value, const std::string& help) {
-  return Add(Option::Kind::Value, names, help, [&value](const std::string& text) {
-    value = text;
-    return true;
-  });
+  return Add(Option::Kind::Value, names, help, Storing(value));
 }
 
 Option& Command::AddOption(const std::string& names, int& value, const std::string& help) {
@@ -230,10 +233,7 @@ Option& Command::AddOption(const std::string& names, double& value, const std::s
 }
 
 Option& Command::AddOperand(const std::string& name, std::string& value, const std::string& help) {
-  return Add(Option::Kind::Operand, name, help, [&value](const std::string& text) {
-    value = text;
-    return true;
-  });
+  return Add(Option::Kind::Operand, name, help, Storing(value));
 }
 
 Option& Command::AddOperands(const std::string& name, std::vector<std::string>& values, const std::string& help) {
