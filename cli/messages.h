@@ -42,6 +42,8 @@ std::string ShownOutput(const std::string& path);
 
 // "1 note", "3 notes": a count and what it counts.
 std::string Plural(std::size_t n, const char* one);
+// The parts with `separator` between them.
+std::string Joined(const std::vector<std::string>& parts, const char* separator);
 // "a", "a and b", "a, b and c".
 std::string JoinedWithAnd(const std::vector<std::string>& parts);
 

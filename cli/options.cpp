@@ -30,12 +30,6 @@ std::vector<std::string> InputNames() {
   return names;
 }
 
-std::string Joined(const std::vector<std::string>& parts, const char* sep) {
-  std::string s;
-  for (const auto& p : parts) s += (s.empty() ? "" : sep) + p;
-  return s;
-}
-
 // What a file that is not there, or not a file, is.
 std::string WhyNotAFile(const std::string& path) {
   struct stat st {};

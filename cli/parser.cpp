@@ -43,12 +43,6 @@ std::string HelpLine(const std::string& name, const std::string& text) {
   return line + "\n";
 }
 
-std::string Joined(const std::vector<std::string>& parts) {
-  std::string s;
-  for (const std::string& p : parts) s += (s.empty() ? "" : ",") + p;
-  return s;
-}
-
 // What is said of arguments nobody took: an argument that looks like a
 // flag is an unknown option, any other an argument too many.
 std::string Unexpected(const std::vector<std::string>& args) {
@@ -135,7 +129,7 @@ std::string Option::Heading() const {
   std::vector<std::string> names;
   for (char c : shortNames_) names.push_back(std::string("-") + c);
   for (const std::string& n : longNames_) names.push_back("--" + n);
-  return Joined(names) + (kind_ == Kind::Value ? " " + TypeText() : "");
+  return Joined(names, ",") + (kind_ == Kind::Value ? " " + TypeText() : "");
 }
 
 std::string Option::TypeText() const {
@@ -159,7 +153,7 @@ std::string Option::Take() {
   const auto count = std::to_string(given_.size());
   if (kind_ == Kind::Flag) {
     // The last one counts.
-    if (!store_(given_.back())) return "Could not convert: " + Name() + " = " + Joined(given_);
+    if (!store_(given_.back())) return "Could not convert: " + Name() + " = " + Joined(given_, ",");
     return {};
   }
   if (int(given_.size()) < least_)
@@ -167,7 +161,7 @@ std::string Option::Take() {
   if (most_ > 0 && int(given_.size()) > most_)
     return Name() + ": At Most " + std::to_string(most_) + " required but received " + count;
   for (const std::string& value : given_)
-    if (!store_(value)) return "Could not convert: " + Name() + " = " + Joined(given_);
+    if (!store_(value)) return "Could not convert: " + Name() + " = " + Joined(given_, ",");
   return {};
 }
 
