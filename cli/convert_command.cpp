@@ -90,9 +90,10 @@ bool Exists(const std::string& path) {
 }
 
 // The melody read and converted into the target's bytes (c->output()), and
-// in `lost` what the line reading could not take of it for the target.
+// in `lost` (unless null) what the line reading could not take of it for
+// the target.
 bool Convert(const ConvertArgs& a, const FormatInfo& format, Converter& c, const std::string& in,
-             std::vector<std::string>& lost) {
+             std::vector<std::string>* lost) {
   MelodyRead read;
   if (a.read.player) {
     c.state.SilentTrack = 1;
@@ -105,8 +106,8 @@ bool Convert(const ConvertArgs& a, const FormatInfo& format, Converter& c, const
     // What the line reading could not take, where it is what the player's
     // MIDI file is made from: not a MIDI file (passed through) nor a whole
     // reading.
-    if (read.format && read.format->targetKind != kTargetMidi && !c.WroteWholeReading())
-      lost = DescribeReading(c, *read.format, format);
+    if (lost && read.format && read.format->targetKind != kTargetMidi && !c.WroteWholeReading())
+      *lost = DescribeReading(c, *read.format, format);
     return true;
   }
   ConvertResult r;
@@ -119,7 +120,7 @@ bool Convert(const ConvertArgs& a, const FormatInfo& format, Converter& c, const
       c.AttachEditorPart(nullptr);
       return false;
     }
-    if (read.format) lost = DescribeReading(c, *read.format, format);
+    if (lost && read.format) *lost = DescribeReading(c, *read.format, format);
     c.WriteOutput(std::nullopt, kTargetEditorPart);
     PrepareExportState(c.state, *part);
     PrepareExport(c, format, a.exp);
@@ -134,7 +135,7 @@ bool Convert(const ConvertArgs& a, const FormatInfo& format, Converter& c, const
       }
       r = c.WriteWholeMidi(std::nullopt, read.sourceType);
     } else {
-      if (read.format) lost = DescribeReading(c, *read.format, format);
+      if (lost && read.format) *lost = DescribeReading(c, *read.format, format);
       PrepareExport(c, format, a.exp);
       r = c.WriteOutput(std::nullopt, format.targetKind);
     }
@@ -165,10 +166,12 @@ Outcome ConvertOne(const ConvertArgs& a, const FormatInfo& format, const std::st
     return Outcome::Kept;
   }
   Converter& c = worker.Fresh();
+  // What the conversion lost is only worth finding (the read looked at
+  // again, what was written read back) when someone hears of it.
+  const bool heard = !a.quiet || a.strict;
   std::vector<std::string> changes;
-  if (!Convert(a, format, c, in, changes)) return Outcome::Failed;
-  // Reading back what was written is only worth it when someone hears of it.
-  if (!a.quiet || a.strict) {
+  if (!Convert(a, format, c, in, heard ? &changes : nullptr)) return Outcome::Failed;
+  if (heard) {
     const auto written = c.WroteWholeReading() ? DescribeWholeReading(c.whole())
                                                : DescribeChanges(c, format, c.output(), {a.read, a.exp}, worker.back());
     changes.insert(changes.end(), written.begin(), written.end());
