@@ -89,6 +89,15 @@ bool Exists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
+// Whether a flag that shapes only the line reading is given, said as
+// refused for `in`, whose whole reading is written.
+bool RefusesLineOnlyFlag(const ConvertArgs& a, const std::string& in) {
+  const std::string flag = LineOnlyFlag(a.read, a.exp);
+  if (flag.empty()) return false;
+  Complain(Shown(in) + ": " + LineOnlyRefusal(flag));
+  return true;
+}
+
 // The melody read and converted into the target's bytes (c->output()), and
 // in `lost` (unless null) what the line reading could not take of it for
 // the target.
@@ -98,11 +107,7 @@ bool Convert(const ConvertArgs& a, const FormatInfo& format, Converter& c, const
   if (a.read.player) {
     c.state.SilentTrack = 1;
     if (!ReadMelody(c, a.read, in, &read)) return false;  // the player's conversion writes MIDI as it reads
-    const std::string flag = LineOnlyFlag(a.read, a.exp);
-    if (c.WroteWholeReading() && !flag.empty()) {
-      Complain(Shown(in) + ": " + LineOnlyRefusal(flag));
-      return false;
-    }
+    if (c.WroteWholeReading() && RefusesLineOnlyFlag(a, in)) return false;
     // What the line reading could not take, where it is what the player's
     // MIDI file is made from: not a MIDI file (passed through) nor a whole
     // reading.
@@ -129,10 +134,7 @@ bool Convert(const ConvertArgs& a, const FormatInfo& format, Converter& c, const
   } else {
     if (!ReadMelody(c, a.read, in, &read)) return false;
     if (TakesWholeReading(c, read.sourceType, format)) {
-      if (const std::string flag = LineOnlyFlag(a.read, a.exp); !flag.empty()) {
-        Complain(Shown(in) + ": " + LineOnlyRefusal(flag));
-        return false;
-      }
+      if (RefusesLineOnlyFlag(a, in)) return false;
       r = c.WriteWholeMidi(std::nullopt, read.sourceType);
     } else {
       if (lost && read.format) *lost = DescribeReading(c, *read.format, format);
