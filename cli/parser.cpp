@@ -366,11 +366,7 @@ int CommandLine::Run(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   const std::string command = !args.empty() && Find(args[0]) ? args[0] : "";
   auto fail = [&](const std::string& what) {
-    const std::string line = command.empty() ? std::string(kProgram) + ": " + what + " (see tonbo --help)\n"
-                                             : std::string(kProgram) + " " + command + ": " + what +
-                                                   " (see tonbo help " + command + ")\n";
-    std::fputs(line.c_str(), stderr);
-    return kExitUsage;
+    return UsageError(command, what + (command.empty() ? " (see tonbo --help)" : " (see tonbo help " + command + ")"));
   };
 
   // Outside the command only -h and --help are flags, and after a "--"
