@@ -32,14 +32,6 @@ std::optional<MelodySummary> ReadBack(const FormatInfo& target, std::span<const 
   return Summarise(back.stream(), back.state);
 }
 
-std::string Plural(std::size_t n, const char* one) { return std::to_string(n) + " " + one + (n == 1 ? "" : "s"); }
-
-std::string Listed(const std::vector<std::string>& parts) {
-  std::string s;
-  for (std::size_t i = 0; i < parts.size(); ++i) s += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
-  return s;
-}
-
 // A source track and the written track that holds it (none: dropped).
 struct TrackPair {
   std::size_t number;  // the source track's, from 1
@@ -141,7 +133,7 @@ std::size_t Cp932Characters(std::string_view text) {
 std::vector<std::string> TitleChanges(const std::string& given, std::string_view written, bool readBack) {
   std::vector<std::string> lines;
   if (const auto missing = WithoutCp932(given); !missing.empty())
-    lines.push_back("--title: " + Listed(missing) + (missing.size() == 1 ? " has" : " have") +
+    lines.push_back("--title: " + JoinedWithAnd(missing) + (missing.size() == 1 ? " has" : " have") +
                     " no Shift-JIS form and " + (missing.size() == 1 ? "is" : "are") + " written as '?'");
   const std::string wanted = Utf8ToCp932(given);
   if (!readBack || written == wanted) return lines;
@@ -230,8 +222,8 @@ void CompareTracks(const MelodySummary& in, const MelodySummary& out, bool midi,
       clamped.push_back(track + Plural(std::size_t(moved), "note") + ", " + Range(low, high) + " written as " +
                         Range(b.low, b.high));
   }
-  if (!cut.empty()) lines.push_back("notes cut: " + Listed(cut));
-  if (!clamped.empty()) lines.push_back("pitches moved into the range " + name + " holds: " + Listed(clamped));
+  if (!cut.empty()) lines.push_back("notes cut: " + JoinedWithAnd(cut));
+  if (!clamped.empty()) lines.push_back("pitches moved into the range " + name + " holds: " + JoinedWithAnd(clamped));
 }
 
 // The tempo a line reading holds is one for the whole melody: the tempo
@@ -312,7 +304,7 @@ std::vector<std::string> DescribeChanges(const Converter& c, const FormatInfo& t
     if (midi)
       if (const auto moves = DeltaCapMoves(c.stream(), in); !moves.empty())
         lines.push_back("notes moved earlier, a rest before them being longer than a MIDI file's longest wait (" +
-                        std::to_string(kMidiMaxDelta) + " ticks): " + Listed(moves));
+                        std::to_string(kMidiMaxDelta) + " ticks): " + JoinedWithAnd(moves));
     // The dialogs take the melody's tempo times the speed factor.
     const long long melodyTempo = (long long)c.state.Tempo * c.state.Speed / 16;
     if (target.uses & kUsesTempo) {
@@ -336,7 +328,7 @@ std::vector<std::string> DescribeChanges(const Converter& c, const FormatInfo& t
                     Plural(std::size_t(std::abs(e.KeyShift)), "semitone") + " by the " + name +
                     " settings' octave fit (--key 0 keeps it)");
   if (const auto names = FlagsNotApplying(target, flags); !names.empty())
-    lines.push_back(Listed(names) + (names.size() == 1 ? " does" : " do") + " not apply to " + name);
+    lines.push_back(JoinedWithAnd(names) + (names.size() == 1 ? " does" : " do") + " not apply to " + name);
   return lines;
 }
 

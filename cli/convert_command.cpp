@@ -18,6 +18,7 @@
 #include "cli/options.h"
 #include "cli/signal_cleanup.h"
 #include "cli/whole_reading.h"
+#include "core/command_line.h"
 #include "core/file_io.h"
 
 namespace tonbo::cli {
@@ -88,29 +89,30 @@ bool Exists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
-bool IsFolder(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+// Whether a flag that shapes only the line reading is given, said as
+// refused for `in`, whose whole reading is written.
+bool RefusesLineOnlyFlag(const ConvertArgs& a, const std::string& in) {
+  const std::string flag = LineOnlyFlag(a.read, a.exp);
+  if (flag.empty()) return false;
+  Complain(Shown(in) + ": " + LineOnlyRefusal(flag));
+  return true;
 }
 
 // The melody read and converted into the target's bytes (c->output()), and
-// in `lost` what the line reading could not take of it for the target.
+// in `lost` (unless null) what the line reading could not take of it for
+// the target.
 bool Convert(const ConvertArgs& a, const FormatInfo& format, Converter& c, const std::string& in,
-             std::vector<std::string>& lost) {
+             std::vector<std::string>* lost) {
   MelodyRead read;
   if (a.read.player) {
     c.state.SilentTrack = 1;
     if (!ReadMelody(c, a.read, in, &read)) return false;  // the player's conversion writes MIDI as it reads
-    const std::string flag = LineOnlyFlag(a.read, a.exp);
-    if (c.WroteWholeReading() && !flag.empty()) {
-      Complain(Shown(in) + ": " + LineOnlyRefusal(flag));
-      return false;
-    }
+    if (c.WroteWholeReading() && RefusesLineOnlyFlag(a, in)) return false;
     // What the line reading could not take, where it is what the player's
     // MIDI file is made from: not a MIDI file (passed through) nor a whole
     // reading.
-    if (read.format && read.format->targetKind != kTargetMidi && !c.WroteWholeReading())
-      lost = DescribeReading(c, *read.format, format);
+    if (lost && read.format && read.format->targetKind != kTargetMidi && !c.WroteWholeReading())
+      *lost = DescribeReading(c, *read.format, format);
     return true;
   }
   ConvertResult r;
@@ -123,7 +125,7 @@ bool Convert(const ConvertArgs& a, const FormatInfo& format, Converter& c, const
       c.AttachEditorPart(nullptr);
       return false;
     }
-    if (read.format) lost = DescribeReading(c, *read.format, format);
+    if (lost && read.format) *lost = DescribeReading(c, *read.format, format);
     c.WriteOutput(std::nullopt, kTargetEditorPart);
     PrepareExportState(c.state, *part);
     PrepareExport(c, format, a.exp);
@@ -131,14 +133,11 @@ bool Convert(const ConvertArgs& a, const FormatInfo& format, Converter& c, const
     c.AttachEditorPart(nullptr);
   } else {
     if (!ReadMelody(c, a.read, in, &read)) return false;
-    if (TakesWholeReading(c, read.sourceType, format, false)) {
-      if (const std::string flag = LineOnlyFlag(a.read, a.exp); !flag.empty()) {
-        Complain(Shown(in) + ": " + LineOnlyRefusal(flag));
-        return false;
-      }
+    if (TakesWholeReading(c, read.sourceType, format)) {
+      if (RefusesLineOnlyFlag(a, in)) return false;
       r = c.WriteWholeMidi(std::nullopt, read.sourceType);
     } else {
-      if (read.format) lost = DescribeReading(c, *read.format, format);
+      if (lost && read.format) *lost = DescribeReading(c, *read.format, format);
       PrepareExport(c, format, a.exp);
       r = c.WriteOutput(std::nullopt, format.targetKind);
     }
@@ -169,10 +168,12 @@ Outcome ConvertOne(const ConvertArgs& a, const FormatInfo& format, const std::st
     return Outcome::Kept;
   }
   Converter& c = worker.Fresh();
+  // What the conversion lost is only worth finding (the read looked at
+  // again, what was written read back) when someone hears of it.
+  const bool heard = !a.quiet || a.strict;
   std::vector<std::string> changes;
-  if (!Convert(a, format, c, in, changes)) return Outcome::Failed;
-  // Reading back what was written is only worth it when someone hears of it.
-  if (!a.quiet || a.strict) {
+  if (!Convert(a, format, c, in, heard ? &changes : nullptr)) return Outcome::Failed;
+  if (heard) {
     const auto written = c.WroteWholeReading() ? DescribeWholeReading(c.whole())
                                                : DescribeChanges(c, format, c.output(), {a.read, a.exp}, worker.back());
     changes.insert(changes.end(), written.begin(), written.end());
@@ -244,13 +245,14 @@ bool Collide(const std::vector<Job>& jobs) {
   bool collide = false;
   for (const auto& [out, same] : byOutput) {
     if (same.size() < 2) continue;
-    std::string names;
+    std::vector<std::string> names;
     std::set<std::string> extensions;
-    for (std::size_t i = 0; i < same.size(); ++i) {
-      names += (i == 0 ? "" : i + 1 == same.size() ? " and " : ", ") + Shown(same[i]->in);
-      extensions.insert(ExtensionOf(same[i]->in));
+    for (const Job* j : same) {
+      names.push_back(Shown(j->in));
+      extensions.insert(ExtensionOf(j->in));
     }
-    UsageError("convert", names + (same.size() == 2 ? " would both" : " would all") + " be written to " + Shown(out) +
+    UsageError("convert", JoinedWithAnd(names) + (same.size() == 2 ? " would both" : " would all") + " be written to " +
+                              Shown(out) +
                               (extensions.size() == same.size() ? " (--keep-extension keeps them apart)" : ""));
     collide = true;
   }
@@ -271,7 +273,7 @@ int MakeFolder(const std::string& folder) {
 
 bool MakeFolders(const std::vector<Job>& jobs) {
   std::set<std::string> folders;
-  for (const Job& j : jobs) folders.insert(std::max<std::string>(j.out.substr(0, j.out.find_last_of('/')), "/"));
+  for (const Job& j : jobs) folders.insert(std::max<std::string>(FolderPart(j.out), "/"));
   for (const std::string& folder : folders) {
     if (const int err = MakeFolder(folder); err != 0) {
       Complain("cannot make the folder " + Shown(folder) + ": " + std::strerror(err));
@@ -398,7 +400,7 @@ int CheckUsage(const ConvertArgs& a, const FormatInfo*& format) {
   const std::string out = batch ? std::string() : a.paths[1];
   if (!batch && out == "-" && a.to.empty())
     return UsageError("convert", "writing to standard output needs --to FORMAT");
-  if (!batch && out != "-" && IsFolder(out))
+  if (!batch && out != "-" && KindOfPath(out) == PathKind::Folder)
     return UsageError("convert", Shown(out) + " is a folder: convert into a folder with -o DIR");
   format = a.read.player ? FormatForOutputName("mid") : OutputFormat(a, out);
   if (!format || !format->Writes())

@@ -100,12 +100,10 @@ void PrintText(const std::string& path, const FormatInfo& f, const Converter& c,
     std::printf("  track %zu: %s, %d notes, %s\n", i + 1, range.c_str(), t.noteCount(),
                 Duration(m.Seconds(t.ticks)).c_str());
   }
-  int lineNotes = 0;
-  for (const TrackSummary& t : m.tracks) lineNotes += t.noteCount();
   // What play and render hear first, then the one-line reading of the tracks above.
-  auto notes = [](long long n) { return std::to_string(n) + (n == 1 ? " note" : " notes"); };
   std::printf("length:    %s, %s (one line a track: %s, %s)\n", Duration(heard.seconds).c_str(),
-              notes(heard.notes).c_str(), Duration(m.LengthSeconds()).c_str(), notes(lineNotes).c_str());
+              Plural(std::size_t(heard.notes), "note").c_str(), Duration(m.LengthSeconds()).c_str(),
+              Plural(std::size_t(m.NoteCount()), "note").c_str());
 }
 
 int RunInfo(const InfoArgs& a) {

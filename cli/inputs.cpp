@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "core/command_line.h"
+
 namespace tonbo::cli {
 namespace {
 
@@ -16,10 +18,7 @@ std::string FileName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool IsFolder(const std::string& path) {
-  struct stat st {};
-  return path != "-" && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
+bool IsFolder(const std::string& path) { return path != "-" && KindOfPath(path) == PathKind::Folder; }
 
 std::string Joined(const std::string& folder, const std::string& name) {
   if (folder.empty()) return name;

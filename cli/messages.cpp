@@ -73,6 +73,20 @@ std::string Shown(const std::string& path) { return path == "-" ? "standard inpu
 
 std::string ShownOutput(const std::string& path) { return path == "-" ? "standard output" : DisplayFileName(path); }
 
+std::string Plural(std::size_t n, const char* one) { return std::to_string(n) + " " + one + (n == 1 ? "" : "s"); }
+
+std::string Joined(const std::vector<std::string>& parts, const char* separator) {
+  std::string s;
+  for (const std::string& p : parts) s += (s.empty() ? "" : separator) + p;
+  return s;
+}
+
+std::string JoinedWithAnd(const std::vector<std::string>& parts) {
+  std::string s;
+  for (std::size_t i = 0; i < parts.size(); ++i) s += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+  return s;
+}
+
 std::string ReadFailure(const std::string& path, const IoResult& r) {
   return "cannot read " + Shown(path) + ": " + EnglishReason(r);
 }

@@ -4,7 +4,9 @@
 // line on show is cleared first and drawn again after it. Safe to call from
 // several threads.
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "core/converter.h"
 #include "core/file_io.h"
@@ -37,6 +39,13 @@ void EndProgress();  // clears it
 std::string Shown(const std::string& path);
 // The same for an output: "standard output" for "-".
 std::string ShownOutput(const std::string& path);
+
+// "1 note", "3 notes": a count and what it counts.
+std::string Plural(std::size_t n, const char* one);
+// The parts with `separator` between them.
+std::string Joined(const std::vector<std::string>& parts, const char* separator);
+// "a", "a and b", "a, b and c".
+std::string JoinedWithAnd(const std::vector<std::string>& parts);
 
 // "cannot read IN: why", a read's failure in tonbo's words.
 std::string ReadFailure(const std::string& path, const IoResult& r);

@@ -30,12 +30,6 @@ std::vector<std::string> InputNames() {
   return names;
 }
 
-std::string Joined(const std::vector<std::string>& parts, const char* sep) {
-  std::string s;
-  for (const auto& p : parts) s += (s.empty() ? "" : sep) + p;
-  return s;
-}
-
 // What a file that is not there, or not a file, is.
 std::string WhyNotAFile(const std::string& path) {
   struct stat st {};
@@ -289,13 +283,6 @@ bool ReadMelody(Converter& c, const ReadOptions& o, const std::string& path, Mel
       return false;
     }
     c.SetInputBytes(std::move(*bytes));
-  } else {
-    ReadResult file = ReadFile(path);
-    if (!file.status) {
-      Complain(ReadFailure(path, file.status));
-      return false;
-    }
-    c.SetInputBytes(std::move(file.bytes));
   }
   c.ReloadInput = true;
   const bool player = c.program() == Program::Player;

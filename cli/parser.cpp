@@ -43,12 +43,6 @@ std::string HelpLine(const std::string& name, const std::string& text) {
   return line + "\n";
 }
 
-std::string Joined(const std::vector<std::string>& parts) {
-  std::string s;
-  for (const std::string& p : parts) s += (s.empty() ? "" : ",") + p;
-  return s;
-}
-
 // What is said of arguments nobody took: an argument that looks like a
 // flag is an unknown option, any other an argument too many.
 std::string Unexpected(const std::vector<std::string>& args) {
@@ -64,6 +58,15 @@ std::string Unexpected(const std::vector<std::string>& args) {
   if (!options.empty()) what = listed("unknown option", options);
   if (!others.empty()) what += (what.empty() ? "" : "; ") + listed("unexpected argument", others);
   return what;
+}
+
+// What stores a text value: any text is one.
+template <class Text>
+std::function<bool(const std::string&)> Storing(Text& value) {
+  return [&value](const std::string& text) {
+    value = text;
+    return true;
+  };
 }
 
 }  // namespace
@@ -126,7 +129,7 @@ std::string Option::Heading() const {
   std::vector<std::string> names;
   for (char c : shortNames_) names.push_back(std::string("-") + c);
   for (const std::string& n : longNames_) names.push_back("--" + n);
-  return Joined(names) + (kind_ == Kind::Value ? " " + TypeText() : "");
+  return Joined(names, ",") + (kind_ == Kind::Value ? " " + TypeText() : "");
 }
 
 std::string Option::TypeText() const {
@@ -150,7 +153,7 @@ std::string Option::Take() {
   const auto count = std::to_string(given_.size());
   if (kind_ == Kind::Flag) {
     // The last one counts.
-    if (!store_(given_.back())) return "Could not convert: " + Name() + " = " + Joined(given_);
+    if (!store_(given_.back())) return "Could not convert: " + Name() + " = " + Joined(given_, ",");
     return {};
   }
   if (int(given_.size()) < least_)
@@ -158,7 +161,7 @@ std::string Option::Take() {
   if (most_ > 0 && int(given_.size()) > most_)
     return Name() + ": At Most " + std::to_string(most_) + " required but received " + count;
   for (const std::string& value : given_)
-    if (!store_(value)) return "Could not convert: " + Name() + " = " + Joined(given_);
+    if (!store_(value)) return "Could not convert: " + Name() + " = " + Joined(given_, ",");
   return {};
 }
 
@@ -195,17 +198,11 @@ Option& Command::AddFlag(const std::string& names, bool& value, const std::strin
 }
 
 Option& Command::AddOption(const std::string& names, std::string& value, const std::string& help) {
-  return Add(Option::Kind::Value, names, help, [&value](const std::string& text) {
-    value = text;
-    return true;
-  });
+  return Add(Option::Kind::Value, names, help, Storing(value));
 }
 
 Option& Command::AddOption(const std::string& names, std::optional<std::string>& value, const std::string& help) {
-  return Add(Option::Kind::Value, names, help, [&value](const std::string& text) {
-    value = text;
-    return true;
-  });
+  return Add(Option::Kind::Value, names, help, Storing(value));
 }
 
 Option& Command::AddOption(const std::string& names, int& value, const std::string& help) {
@@ -230,10 +227,7 @@ Option& Command::AddOption(const std::string& names, double& value, const std::s
 }
 
 Option& Command::AddOperand(const std::string& name, std::string& value, const std::string& help) {
-  return Add(Option::Kind::Operand, name, help, [&value](const std::string& text) {
-    value = text;
-    return true;
-  });
+  return Add(Option::Kind::Operand, name, help, Storing(value));
 }
 
 Option& Command::AddOperands(const std::string& name, std::vector<std::string>& values, const std::string& help) {
@@ -372,11 +366,7 @@ int CommandLine::Run(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   const std::string command = !args.empty() && Find(args[0]) ? args[0] : "";
   auto fail = [&](const std::string& what) {
-    const std::string line = command.empty() ? std::string(kProgram) + ": " + what + " (see tonbo --help)\n"
-                                             : std::string(kProgram) + " " + command + ": " + what +
-                                                   " (see tonbo help " + command + ")\n";
-    std::fputs(line.c_str(), stderr);
-    return kExitUsage;
+    return UsageError(command, what + (command.empty() ? " (see tonbo --help)" : " (see tonbo help " + command + ")"));
   };
 
   // Outside the command only -h and --help are flags, and after a "--"

@@ -1,7 +1,6 @@
 #include "cli/whole_reading.h"
 
-#include <cstdio>
-
+#include "cli/melody_summary.h"
 #include "core/smf_reader.h"
 
 namespace tonbo::cli {
@@ -48,31 +47,20 @@ bool NamedInputTakesWholeReading(const ReadOptions& o, const std::string& path, 
   return f && (f->editorSourceType == kSourceMidi || f->whole);
 }
 
-bool TakesWholeReading(const Converter& c, int sourceType, const FormatInfo& target, bool viaEditor) {
-  return !viaEditor && target.targetKind == kTargetMidi && c.WholeReading && c.HasWholeReading(sourceType);
+bool TakesWholeReading(const Converter& c, int sourceType, const FormatInfo& target) {
+  return target.targetKind == kTargetMidi && c.WholeReading && c.HasWholeReading(sourceType);
 }
 
 std::string LineOnlyRefusal(const std::string& flag) {
   return flag + " shapes the one-line reading, and MIDI is written from the whole melody: add --line";
 }
 
-namespace {
-
-std::string Clock(double seconds) {
-  const int tenths = int(seconds * 10 + 0.5);
-  char text[32];
-  std::snprintf(text, sizeof text, "%d:%02d.%d", tenths / 600, tenths / 10 % 60, tenths % 10);
-  return text;
-}
-
-}  // namespace
-
 std::vector<std::string> DescribeWholeReading(const WholeMidi& w) {
   std::vector<std::string> lines;
   if (w.cut) {
     lines.push_back("the melody is cut to fit " + std::to_string(kWholeMidiLimit >> 20) + " MiB of MIDI: kept " +
-                    std::to_string(w.notes) + " of " + std::to_string(w.notesInMelody) + " notes, " + Clock(w.seconds) +
-                    " of " + Clock(w.secondsInMelody));
+                    std::to_string(w.notes) + " of " + std::to_string(w.notesInMelody) + " notes, " +
+                    Duration(w.seconds) + " of " + Duration(w.secondsInMelody));
   }
   if (!w.dropped.empty()) {
     int total = 0;
@@ -81,8 +69,7 @@ std::vector<std::string> DescribeWholeReading(const WholeMidi& w) {
       total += count;
       kinds += (kinds.empty() ? "" : ", ") + what + " (" + std::to_string(count) + ")";
     }
-    lines.push_back(std::to_string(total) + " event" + (total == 1 ? "" : "s") +
-                    " dropped that MIDI has no place for: " + kinds);
+    lines.push_back(Plural(std::size_t(total), "event") + " dropped that MIDI has no place for: " + kinds);
   }
   if (w.voiceData) lines.push_back("the voice data in the melody is not played");
   return lines;

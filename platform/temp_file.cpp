@@ -16,11 +16,12 @@ TempFile::TempFile(const std::string& prefix, const std::string& suffix, const s
   fd_ = ::mkostemps(name.data(), int(suffix.size()), O_CLOEXEC);
   if (fd_ < 0) {
     errorCode_ = errno;
-    error_ = std::strerror(errorCode_);
     return;
   }
   path_ = name;
 }
+
+std::string TempFile::error() const { return errorCode_ != 0 ? std::strerror(errorCode_) : ""; }
 
 TempFile::~TempFile() {
   if (fd_ >= 0) ::close(fd_);

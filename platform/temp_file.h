@@ -25,7 +25,7 @@ class TempFile {
 
   const std::string& path() const { return path_; }
   // Why creation failed (English), and its errno.
-  const std::string& error() const { return error_; }
+  std::string error() const;
   int errorCode() const { return errorCode_; }
   explicit operator bool() const { return !path_.empty(); }
 
@@ -35,7 +35,6 @@ class TempFile {
 
  private:
   std::string path_;
-  std::string error_;
   int errorCode_ = 0;
   int fd_ = -1;
 };
