@@ -9,14 +9,10 @@
 #include <cstring>
 
 #include "core/command_line.h"
+#include "core/path_parts.h"
 
 namespace tonbo::cli {
 namespace {
-
-std::string FileName(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 bool IsFolder(const std::string& path) { return path != "-" && KindOfPath(path) == PathKind::Folder; }
 
@@ -82,7 +78,7 @@ bool ExpandInputs(const std::vector<std::string>& names, bool recursive, const C
       std::sort(found.begin(), found.end(), [](const Input& a, const Input& b) { return a.path < b.path; });
       out.insert(out.end(), found.begin(), found.end());
     } else {
-      out.push_back({name, FileName(name)});
+      out.push_back({name, FileNameOf(name)});
     }
   }
   return ok;

@@ -19,6 +19,7 @@
 #include "cli/conversion_report.h"
 #include "cli/messages.h"
 #include "cli/whole_reading.h"
+#include "core/path_parts.h"
 #include "core/system_reasons.h"
 #include "core/text_encoding.h"
 #include "platform/audio_output.h"
@@ -62,11 +63,6 @@ std::string Clock(int64_t ms) {
   char text[32];
   std::snprintf(text, sizeof text, "%d:%02d", int(ms / 60000), int(ms / 1000 % 60));
   return text;
-}
-
-std::string FileName(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // Waits up to `ms` for the wake descriptor or Ctrl+C; false on Ctrl+C.
@@ -170,7 +166,7 @@ int RunPlay(Converter& player, const cli::ReadOptions& read, const std::vector<s
     }
     if (terminal) {
       const std::string title = DisplayFileName(Cp932ToUtf8(player.state.Title.view()));
-      std::printf("%s%s%s\n", FileName(cli::Shown(input)).c_str(), title.empty() ? "" : "  ", title.c_str());
+      std::printf("%s%s%s\n", FileNameOf(cli::Shown(input)).c_str(), title.empty() ? "" : "  ", title.c_str());
     }
     const std::string length = Clock(sequencer.LengthMs());
     for (;;) {
@@ -215,7 +211,7 @@ int RunRender(Converter& player, const cli::ReadOptions& read, const std::string
   // A long render shows how far it is, a few times a second.
   using Steady = std::chrono::steady_clock;
   auto shown = Steady::now();
-  const std::string name = FileName(cli::Shown(input));
+  const std::string name = FileNameOf(cli::Shown(input));
   options.progress = [&](int64_t positionMs, int64_t lengthMs) {
     if (!cli::ProgressShown() || Steady::now() - shown < std::chrono::milliseconds(200)) return;
     shown = Steady::now();
