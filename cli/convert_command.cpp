@@ -133,7 +133,7 @@ bool Convert(const ConvertArgs& a, const FormatInfo& format, Converter& c, const
     c.AttachEditorPart(nullptr);
   } else {
     if (!ReadMelody(c, a.read, in, &read)) return false;
-    if (TakesWholeReading(c, read.sourceType, format)) {
+    if (c.TakesWholeReading(read.sourceType, format.targetKind)) {
       if (RefusesLineOnlyFlag(a, in)) return false;
       r = c.WriteWholeMidi(std::nullopt, read.sourceType);
     } else {

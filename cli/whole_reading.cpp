@@ -47,10 +47,6 @@ bool NamedInputTakesWholeReading(const ReadOptions& o, const std::string& path, 
   return f && (f->editorSourceType == kSourceMidi || f->whole);
 }
 
-bool TakesWholeReading(const Converter& c, int sourceType, const FormatInfo& target) {
-  return target.targetKind == kTargetMidi && c.WholeReading && c.HasWholeReading(sourceType);
-}
-
 std::string LineOnlyRefusal(const std::string& flag) {
   return flag + " shapes the one-line reading, and MIDI is written from the whole melody: add --line";
 }
@@ -77,7 +73,7 @@ std::vector<std::string> DescribeWholeReading(const WholeMidi& w) {
 
 HeardFigures MeasureWhole(Converter& c, int sourceType) {
   std::vector<uint8_t> midi;
-  if (c.WholeReading && c.HasWholeReading(sourceType)) {
+  if (c.TakesWholeReading(sourceType, kTargetMidi)) {
     c.WriteWholeMidi(std::nullopt, sourceType);
     return {c.whole().notes, c.whole().seconds};
   }

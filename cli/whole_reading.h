@@ -24,8 +24,6 @@ std::string LineOnlyFlag(const ReadOptions& o, const ExportOptions& e);
 // Whether converting this input to `target` takes the whole reading, as far
 // as its name or --from tells before it is read.
 bool NamedInputTakesWholeReading(const ReadOptions& o, const std::string& path, const FormatInfo& target);
-// Whether the melody just read into `c` is written to `target` from the whole reading.
-bool TakesWholeReading(const Converter& c, int sourceType, const FormatInfo& target);
 // The refusal of a line-only flag where the whole reading is written.
 std::string LineOnlyRefusal(const std::string& flag);
 

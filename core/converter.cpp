@@ -209,8 +209,7 @@ ConvertResult Converter::ConvertForPlayer(const std::string& input, const std::o
     ReloadInput = false;
     RunReader(sourceType, true);
   }
-  if (targetKind == kTargetMidi && WholeReading && HasWholeReading(sourceType))
-    return WriteWholeMidi(output, sourceType);
+  if (TakesWholeReading(sourceType, targetKind)) return WriteWholeMidi(output, sourceType);
   WriteStream(targetKind, state, settings, *stream_, Made(written_), output_);
   return Store(output);
 }

@@ -107,6 +107,11 @@ class Converter {
   // Whether melodies of a SourceType of this program's table are written to
   // MIDI from the whole reading: MIDI files, and formats with a whole reader.
   bool HasWholeReading(int sourceType) const;
+  // Whether a melody of `sourceType` written to `targetKind` is written from
+  // the whole reading: MIDI output of such a melody, WholeReading on.
+  bool TakesWholeReading(int sourceType, int targetKind) const {
+    return targetKind == kTargetMidi && WholeReading && HasWholeReading(sourceType);
+  }
   // The whole reading of the input read last, with the player's settings,
   // as output() (and written to `output` when given).
   ConvertResult WriteWholeMidi(const std::optional<std::string>& output, int sourceType);
