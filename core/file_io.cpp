@@ -286,21 +286,23 @@ std::string TemporarySuffix() {
   return s;
 }
 
-bool WriteAll(int fd, std::span<const uint8_t> bytes, int64_t at = -1) {
+}  // namespace
+
+bool WriteAll(int fd, std::span<const uint8_t> bytes, int64_t at) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t put = at < 0 ? ::write(fd, bytes.data() + done, bytes.size() - done)
                                : ::pwrite(fd, bytes.data() + done, bytes.size() - done, off_t(at) + off_t(done));
-    if (put < 0) {
-      if (errno == EINTR) continue;
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      // Nothing taken and no reason given: there is no room.
+      if (put == 0) errno = ENOSPC;
       return false;
     }
     done += std::size_t(put);
   }
   return true;
 }
-
-}  // namespace
 
 OutputTarget InspectOutput(const std::string& path) {
   struct stat st {};

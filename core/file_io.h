@@ -169,6 +169,11 @@ class OutputFile {
 
 IoResult WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes, WriteOptions options = {});
 
+// Writes all of `bytes` to `fd`, at offset `at` (pwrite) or, for -1, where
+// the descriptor stands, going on after an interruption. false with errno
+// set when it cannot (ENOSPC where the system takes nothing and says not why).
+bool WriteAll(int fd, std::span<const uint8_t> bytes, int64_t at = -1);
+
 // For a signal that ends the program: removes every temporary or new file
 // still being written under a name, and lets no other be started. It does
 // not return the files' registry, so call it only on the way out.

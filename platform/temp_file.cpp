@@ -30,17 +30,11 @@ TempFile::~TempFile() {
 
 IoResult TempFile::Rewrite(std::span<const uint8_t> bytes) {
   if (fd_ < 0) return IoResult::Failure("the temporary file was not created", errorCode_);
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t put = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, off_t(done));
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      const int err = put < 0 ? errno : ENOSPC;
-      // Truncating needs no room, even on a full disk.
-      [[maybe_unused]] const int emptied = ::ftruncate(fd_, 0);
-      return IoResult::Failure(std::strerror(err), err);
-    }
-    done += std::size_t(put);
+  if (!WriteAll(fd_, bytes, 0)) {
+    const int err = errno;
+    // Truncating needs no room, even on a full disk.
+    [[maybe_unused]] const int emptied = ::ftruncate(fd_, 0);
+    return IoResult::Failure(std::strerror(err), err);
   }
   if (::ftruncate(fd_, off_t(bytes.size())) != 0) {
     const int err = errno;
