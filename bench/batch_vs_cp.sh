@@ -111,8 +111,8 @@ echo "== batch: $files small MIDI files read and written again, tonbo against py
 for set in 2 all; do
   case $set in 2) list=$two; procs=2 ;; all) list=$all; procs=${#cpus[@]} ;; esac
   run=(taskset -c "$list")
-  measure "mid-$set" \
-    empty "${run[*]} $tonbo convert $work/mid -o $work/t-mid --to mid -q" "sh -c 'rm -rf $work/t-mid; sync'" -- \
+  measure "$set" \
+    mid "${run[*]} $tonbo convert $work/mid -o $work/t-mid --to mid -q" "sh -c 'rm -rf $work/t-mid; sync'" -- \
     mido "${run[*]} $python $work/mido_batch.py $work/mid $work/m-mid $procs" "sh -c 'rm -rf $work/m-mid; sync'"
-  show empty mido "mid-$set" empty "mido" ""
+  show mid mido "$set" empty "mido" ""
 done

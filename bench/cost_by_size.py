@@ -95,8 +95,8 @@ def main():
                 mbps = os.path.getsize(src) / seconds / 1e6
                 print(f"  {kind}  {human(size):>6}   {1000 * seconds:8.2f} ms  {mbps:7.1f} MB/s   peak {peak:7d} KiB")
         print(f"== cost by batch size: small MML files into an empty folder (median of 3 runs, peak resident memory)")
-        examples = sorted(p for p in os.listdir(os.path.join(os.path.dirname(__file__), "..", "examples")) if p.endswith(".mml"))
-        texts = [open(os.path.join(os.path.dirname(__file__), "..", "examples", e), "rb").read() for e in examples]
+        examples = os.path.join(os.path.dirname(__file__), "..", "examples")
+        texts = [open(os.path.join(examples, e), "rb").read() for e in sorted(os.listdir(examples)) if e.endswith(".mml")]
         src = os.path.join(work, "batch")
         os.mkdir(src)
         made = 0

@@ -561,32 +561,21 @@ const std::vector<int> kMixed{10, 9, 13, 8, 12, 10, 7, 11, 10, 5, 6, 9, 10, 4, 3
 // Sixteenths and shorter with a few eighths: every redraw rule, and quick.
 const std::vector<int> kShort{10, 9, 13, 8, 10, 12, 9, 10, 7, 13, 10, 8};
 
-BENCHMARK_CAPTURE(Playing, tempo240_200_notes, "tempo240_200_notes", 200, 240, kMixed, false)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kSecond);
+// Each case played once, timed by what the output recorded.
+void OnePlaying(benchmark::internal::Benchmark* b) { b->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond); }
+
+BENCHMARK_CAPTURE(Playing, tempo240_200_notes, "tempo240_200_notes", 200, 240, kMixed, false)->Apply(OnePlaying);
 BENCHMARK_CAPTURE(Playing, tempo240_200_notes_from_each_step, "tempo240_200_notes_from_each_step", 200, 240, kMixed,
                   true)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kSecond);
+    ->Apply(OnePlaying);
 BENCHMARK_CAPTURE(PlayingInTheWindow, tempo240_200_notes_window, "tempo240_200_notes_window", 200, 240, kMixed)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(Playing, tempo120_2048_notes, "tempo120_2048_notes", 2048, 120, kShort, false)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kSecond);
+    ->Apply(OnePlaying);
+BENCHMARK_CAPTURE(Playing, tempo120_2048_notes, "tempo120_2048_notes", 2048, 120, kShort, false)->Apply(OnePlaying);
 BENCHMARK_CAPTURE(PlayingInTheWindow, tempo120_2048_notes_window, "tempo120_2048_notes_window", 2048, 120, kShort)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kSecond);
+    ->Apply(OnePlaying);
 BENCHMARK_CAPTURE(Playing, tempo120_2048_notes_from_each_step, "tempo120_2048_notes_from_each_step", 2048, 120, kShort,
                   true)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kSecond);
+    ->Apply(OnePlaying);
 
 }  // namespace
 }  // namespace tonbo

@@ -122,38 +122,19 @@ void ToneChange(benchmark::State& state, int from, int to, bool silentClock) {
   state.counters["paused"] = double(paused) / double(ms.size());
 }
 
-BENCHMARK_CAPTURE(ToneChange, dummy_note_to_note_69_72, 69, 72, false)
-    ->UseManualTime()
-    ->Iterations(300)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ToneChange, dummy_lowest_note_to_next_60_61, 60, 61, false)
-    ->UseManualTime()
-    ->Iterations(300)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ToneChange, dummy_note_to_silence_60_0, 60, 0, false)
-    ->UseManualTime()
-    ->Iterations(300)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ToneChange, dummy_silence_to_note_0_69, 0, 69, false)
-    ->UseManualTime()
-    ->Iterations(300)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ToneChange, clock_note_to_note_69_72, 69, 72, true)
-    ->UseManualTime()
-    ->Iterations(300)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ToneChange, clock_lowest_note_to_next_60_61, 60, 61, true)
-    ->UseManualTime()
-    ->Iterations(300)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ToneChange, clock_note_to_silence_60_0, 60, 0, true)
-    ->UseManualTime()
-    ->Iterations(300)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(ToneChange, clock_silence_to_note_0_69, 0, 69, true)
-    ->UseManualTime()
-    ->Iterations(300)
-    ->Unit(benchmark::kMillisecond);
+// Each change 300 times, timed from the call to the frame that carries it.
+void ThreeHundredChanges(benchmark::internal::Benchmark* b) {
+  b->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK_CAPTURE(ToneChange, dummy_note_to_note_69_72, 69, 72, false)->Apply(ThreeHundredChanges);
+BENCHMARK_CAPTURE(ToneChange, dummy_lowest_note_to_next_60_61, 60, 61, false)->Apply(ThreeHundredChanges);
+BENCHMARK_CAPTURE(ToneChange, dummy_note_to_silence_60_0, 60, 0, false)->Apply(ThreeHundredChanges);
+BENCHMARK_CAPTURE(ToneChange, dummy_silence_to_note_0_69, 0, 69, false)->Apply(ThreeHundredChanges);
+BENCHMARK_CAPTURE(ToneChange, clock_note_to_note_69_72, 69, 72, true)->Apply(ThreeHundredChanges);
+BENCHMARK_CAPTURE(ToneChange, clock_lowest_note_to_next_60_61, 60, 61, true)->Apply(ThreeHundredChanges);
+BENCHMARK_CAPTURE(ToneChange, clock_note_to_silence_60_0, 60, 0, true)->Apply(ThreeHundredChanges);
+BENCHMARK_CAPTURE(ToneChange, clock_silence_to_note_0_69, 0, 69, true)->Apply(ThreeHundredChanges);
 
 // The tone voice's cost per audio block (128 frames at 48 kHz), for the CPU share.
 void ToneVoiceBlock(benchmark::State& state) {
