@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -26,6 +25,7 @@ namespace tonbo {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::ReadText;
 using test_support::TempDir;
 using xvfb::Shell;
 using xvfb::Trimmed;
@@ -38,11 +38,6 @@ std::string Package() {
   for (const auto& entry : fs::directory_iterator(kInstall + "/package"))
     if (entry.path().extension() == ".deb") return entry.path().string();
   return "";
-}
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 std::vector<std::string> LinesOf(const std::string& text) {
