@@ -202,6 +202,7 @@ class TempDir {
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
 
+  std::string path() const { return path_.string(); }
   std::string File(const std::string& name) const { return (path_ / name).string(); }
   std::string operator/(const std::string& name) const { return File(name); }
   // Writes a file into the folder and returns its path.

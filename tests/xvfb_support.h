@@ -22,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/test_support.h"
+
 namespace tonbo::xvfb {
 
 // The output of a shell command (standard output only) and its exit status.
@@ -236,8 +238,6 @@ class Program {
  public:
   Program(const Display& display, const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
           const std::string& workingFolder = {}) {
-    std::string own = "/tmp/tonbo-xdg-XXXXXX";
-    if (mkdtemp(own.data())) ownFolders_ = own;
     pid_ = fork();
     if (pid_ == 0) {
       setenv("DISPLAY", display.name().c_str(), 1);
@@ -245,10 +245,8 @@ class Program {
       setenv("SDL_AUDIODRIVER", "dummy", 0);
       setenv("LANG", "C.UTF-8", 1);
       for (const char* locale : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) unsetenv(locale);
-      if (!ownFolders_.empty()) {
-        setenv("XDG_CONFIG_HOME", (ownFolders_ + "/config").c_str(), 1);
-        setenv("XDG_STATE_HOME", (ownFolders_ + "/state").c_str(), 1);
-      }
+      setenv("XDG_CONFIG_HOME", (ownFolders_ / "config").c_str(), 1);
+      setenv("XDG_STATE_HOME", (ownFolders_ / "state").c_str(), 1);
       for (const std::string& e : env) putenv(strdup(e.c_str()));
       if (!workingFolder.empty() && chdir(workingFolder.c_str()) != 0) _exit(126);
       std::vector<char*> args;
@@ -266,7 +264,6 @@ class Program {
         WaitForExit(5);
       }
     }
-    if (!ownFolders_.empty()) Shell("rm -rf '" + ownFolders_ + "'");
   }
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
@@ -293,7 +290,7 @@ class Program {
   pid_t pid_ = -1;
   bool exited_ = false;
   int exitStatus_ = -1;
-  std::string ownFolders_;  // XDG_CONFIG_HOME and XDG_STATE_HOME unless env names them
+  test_support::TempDir ownFolders_;  // XDG_CONFIG_HOME and XDG_STATE_HOME unless env names them
 };
 
 }  // namespace tonbo::xvfb
