@@ -37,12 +37,6 @@ inline std::string Unescaped(const std::string& s) {
   return out;
 }
 
-inline std::string Quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
 class Session {
  public:
   explicit Session(const xvfb::Display& display) : display_(display) {
@@ -91,10 +85,11 @@ class Session {
 
  private:
   std::vector<Node> ReadTree(const std::string& application) const {
-    const std::string command = "DBUS_SESSION_BUS_ADDRESS=" + Quoted(address_) +
-                                " XDG_RUNTIME_DIR=" + Quoted(runtime_.path()) + " timeout 20 /usr/bin/python3 " +
-                                Quoted(std::string(TONBO_SOURCE_DIR) + "/tests/atspi_tree.py") + ' ' +
-                                Quoted(application) + " 2>/dev/null";
+    const std::string command = "DBUS_SESSION_BUS_ADDRESS=" + test_support::Quoted(address_) +
+                                " XDG_RUNTIME_DIR=" + test_support::Quoted(runtime_.path()) +
+                                " timeout 20 /usr/bin/python3 " +
+                                test_support::Quoted(std::string(TONBO_SOURCE_DIR) + "/tests/atspi_tree.py") + ' ' +
+                                test_support::Quoted(application) + " 2>/dev/null";
     const xvfb::Output out = display_.Run(command);
     std::vector<Node> tree;
     if (out.status != 0) return tree;

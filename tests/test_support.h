@@ -233,6 +233,13 @@ class TempDir {
   ::_exit(127);
 }
 
+// A word for the shell: `s` between single quotes, any quote in it kept.
+inline std::string Quoted(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
 // A command line as one string, for failure messages.
 inline std::string Joined(const std::vector<std::string>& args) {
   std::string s;

@@ -20,22 +20,17 @@
 namespace {
 
 namespace fs = std::filesystem;
+using tonbo::test_support::Quoted;
 
 struct RunResult {
   int status = -1;
   std::string out;
 };
 
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
 // Runs tonbo with the arguments; stdout is captured, stderr dropped.
 RunResult Tonbo(const std::vector<std::string>& args) {
-  std::string cmd = Quote(TONBO_EXE);
-  for (const auto& a : args) cmd += " " + Quote(a);
+  std::string cmd = Quoted(TONBO_EXE);
+  for (const auto& a : args) cmd += " " + Quoted(a);
   cmd += " 2>/dev/null";
   RunResult r;
   FILE* p = popen(cmd.c_str(), "r");
@@ -140,11 +135,11 @@ bool ReadsCleanly(const std::string& command) {
 TEST_F(TonboCli, DemoBecomesAMidiFileOtherToolsRead) {
   ASSERT_EQ(Tonbo({"convert", Example("demo.mml"), Path("demo.mid")}).status, 0);
   EXPECT_EQ(ReadText(Path("demo.mid")).substr(0, 4), "MThd");
-  EXPECT_TRUE(ReadsCleanly("midicsv " + Quote(Path("demo.mid"))));
+  EXPECT_TRUE(ReadsCleanly("midicsv " + Quoted(Path("demo.mid"))));
   const std::string sf2 = "/usr/share/sounds/sf2/TimGM6mb.sf2";
   if (fs::exists(sf2)) {
     EXPECT_TRUE(
-        ReadsCleanly("fluidsynth -ni -q -F " + Quote(Path("demo.wav")) + " " + sf2 + " " + Quote(Path("demo.mid"))));
+        ReadsCleanly("fluidsynth -ni -q -F " + Quoted(Path("demo.wav")) + " " + sf2 + " " + Quoted(Path("demo.mid"))));
   }
 }
 
@@ -741,7 +736,7 @@ TEST_F(TonboInputs, FromNamesTheFormatAndDashReadsStandardInput) {
   // Through a pipe, and for dump --editor, which reads its input twice.
   const ProgramRun piped = RunProgram(
       {"/bin/sh", "-c",
-       "cat " + Quote(Example("demo.mml")) + " | " + Quote(TONBO_EXE) + " dump --editor - --from mml"});
+       "cat " + Quoted(Example("demo.mml")) + " | " + Quoted(TONBO_EXE) + " dump --editor - --from mml"});
   ASSERT_EQ(piped.status, 0) << piped.err;
   const auto j = nlohmann::json::parse(piped.out);
   EXPECT_EQ(j["stream_hex"], nlohmann::json::parse(RunTonbo({"dump", Example("demo.mml")}).out)["stream_hex"]);
