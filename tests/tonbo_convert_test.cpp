@@ -5,9 +5,11 @@
 //
 // Nothing here writes under /dev: devices are made with mknod in a scratch
 // folder.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -15,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -53,6 +56,25 @@ std::set<std::string> Names(const std::string& dir) {
 bool AnyTemporary(const std::string& dir) {
   for (const auto& e : fs::recursive_directory_iterator(dir))
     if (e.path().filename().string().rfind(".tonbo-", 0) == 0) return true;
+  return false;
+}
+
+// Waits (a minute at most) until process `pid` runs tonbo and waits in
+// an open for writing: a conversion into a FIFO that no one reads.
+bool WaitsInAnOpenToWrite(pid_t pid) {
+  const std::string proc = "/proc/" + std::to_string(pid);
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (std::chrono::steady_clock::now() < giveUp) {
+    std::error_code ec;
+    // The call it waits in and its arguments, or "running".
+    std::istringstream call(ReadText(proc + "/syscall"));
+    long number = -1;
+    std::string folder, path, flags;
+    if (fs::equivalent(proc + "/exe", TONBO_EXE, ec) && call >> number >> folder >> path >> flags &&
+        number == SYS_openat && (std::stoul(flags, nullptr, 16) & O_ACCMODE) == O_WRONLY)
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   return false;
 }
 
@@ -656,7 +678,7 @@ TEST_F(TonboConvert, ASignalEndsAConversionThatWaits) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   for (int sig : {SIGINT, SIGTERM}) {
     ChildProcess convert(TonboArgs({"convert", Example("demo.mml"), fifo, "--to", "mid"}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(WaitsInAnOpenToWrite(convert.pid()));
     ::kill(convert.pid(), sig);
     EXPECT_EQ(convert.Wait().signal, sig);
   }
