@@ -72,17 +72,7 @@ class RinkaProgramTest : public ::testing::Test {
   std::string Said() { return test_support::ReadText(dir_ / "err.txt"); }
 
   // The main window: the one mapped window whose title ends in RINKA.
-  std::string Window(double seconds = 10) {
-    std::string id;
-    WaitFor(
-        [&] {
-          const std::string ids = display_.Run("xdotool search --onlyvisible --name 'RINKA$' 2>/dev/null").text;
-          id = Trimmed(ids.substr(0, ids.find('\n')));
-          return !id.empty();
-        },
-        seconds);
-    return id;
-  }
+  std::string Window(double seconds = 10) { return display_.WaitForWindow("RINKA$", seconds); }
 
   // The titles the window shows, each once in the order seen, until the
   // program ends, `count` titles are seen, or `seconds` pass.
