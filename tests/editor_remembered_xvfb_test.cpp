@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 
 #include "atspi_support.h"
 #include "core/remembered_state.h"
@@ -15,24 +14,7 @@
 namespace tonbo {
 namespace {
 
-struct Geometry {
-  int x = -1, y = -1, width = -1, height = -1;
-  bool operator==(const Geometry&) const = default;
-};
-
-Geometry GeometryOf(const xvfb::Display& display, const std::string& window) {
-  const std::string info = display.Run("xwininfo -id " + window).text;
-  Geometry g;
-  auto field = [&](const char* name) {
-    std::smatch m;
-    return std::regex_search(info, m, std::regex(std::string(name) + R"(:\s+(-?\d+))")) ? std::stoi(m[1]) : -1;
-  };
-  g.x = field("Absolute upper-left X");
-  g.y = field("Absolute upper-left Y");
-  g.width = field("Width");
-  g.height = field("Height");
-  return g;
-}
+using xvfb::Geometry;
 
 TEST(PikolaRemembers, TheRecentFilesAndTheWindowAcrossTwoRuns) {
   xvfb::Display display;
@@ -49,11 +31,11 @@ TEST(PikolaRemembers, TheRecentFilesAndTheWindowAcrossTwoRuns) {
     display.Run("xdotool windowsize --sync " + window + " 760 560 windowmove --sync " + window + " 120 90");
     ASSERT_TRUE(xvfb::WaitFor(
         [&] {
-          return GeometryOf(display, window) == Geometry{120, 90, 760, 560};
+          return display.GeometryOf(window) == Geometry{120, 90, 760, 560};
         },
         10))
         << "the window did not move";
-    left = GeometryOf(display, window);
+    left = display.GeometryOf(window);
     // The notice of what the part left out of the demo is answered first.
     const std::string notice = display.WaitForWindow("^読み込みのお知らせ$", 5);
     if (!notice.empty()) {
@@ -75,7 +57,7 @@ TEST(PikolaRemembers, TheRecentFilesAndTheWindowAcrossTwoRuns) {
   xvfb::Program pikola(display, {PIKOLA_EXE}, env, dir / "");
   const std::string window = display.WaitForWindow("^PIKOLA$");
   ASSERT_FALSE(window.empty()) << "no window";
-  EXPECT_EQ(GeometryOf(display, window), left);
+  EXPECT_EQ(display.GeometryOf(window), left);
   // The File menu's recent files: the one opened, numbered.
   const std::vector<atspi::Node> tree = session.Tree("pikola", [](const std::vector<atspi::Node>& t) {
     return atspi::Find(t, "menu item", "最近使ったファイル(F)") < t.size();

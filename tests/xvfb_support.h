@@ -99,6 +99,13 @@ std::pair<pid_t, std::string> StartServer(Exec exec) {
   return {pid, line};
 }
 
+// Where a window is on the screen and how large; -1 for what xwininfo
+// did not say.
+struct Geometry {
+  int x = -1, y = -1, width = -1, height = -1;
+  bool operator==(const Geometry&) const = default;
+};
+
 // One Xvfb server for the life of the object.
 class Display {
  public:
@@ -155,6 +162,14 @@ class Display {
   // open menus.
   std::vector<std::string> VisibleWindows(pid_t pid) const {
     return Lines(Run("xdotool search --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null").text);
+  }
+  Geometry GeometryOf(const std::string& window) const {
+    const std::string info = Run("xwininfo -id " + window).text;
+    const auto field = [&](const std::string& name) {
+      const std::size_t at = info.find(name + ":");
+      return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + name.size() + 1);
+    };
+    return {field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height")};
   }
   bool IsVisible(const std::string& window) const {
     return Run("xwininfo -id " + window + " 2>/dev/null | grep -q IsViewable").status == 0;
