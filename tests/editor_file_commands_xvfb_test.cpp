@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -158,12 +157,6 @@ class PikolaFileCommands : public ::testing::Test {
     ASSERT_NO_FATAL_FAILURE(Keys(save, "Return"));
   }
 
-  // A picture of a window, kept when TONBO_WINDOW_PICTURES names a folder.
-  void Picture(const std::string& id, const std::string& name) {
-    const char* folder = std::getenv("TONBO_WINDOW_PICTURES");
-    if (folder && *folder) display.WindowPicture(id, std::string(folder) + "/" + name + ".png");
-  }
-
   Display display;
   test_support::TempDir dir;
   test_support::Bytes source;
@@ -271,7 +264,7 @@ TEST_F(PikolaFileCommands, SavingOverATwoTrackFileAsksFirstAndEachAnswerDoesWhat
   ASSERT_TRUE(TitleIs("PIKOLA[two_tracks.mml]"));
   const std::string notice = WaitForVisible("^読み込みのお知らせ$");
   ASSERT_FALSE(notice.empty()) << "no notice";
-  Picture(notice, "xvfb_open_notice");
+  display.KeepPicture(notice, "xvfb_open_notice");
   ASSERT_NO_FATAL_FAILURE(Keys(notice, "Return"));
   ASSERT_TRUE(WaitUntilGone(notice));
   ASSERT_NO_FATAL_FAILURE(Keys(window, "z"));
@@ -283,7 +276,7 @@ TEST_F(PikolaFileCommands, SavingOverATwoTrackFileAsksFirstAndEachAnswerDoesWhat
   // キャンセル (Escape): nothing is written.
   std::string question = saveOver();
   ASSERT_FALSE(question.empty()) << "no question";
-  Picture(question, "xvfb_save_over_question");
+  display.KeepPicture(question, "xvfb_save_over_question");
   ASSERT_NO_FATAL_FAILURE(Keys(question, "Escape"));
   ASSERT_TRUE(WaitUntilGone(question));
   EXPECT_EQ(test_support::ReadFile(document), source);
@@ -346,7 +339,7 @@ TEST_F(PikolaFileCommands, AWriteProtectedFileIsNeverReplaced) {
   ASSERT_NO_FATAL_FAILURE(Choose("f", 2));
   const std::string error = WaitForVisible("^ERROR$");
   ASSERT_FALSE(error.empty()) << "no error box";
-  Picture(error, "xvfb_write_protected_error");
+  display.KeepPicture(error, "xvfb_write_protected_error");
   EXPECT_EQ(test_support::ReadText(document), text);
   EXPECT_EQ(display.Title(window), "PIKOLA[song.mml]");
   ASSERT_NO_FATAL_FAILURE(Keys(error, "Return"));
@@ -362,7 +355,7 @@ TEST_F(PikolaFileCommands, AWriteProtectedFileIsNeverReplaced) {
   ASSERT_NO_FATAL_FAILURE(Keys(save, "Return"));
   const std::string question = WaitForVisible("^上書きの確認$");
   ASSERT_FALSE(question.empty()) << "no question";
-  Picture(question, "xvfb_write_protected_question");
+  display.KeepPicture(question, "xvfb_write_protected_question");
   ASSERT_NO_FATAL_FAILURE(Keys(question, "Return"));
   ASSERT_TRUE(WaitUntilGone(question));
   const std::string again = WaitForVisible("midファイルを作成");

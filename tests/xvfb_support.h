@@ -234,6 +234,13 @@ class Display {
     return Run("xwd -id " + window + " -silent | convert xwd:- png:'" + png + "'").status == 0;
   }
 
+  // Keeps a picture of a window for a person to look at when
+  // TONBO_WINDOW_PICTURES names a folder.
+  void KeepPicture(const std::string& window, const std::string& name) const {
+    const char* folder = std::getenv("TONBO_WINDOW_PICTURES");
+    if (folder && *folder) WindowPicture(window, std::string(folder) + "/" + name + ".png");
+  }
+
   // A picture of the whole screen as a PNG file.
   bool Screenshot(const std::string& png) const {
     return Run("xwd -root -silent | convert xwd:- png:'" + png + "'").status == 0;
