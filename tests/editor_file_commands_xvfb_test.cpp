@@ -83,12 +83,7 @@ class PikolaFileCommands : public ::testing::Test {
 
   // The notice of what opening left out of the part (two_tracks.mml: its
   // second track, its instruments, its comment), closed with Enter.
-  void CloseNotice() {
-    const std::string notice = WaitForVisible("^読み込みのお知らせ$");
-    ASSERT_FALSE(notice.empty()) << "no notice";
-    ASSERT_NO_FATAL_FAILURE(Keys(notice, "Return"));
-    ASSERT_TRUE(WaitUntilGone(notice));
-  }
+  void CloseNotice() { ASSERT_NO_FATAL_FAILURE(xvfb::AnswerWithEnter(display, "^読み込みのお知らせ$", kPatience)); }
 
   bool TitleIs(const std::string& title) {
     return WaitFor([&] { return display.Title(window) == title; }, kPatience);

@@ -76,11 +76,7 @@ class PlaybackOnX : public ::testing::Test {
     ASSERT_GT(top, 0);
     // The notice of what the part left out of the demo (its comment and
     // octave) goes first.
-    const std::string notice = display.WaitForWindow("^読み込みのお知らせ$", 20);
-    ASSERT_FALSE(notice.empty()) << "no notice";
-    ASSERT_TRUE(display.Focus(notice));
-    Keys("Return");
-    ASSERT_TRUE(xvfb::WaitFor([&] { return !display.IsVisible(notice); }, 10));
+    ASSERT_NO_FATAL_FAILURE(xvfb::AnswerWithEnter(display, "^読み込みのお知らせ$", 20));
   }
   QImage Screen() {
     const std::string png = dir / "screen.png";

@@ -37,11 +37,7 @@ TEST(PikolaRemembers, TheRecentFilesAndTheWindowAcrossTwoRuns) {
         << "the window did not move";
     left = display.GeometryOf(window);
     // The notice of what the part left out of the demo is answered first.
-    const std::string notice = display.WaitForWindow("^読み込みのお知らせ$");
-    ASSERT_FALSE(notice.empty()) << "no notice of what the part left out";
-    ASSERT_TRUE(display.Focus(notice));
-    display.Xdo("key Return");
-    ASSERT_TRUE(xvfb::WaitFor([&] { return !display.IsVisible(notice); }, 10));
+    ASSERT_NO_FATAL_FAILURE(xvfb::AnswerWithEnter(display, "^読み込みのお知らせ$"));
     ASSERT_TRUE(display.Close(window));
     ASSERT_TRUE(pikola.WaitForExit(10)) << "pikola did not close";
   }

@@ -315,4 +315,15 @@ class Program {
   test_support::TempDir ownFolders_;  // XDG_CONFIG_HOME and XDG_STATE_HOME unless env names them
 };
 
+// A box (a window titled `pattern`, a notice) waited for, given the
+// keyboard and answered with Enter, and waited for until it has gone.
+// Fails the test where a step does not happen within `seconds`.
+inline void AnswerWithEnter(const Display& display, const std::string& pattern, double seconds = 10) {
+  const std::string box = display.WaitForWindow(pattern, seconds);
+  ASSERT_FALSE(box.empty()) << "no window " << pattern;
+  ASSERT_TRUE(display.Focus(box)) << pattern;
+  display.Xdo("key Return");
+  ASSERT_TRUE(WaitFor([&] { return !display.IsVisible(box); }, seconds)) << pattern << " did not go";
+}
+
 }  // namespace tonbo::xvfb
