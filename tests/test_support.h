@@ -385,6 +385,21 @@ inline std::vector<std::string> TonboArgs(const std::vector<std::string>& args) 
 inline ProgramRun RunTonbo(const std::vector<std::string>& args, const ProgramSetup& setup = {}) {
   return RunProgram(TonboArgs(args), setup);
 }
+
+// A row of a table of tonbo runs: the arguments, the exit status and the
+// whole of standard error ("" when nothing may be said).
+struct TonboCase {
+  std::vector<std::string> args;
+  int status;
+  std::string err;
+};
+inline void CheckTonboCases(const std::vector<TonboCase>& table, const ProgramSetup& setup = {}) {
+  for (const TonboCase& c : table) {
+    const ProgramRun r = RunTonbo(c.args, setup);
+    EXPECT_EQ(r.status, c.status) << Joined(c.args) << "\n" << r.err;
+    EXPECT_EQ(r.err, c.err) << Joined(c.args);
+  }
+}
 #endif
 
 }  // namespace tonbo::test_support

@@ -213,6 +213,7 @@ TEST_F(TonboCli, ExportFlagsOverrideTheDialogsOpeningValues) {
 // The command line itself, the reading of inputs, info, dump and formats,
 // through the built binary.
 
+using tonbo::test_support::CheckTonboCases;
 using tonbo::test_support::Joined;
 using tonbo::test_support::ProgramRun;
 using tonbo::test_support::ProgramSetup;
@@ -224,21 +225,6 @@ using tonbo::testing::Smf;
 using tonbo::testing::Track;
 using tonbo::testing::WriteBytes;
 
-// A line of the table: a command line and what it must give.
-struct Expect {
-  std::vector<std::string> args;
-  int status;
-  std::string err;  // the whole of stderr ("" when nothing may be said)
-};
-
-void CheckTable(const std::vector<Expect>& table, const ProgramSetup& setup = {}) {
-  for (const Expect& e : table) {
-    const ProgramRun r = RunTonbo(e.args, setup);
-    EXPECT_EQ(r.status, e.status) << Joined(e.args) << "\n" << r.err;
-    EXPECT_EQ(r.err, e.err) << Joined(e.args);
-  }
-}
-
 // Nothing but `allowed` is in the folder.
 void ExpectOnly(const TempDir& dir, std::set<std::string> allowed) {
   std::set<std::string> found;
@@ -247,7 +233,7 @@ void ExpectOnly(const TempDir& dir, std::set<std::string> allowed) {
 }
 
 TEST(TonboCommandLine, AnUnknownCommandIsNamedWithTheNearestOne) {
-  CheckTable({
+  CheckTonboCases({
       {{"conver"}, 2, "tonbo: 'conver' is not a command; did you mean 'convert'?\n"},
       {{"inof"}, 2, "tonbo: 'inof' is not a command; did you mean 'info'?\n"},
       {{"rendr", "x.mid"}, 2, "tonbo: 'rendr' is not a command; did you mean 'render'?\n"},
@@ -307,7 +293,7 @@ TEST(TonboCommandLine, FlagValuesOutOfRangeAreRefusedNamingTheCommand) {
     return args;
   };
   const std::string help = " (see tonbo help convert)\n";
-  CheckTable({
+  CheckTonboCases({
       {convert({"--velocity", "-1"}), 2, "tonbo convert: --velocity: -1 is out of range 1..127" + help},
       {convert({"--velocity", "128"}), 2, "tonbo convert: --velocity: 128 is out of range 1..127" + help},
       {convert({"--velocity", "loud"}), 2, "tonbo convert: --velocity: 'loud' is not a whole number" + help},
@@ -354,7 +340,7 @@ TEST(TonboCommandLine, FlagValuesOutOfRangeAreRefusedNamingTheCommand) {
 TEST(TonboCommandLine, AnUnknownOptionIsNamedAsSuch) {
   TempDir dir;
   const std::string in = Example("demo.mml"), out = dir / "x.mid";
-  CheckTable({
+  CheckTonboCases({
       {{"--bogus"}, 2, "tonbo: unknown option --bogus (see tonbo --help)\n"},
       {{"-x", "convert", in, out}, 2, "tonbo: unknown option -x (see tonbo --help)\n"},
       {{"convert", in, out, "--bogus"}, 2, "tonbo convert: unknown option --bogus (see tonbo help convert)\n"},
@@ -374,7 +360,7 @@ TEST(TonboCommandLine, ValuesFlagsAndOperandsAreReadAsScriptsWriteThem) {
   TempDir dir;
   const std::string in = Example("demo.mml"), out = dir / "x.mid";
   const std::string help = " (see tonbo help convert)\n";
-  CheckTable({
+  CheckTonboCases({
       {{"convert", in, out, "--velocity"}, 2, "tonbo convert: --velocity: 1 required N:1..127 missing" + help},
       {{"convert", in, "-o"}, 2, "tonbo convert: --output-dir: 1 required DIR missing" + help},
       {{"convert", in, out, "--bogus", "--to"}, 2, "tonbo convert: --to: 1 required FMT missing" + help},
@@ -458,7 +444,7 @@ TEST(TonboPaths, OddPathsAreSaidAndNeverAbort) {
   ASSERT_EQ(::symlink("loop.mid", (dir / "back.mid").c_str()), 0);
   const std::string tooLong = ": File name too long\n", looped = ": Too many levels of symbolic links\n";
   const ProgramSetup sound{.env = {"TONBO_SOUNDFONT=" + std::string(tonbo::testing::kTimGM6mb)}};
-  CheckTable(
+  CheckTonboCases(
       {
           {{"convert", in, name255}, 0, ""},
           {{"convert", in, name256}, 1, "tonbo: cannot write " + name256 + tooLong},
@@ -496,7 +482,7 @@ TEST(TonboPaths, FoldersThatMayNotBeSearchedAreSaid) {
   const std::string in = Example("demo.mml"), denied = ": Permission denied\n";
   const ProgramSetup user{.env = {"TONBO_SOUNDFONT=" + std::string(tonbo::testing::kTimGM6mb)},
                           .user = root ? 65534u : 0u};
-  CheckTable(
+  CheckTonboCases(
       {
           {{"info", song}, 1, "tonbo: cannot read " + song + denied},
           {{"convert", song, dir / "x.mid"}, 1, "tonbo: cannot read " + song + denied},
@@ -571,7 +557,7 @@ TEST(TonboOutput, ControlCharactersInNamesAreEscapedInEveryMessage) {
   auto at = [&](const std::string& name) { return dir / name; };
   const std::string in = Example("demo.mml"), out = at(odd + ".mid");
   const std::string text = dir.WriteText(odd + ".mml", "T120 L4 O5 cde");
-  CheckTable({
+  CheckTonboCases({
       {{"info", at(odd + ".mmd")}, 1, "tonbo: cannot read " + at(shown + ".mmd") + ": No such file or directory\n"},
       {{"convert", in, out, "--key", "3"},
        0,
@@ -628,13 +614,14 @@ class TonboInputs : public ::testing::Test {
   void ExpectEveryCommandSays(const std::string& input, const std::string& message) {
     const ProgramSetup sound{
         .env = {"SDL_AUDIODRIVER=dummy", "TONBO_SOUNDFONT=" + std::string(tonbo::testing::kTimGM6mb)}};
-    CheckTable({{{"info", input}, 1, message},
-                {{"dump", input}, 1, message},
-                {{"convert", input, dir / "out.mid"}, 1, message},
-                {{"convert", input, "-o", dir / "batch", "--to", "mml"}, 1, message + "tonbo: 0 converted, 1 failed\n"},
-                {{"render", input, dir / "out.wav"}, 1, message},
-                {{"play", input}, 1, message}},
-               sound);
+    CheckTonboCases(
+        {{{"info", input}, 1, message},
+         {{"dump", input}, 1, message},
+         {{"convert", input, dir / "out.mid"}, 1, message},
+         {{"convert", input, "-o", dir / "batch", "--to", "mml"}, 1, message + "tonbo: 0 converted, 1 failed\n"},
+         {{"render", input, dir / "out.wav"}, 1, message},
+         {{"play", input}, 1, message}},
+        sound);
     EXPECT_FALSE(fs::exists(dir / "out.mid"));
     EXPECT_FALSE(fs::exists(dir / "out.wav"));
   }
@@ -654,10 +641,10 @@ TEST_F(TonboInputs, AFolderReadsTheSameWhereOneMelodyIsRead) {
   fs::create_directories(dir / "songs.mid");
   const std::string folder = dir / "songs.mid";
   const std::string message = "tonbo: cannot read " + folder + ": is a folder\n";
-  CheckTable({{{"dump", folder}, 1, message},
-              {{"render", folder, dir / "out.wav"}, 1, message},
-              {{"play", folder}, 1, message}},
-             {.env = {"SDL_AUDIODRIVER=dummy", "TONBO_SOUNDFONT=" + std::string(tonbo::testing::kTimGM6mb)}});
+  CheckTonboCases({{{"dump", folder}, 1, message},
+                   {{"render", folder, dir / "out.wav"}, 1, message},
+                   {{"play", folder}, 1, message}},
+                  {.env = {"SDL_AUDIODRIVER=dummy", "TONBO_SOUNDFONT=" + std::string(tonbo::testing::kTimGM6mb)}});
 }
 
 // Bytes without the format's mark are no melody of it, in every command;
@@ -741,9 +728,10 @@ TEST_F(TonboInputs, FromNamesTheFormatAndDashReadsStandardInput) {
   const auto j = nlohmann::json::parse(piped.out);
   EXPECT_EQ(j["stream_hex"], nlohmann::json::parse(RunTonbo({"dump", Example("demo.mml")}).out)["stream_hex"]);
   EXPECT_GT(j["editor"]["PartNoteCount"].get<int>(), 0);
-  CheckTable({{{"info", "-", "--from", "mml"}, 1, "tonbo: cannot read standard input: it is empty\n"}}, {.input = ""});
-  CheckTable({{{"info", "-", "--from", "mid"}, 1, "tonbo: standard input: not MIDI: \"MThd\" is nowhere in it\n"}},
-             {.input = "hello"});
+  CheckTonboCases({{{"info", "-", "--from", "mml"}, 1, "tonbo: cannot read standard input: it is empty\n"}},
+                  {.input = ""});
+  CheckTonboCases({{{"info", "-", "--from", "mid"}, 1, "tonbo: standard input: not MIDI: \"MThd\" is nowhere in it\n"}},
+                  {.input = "hello"});
 }
 
 TEST_F(TonboInputs, TxtFilesAreIMelodyMailTextUnlessTxtAsSays) {
@@ -756,7 +744,7 @@ TEST_F(TonboInputs, TxtFilesAreIMelodyMailTextUnlessTxtAsSays) {
             nlohmann::json::parse(RunTonbo({"dump", dir / "demo.mld"}).out)["stream_hex"]);
   const std::string mmlText = dir.WriteText("notes.txt", ReadText(Example("demo.mml")));
   EXPECT_NE(RunTonbo({"info", mmlText, "--txt-as", "mml"}).out.find("format:    MML (.txt)"), std::string::npos);
-  CheckTable(
+  CheckTonboCases(
       {{{"info", mail, "--txt-as", "none"}, 1, "tonbo: " + mail + ": .txt files are read as nothing (--txt-as none)\n"},
        {{"info", mmlText}, 1, "tonbo: " + mmlText + ": not i-melody nor its mail text: \"melo\" is nowhere in it\n"}});
 }

@@ -28,6 +28,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using tonbo::test_support::CheckTonboCases;
 using tonbo::test_support::ChildProcess;
 using tonbo::test_support::Example;
 using tonbo::test_support::Joined;
@@ -146,21 +147,6 @@ TEST_F(TonboConvert, ALinksTargetIsReplacedAndTheLinkStays) {
   EXPECT_EQ(Names(dir / "links"), (std::set<std::string>{"absolute", "relative", "chain", "dangling"}));
 }
 
-// A line of a table: a command line, its exit status and its whole stderr.
-struct Expect {
-  std::vector<std::string> args;
-  int status;
-  std::string err;
-};
-
-void CheckTable(const std::vector<Expect>& table, const ProgramSetup& setup = {}) {
-  for (const Expect& e : table) {
-    const ProgramRun r = RunTonbo(e.args, setup);
-    EXPECT_EQ(r.status, e.status) << Joined(e.args) << "\n" << r.err;
-    EXPECT_EQ(r.err, e.err) << Joined(e.args);
-  }
-}
-
 const ProgramSetup kSound{.env = {"TONBO_SOUNDFONT=/usr/share/sounds/sf2/TimGM6mb.sf2"}};
 
 // In a sticky folder anybody may write to (as /tmp is), a link planted by
@@ -192,7 +178,7 @@ TEST_F(TonboConvert, AnotherUsersLinkInASharedFolderIsNotFollowed) {
     return "tonbo: cannot write " + link + ": the link " + link +
            " belongs to nobody, in a shared folder (sticky, writable by all): it is not followed\n";
   };
-  CheckTable(
+  CheckTonboCases(
       {
           {{"convert", in, shared + "/song.mid"}, 1, refused(shared + "/song.mid")},
           {{"convert", in, shared + "/song.mid", "--force"}, 1, refused(shared + "/song.mid")},
@@ -223,7 +209,7 @@ TEST_F(TonboConvert, AWriteProtectedOutputIsReplacedOnlyWithForce) {
   for (const std::string& f : {kept, wav, inBatch}) ASSERT_EQ(::chmod(f.c_str(), 0444), 0);
   fs::create_symlink(kept, dir / "link.mid");
   const std::string in = Example("demo.mml"), hint = " is write-protected (--force replaces it)\n";
-  CheckTable(
+  CheckTonboCases(
       {
           {{"convert", in, kept}, 1, "tonbo: cannot write " + kept + ": it" + hint},
           {{"convert", in, dir / "link.mid"}, 1, "tonbo: cannot write " + (dir / "link.mid") + ": " + kept + hint},
@@ -234,7 +220,7 @@ TEST_F(TonboConvert, AWriteProtectedOutputIsReplacedOnlyWithForce) {
       },
       kSound);
   for (const std::string& f : {kept, wav, inBatch}) EXPECT_EQ(ReadText(f), "old") << f;
-  CheckTable(
+  CheckTonboCases(
       {
           {{"convert", in, dir / "link.mid", "--force"}, 0, ""},
           {{"render", in, wav, "-f"}, 0, ""},
@@ -252,7 +238,7 @@ TEST_F(TonboConvert, AWriteProtectedOutputIsReplacedOnlyWithForce) {
   ASSERT_EQ(::chmod((dir / "").c_str(), 0777), 0);
   const std::string roots = dir.WriteText("roots.mid", "old");
   ASSERT_EQ(::chmod(roots.c_str(), 0644), 0);
-  CheckTable({{{"convert", in, roots}, 1, "tonbo: cannot write " + roots + ": it" + hint}}, {.user = 65534});
+  CheckTonboCases({{{"convert", in, roots}, 1, "tonbo: cannot write " + roots + ": it" + hint}}, {.user = 65534});
   EXPECT_EQ(ReadText(roots), "old");
 }
 
