@@ -22,20 +22,14 @@ TEST(PikolaRemembers, TheRecentFilesAndTheWindowAcrossTwoRuns) {
   test_support::TempDir dir;
   const std::string melody = dir.Write("first song.mml", test_support::ReadFile(test_support::Example("demo.mml")));
   const std::vector<std::string> folders{"XDG_CONFIG_HOME=" + (dir / "config"), "XDG_STATE_HOME=" + (dir / "state")};
-  Geometry left;
+  const Geometry left{120, 90, 760, 560};  // where the first run leaves the window, and how large
   {
     xvfb::Program pikola(display, {PIKOLA_EXE, melody}, folders, dir / "");
     const std::string window = display.WaitForWindow("^PIKOLA\\[");
     ASSERT_FALSE(window.empty()) << "no window";
     // Moved and made larger, as a person would, then closed.
     display.Run("xdotool windowsize --sync " + window + " 760 560 windowmove --sync " + window + " 120 90");
-    ASSERT_TRUE(xvfb::WaitFor(
-        [&] {
-          return display.GeometryOf(window) == Geometry{120, 90, 760, 560};
-        },
-        10))
-        << "the window did not move";
-    left = display.GeometryOf(window);
+    ASSERT_TRUE(xvfb::WaitFor([&] { return display.GeometryOf(window) == left; }, 10)) << "the window did not move";
     // The notice of what the part left out of the demo is answered first.
     ASSERT_NO_FATAL_FAILURE(xvfb::AnswerWithEnter(display, "^読み込みのお知らせ$"));
     ASSERT_TRUE(display.Close(window));
