@@ -80,7 +80,7 @@ TEST_F(SoundCommands, RenderWritesTheMelodyAsA16BitStereoWave) {
     SCOPED_TRACE(rate);
     const std::string wav = Scratch(".wav");
     ASSERT_EQ(RunRender(player_, read_, Melody(2), wav, rate), 0);
-    const std::vector<uint8_t> bytes = testing::ReadBytes(wav);
+    const std::vector<uint8_t> bytes = test_support::ReadFile(wav);
     ASSERT_GT(bytes.size(), 44u);
     EXPECT_EQ(bytes[22], 2);                                        // stereo
     EXPECT_EQ(bytes[24] | bytes[25] << 8 | bytes[26] << 16, rate);  // rate
@@ -267,7 +267,7 @@ struct Level {
 };
 
 Level LevelOf(const std::string& wav) {
-  const std::vector<uint8_t> b = testing::ReadBytes(wav);
+  const std::vector<uint8_t> b = test_support::ReadFile(wav);
   Level l;
   double sum = 0;
   for (std::size_t i = 44; i + 1 < b.size(); i += 2) {

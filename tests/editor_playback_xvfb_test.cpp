@@ -31,7 +31,7 @@ constexpr int kRate = 48000;        // the disk driver's rate: the output's own 
 
 // The left channel of what the disk driver has written (32-bit float stereo).
 std::vector<float> Sound(const std::string& path) {
-  const std::vector<uint8_t> bytes = testing::ReadBytes(path);
+  const std::vector<uint8_t> bytes = test_support::ReadFile(path);
   std::vector<float> left(bytes.size() / 8);
   for (std::size_t i = 0; i < left.size(); ++i) std::memcpy(&left[i], &bytes[8 * i], sizeof(float));
   return left;
