@@ -25,14 +25,13 @@ namespace tonbo {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::Quoted;
 using test_support::ReadText;
 using test_support::TempDir;
 using xvfb::Shell;
 using xvfb::Trimmed;
 
 const std::string kInstall = TONBO_TEST_INSTALL;
-
-std::string Quoted(const std::string& s) { return "'" + s + "'"; }
 
 std::string Package() {
   for (const auto& entry : fs::directory_iterator(kInstall + "/package"))

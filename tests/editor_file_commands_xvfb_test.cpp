@@ -22,14 +22,13 @@ namespace tonbo {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::Quoted;
 using xvfb::Display;
 using xvfb::Program;
 using xvfb::WaitFor;
 
 // Long enough for a loaded machine; every wait ends as soon as its state holds.
 constexpr double kPatience = 30;
-
-std::string Quoted(const std::string& s) { return "'" + s + "'"; }
 
 // tonbo dump of a file, or null when it cannot be read.
 nlohmann::json Dump(const std::string& path, const std::string& options = "") {

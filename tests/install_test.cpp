@@ -23,6 +23,7 @@ namespace tonbo {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::Quoted;
 using test_support::ReadText;
 using test_support::TempDir;
 using xvfb::Shell;
@@ -36,8 +37,6 @@ constexpr bool kWindowedPrograms = true;
 #else
 constexpr bool kWindowedPrograms = false;
 #endif
-
-std::string Quoted(const std::string& s) { return "'" + s + "'"; }
 
 // A command's standard output and error together.
 xvfb::Output Command(const std::string& command) { return Shell(command + " 2>&1"); }
