@@ -9,10 +9,10 @@
 
 #include <sys/stat.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tests/test_support.h"
 #include "tests/xvfb_support.h"
 
 namespace tonbo::atspi {
@@ -37,22 +37,13 @@ inline std::string Unescaped(const std::string& s) {
   return out;
 }
 
-inline std::string Quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
 class Session {
  public:
   explicit Session(const xvfb::Display& display) : display_(display) {
-    std::string folder = (std::filesystem::temp_directory_path() / "tonbo-atspi-XXXXXX").string();
-    if (!mkdtemp(folder.data())) return;
-    runtime_ = folder;
     const auto [pid, address] = xvfb::StartServer([&](int fd) {
       // What the accessibility bus, started by this daemon, takes over.
       setenv("DISPLAY", display.name().c_str(), 1);
-      setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
+      setenv("XDG_RUNTIME_DIR", runtime_.path().c_str(), 1);
       const std::string printAddress = "--print-address=" + std::to_string(fd);
       execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", printAddress.c_str(), static_cast<char*>(nullptr));
     });
@@ -64,10 +55,6 @@ class Session {
       kill(pid_, SIGTERM);
       waitpid(pid_, nullptr, 0);
     }
-    if (!runtime_.empty()) {
-      std::error_code ec;
-      std::filesystem::remove_all(runtime_, ec);
-    }
   }
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
@@ -76,7 +63,7 @@ class Session {
 
   // What a program needs in its environment to show itself on this session.
   std::vector<std::string> Environment() const {
-    return {"DBUS_SESSION_BUS_ADDRESS=" + address_, "XDG_RUNTIME_DIR=" + runtime_,
+    return {"DBUS_SESSION_BUS_ADDRESS=" + address_, "XDG_RUNTIME_DIR=" + runtime_.path(),
             "QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1"};
   }
 
@@ -98,10 +85,11 @@ class Session {
 
  private:
   std::vector<Node> ReadTree(const std::string& application) const {
-    const std::string command = "DBUS_SESSION_BUS_ADDRESS=" + Quoted(address_) +
-                                " XDG_RUNTIME_DIR=" + Quoted(runtime_) + " timeout 20 /usr/bin/python3 " +
-                                Quoted(std::string(TONBO_SOURCE_DIR) + "/tests/atspi_tree.py") + ' ' +
-                                Quoted(application) + " 2>/dev/null";
+    const std::string command = "DBUS_SESSION_BUS_ADDRESS=" + test_support::Quoted(address_) +
+                                " XDG_RUNTIME_DIR=" + test_support::Quoted(runtime_.path()) +
+                                " timeout 20 /usr/bin/python3 " +
+                                test_support::Quoted(std::string(TONBO_SOURCE_DIR) + "/tests/atspi_tree.py") + ' ' +
+                                test_support::Quoted(application) + " 2>/dev/null";
     const xvfb::Output out = display_.Run(command);
     std::vector<Node> tree;
     if (out.status != 0) return tree;
@@ -118,7 +106,7 @@ class Session {
   }
 
   const xvfb::Display& display_;
-  std::string runtime_;  // XDG_RUNTIME_DIR of the session, 0700
+  test_support::TempDir runtime_;  // XDG_RUNTIME_DIR of the session, 0700
   std::string address_;
   pid_t pid_ = -1;
 };

@@ -80,7 +80,7 @@ TEST_F(SoundCommands, RenderWritesTheMelodyAsA16BitStereoWave) {
     SCOPED_TRACE(rate);
     const std::string wav = Scratch(".wav");
     ASSERT_EQ(RunRender(player_, read_, Melody(2), wav, rate), 0);
-    const std::vector<uint8_t> bytes = testing::ReadBytes(wav);
+    const std::vector<uint8_t> bytes = test_support::ReadFile(wav);
     ASSERT_GT(bytes.size(), 44u);
     EXPECT_EQ(bytes[22], 2);                                        // stereo
     EXPECT_EQ(bytes[24] | bytes[25] << 8 | bytes[26] << 16, rate);  // rate
@@ -250,6 +250,7 @@ using test_support::Example;
 using test_support::OnATerminal;
 using test_support::ProgramRun;
 using test_support::ProgramSetup;
+using test_support::Quoted;
 using test_support::RunProgram;
 using test_support::RunTonbo;
 using test_support::TempDir;
@@ -257,12 +258,6 @@ using test_support::TonboArgs;
 using test_support::WaitForUnnamedFile;
 
 const std::string kLongMidi = "/usr/share/planetblupi/music/music004.mid";  // 10:00
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
 
 struct Level {
   double rms = 0;
@@ -272,7 +267,7 @@ struct Level {
 };
 
 Level LevelOf(const std::string& wav) {
-  const std::vector<uint8_t> b = testing::ReadBytes(wav);
+  const std::vector<uint8_t> b = test_support::ReadFile(wav);
   Level l;
   double sum = 0;
   for (std::size_t i = 44; i + 1 < b.size(); i += 2) {
@@ -302,7 +297,7 @@ class SoundBinary : public ::testing::Test {
     const std::string path = dir / "jazz.mid";
     if (::access(path.c_str(), R_OK) != 0) {
       const ProgramRun r = RunProgram(
-          {"/bin/sh", "-c", "zcat /usr/share/doc/playmidi/examples/jazz.mid.gz > " + Quote(path)});
+          {"/bin/sh", "-c", "zcat /usr/share/doc/playmidi/examples/jazz.mid.gz > " + Quoted(path)});
       EXPECT_EQ(r.status, 0) << r.err;
     }
     return path;
@@ -326,7 +321,7 @@ TEST_F(SoundBinary, RenderWritesTheWaveToAFileOrStandardOutput) {
   EXPECT_EQ(r.out, whole);
   EXPECT_FALSE(std::filesystem::exists("-"));
   // Into a pipe the lengths are unknown; the samples are the same.
-  r = RunProgram({"/bin/sh", "-c", Quote(TONBO_EXE) + " render " + Quote(Example("demo.mml")) + " - | cat"}, Setup());
+  r = RunProgram({"/bin/sh", "-c", Quoted(TONBO_EXE) + " render " + Quoted(Example("demo.mml")) + " - | cat"}, Setup());
   EXPECT_EQ(r.status, 0) << r.err;
   ASSERT_EQ(r.out.size(), whole.size());
   EXPECT_EQ(r.out.substr(4, 4), "\xFF\xFF\xFF\xFF");

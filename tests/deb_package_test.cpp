@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -26,23 +25,18 @@ namespace tonbo {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::Quoted;
+using test_support::ReadText;
 using test_support::TempDir;
 using xvfb::Shell;
 using xvfb::Trimmed;
 
 const std::string kInstall = TONBO_TEST_INSTALL;
 
-std::string Quoted(const std::string& s) { return "'" + s + "'"; }
-
 std::string Package() {
   for (const auto& entry : fs::directory_iterator(kInstall + "/package"))
     if (entry.path().extension() == ".deb") return entry.path().string();
   return "";
-}
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 std::vector<std::string> LinesOf(const std::string& text) {

@@ -9,12 +9,14 @@
 #include <utility>
 #include <vector>
 
+#include "test_support.h"
 #include "xvfb_support.h"
 
 namespace tonbo {
 
 inline std::vector<std::pair<int, int>> EditorEntries(const std::string& path) {
-  const auto out = xvfb::Shell(std::string(TONBO_EXE) + " dump '" + path + "' --editor 2>/dev/null");
+  const auto out = xvfb::Shell(std::string(TONBO_EXE) + " dump " + test_support::Quoted(path) +
+                               " --editor 2>/dev/null");
   std::vector<std::pair<int, int>> entries;
   if (out.status != 0) return entries;
   const auto json = nlohmann::json::parse(out.text, nullptr, false);

@@ -22,6 +22,7 @@
 #include "core/text_encoding.h"
 #include "editor/document_files.h"
 #include "editor/file_commands.h"
+#include "editor_fixtures.h"
 #include "editor_prompts_support.h"
 #include "test_support.h"
 
@@ -32,6 +33,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using editor_test::ConfirmIn;
+using editor_test::ManyNotes;
 using editor_test::ScriptedPrompts;
 using test_support::TempDir;
 
@@ -364,13 +366,6 @@ TEST(SaveOverAsMml, AFailedWriteIsReportedAndKeepsTheDocument) {
 
 // ---------------------------------------------------------------------------
 // Files that hold more than the part
-
-// The MML text of `n` sixteenth notes in the editor's range.
-std::string ManyNotes(int n) {
-  std::string text = "T120{L16 O7 ";
-  for (int i = 0; i < n; ++i) text += "cdefgab"[i % 7];
-  return text + "}";
-}
 
 struct FullerFile {
   const char* name;

@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -23,14 +22,13 @@ namespace tonbo {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::Quoted;
 using xvfb::Display;
 using xvfb::Program;
 using xvfb::WaitFor;
 
 // Long enough for a loaded machine; every wait ends as soon as its state holds.
 constexpr double kPatience = 30;
-
-std::string Quoted(const std::string& s) { return "'" + s + "'"; }
 
 // tonbo dump of a file, or null when it cannot be read.
 nlohmann::json Dump(const std::string& path, const std::string& options = "") {
@@ -84,12 +82,7 @@ class PikolaFileCommands : public ::testing::Test {
 
   // The notice of what opening left out of the part (two_tracks.mml: its
   // second track, its instruments, its comment), closed with Enter.
-  void CloseNotice() {
-    const std::string notice = WaitForVisible("^読み込みのお知らせ$");
-    ASSERT_FALSE(notice.empty()) << "no notice";
-    ASSERT_NO_FATAL_FAILURE(Keys(notice, "Return"));
-    ASSERT_TRUE(WaitUntilGone(notice));
-  }
+  void CloseNotice() { ASSERT_NO_FATAL_FAILURE(xvfb::AnswerWithEnter(display, "^読み込みのお知らせ$", kPatience)); }
 
   bool TitleIs(const std::string& title) {
     return WaitFor([&] { return display.Title(window) == title; }, kPatience);
@@ -156,12 +149,6 @@ class PikolaFileCommands : public ::testing::Test {
       ASSERT_NO_FATAL_FAILURE(Keys(save, filterKeys));
     }
     ASSERT_NO_FATAL_FAILURE(Keys(save, "Return"));
-  }
-
-  // A picture of a window, kept when TONBO_WINDOW_PICTURES names a folder.
-  void Picture(const std::string& id, const std::string& name) {
-    const char* folder = std::getenv("TONBO_WINDOW_PICTURES");
-    if (folder && *folder) display.WindowPicture(id, std::string(folder) + "/" + name + ".png");
   }
 
   Display display;
@@ -271,7 +258,7 @@ TEST_F(PikolaFileCommands, SavingOverATwoTrackFileAsksFirstAndEachAnswerDoesWhat
   ASSERT_TRUE(TitleIs("PIKOLA[two_tracks.mml]"));
   const std::string notice = WaitForVisible("^読み込みのお知らせ$");
   ASSERT_FALSE(notice.empty()) << "no notice";
-  Picture(notice, "xvfb_open_notice");
+  display.KeepPicture(notice, "xvfb_open_notice");
   ASSERT_NO_FATAL_FAILURE(Keys(notice, "Return"));
   ASSERT_TRUE(WaitUntilGone(notice));
   ASSERT_NO_FATAL_FAILURE(Keys(window, "z"));
@@ -283,7 +270,7 @@ TEST_F(PikolaFileCommands, SavingOverATwoTrackFileAsksFirstAndEachAnswerDoesWhat
   // キャンセル (Escape): nothing is written.
   std::string question = saveOver();
   ASSERT_FALSE(question.empty()) << "no question";
-  Picture(question, "xvfb_save_over_question");
+  display.KeepPicture(question, "xvfb_save_over_question");
   ASSERT_NO_FATAL_FAILURE(Keys(question, "Escape"));
   ASSERT_TRUE(WaitUntilGone(question));
   EXPECT_EQ(test_support::ReadFile(document), source);
@@ -346,7 +333,7 @@ TEST_F(PikolaFileCommands, AWriteProtectedFileIsNeverReplaced) {
   ASSERT_NO_FATAL_FAILURE(Choose("f", 2));
   const std::string error = WaitForVisible("^ERROR$");
   ASSERT_FALSE(error.empty()) << "no error box";
-  Picture(error, "xvfb_write_protected_error");
+  display.KeepPicture(error, "xvfb_write_protected_error");
   EXPECT_EQ(test_support::ReadText(document), text);
   EXPECT_EQ(display.Title(window), "PIKOLA[song.mml]");
   ASSERT_NO_FATAL_FAILURE(Keys(error, "Return"));
@@ -362,7 +349,7 @@ TEST_F(PikolaFileCommands, AWriteProtectedFileIsNeverReplaced) {
   ASSERT_NO_FATAL_FAILURE(Keys(save, "Return"));
   const std::string question = WaitForVisible("^上書きの確認$");
   ASSERT_FALSE(question.empty()) << "no question";
-  Picture(question, "xvfb_write_protected_question");
+  display.KeepPicture(question, "xvfb_write_protected_question");
   ASSERT_NO_FATAL_FAILURE(Keys(question, "Return"));
   ASSERT_TRUE(WaitUntilGone(question));
   const std::string again = WaitForVisible("midファイルを作成");

@@ -1,6 +1,6 @@
 #pragma once
 // What the editor's tests share: a clipboard fake, a score filled with
-// numbered notes, and the key events of the main window.
+// numbered notes, a long MML melody, and the key events of the main window.
 
 #include <optional>
 #include <span>
@@ -46,6 +46,13 @@ inline std::vector<int> Range(int first, int last) {
   std::vector<int> v;
   for (int i = first; i < last; ++i) v.push_back(60 + i % 60);
   return v;
+}
+
+// The MML text of `n` sixteenth notes in the editor's range.
+inline std::string ManyNotes(int n) {
+  std::string text = "T120{L16 O7 ";
+  for (int i = 0; i < n; ++i) text += "cdefgab"[i % 7];
+  return text + "}";
 }
 
 inline std::vector<int> Joined(std::vector<int> a, const std::vector<int>& b) {

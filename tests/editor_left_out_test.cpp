@@ -10,6 +10,7 @@
 #include "core/text_encoding.h"
 #include "editor/document_files.h"
 #include "editor/editor_messages.h"
+#include "editor_fixtures.h"
 #include "test_support.h"
 
 using namespace tonbo::pikola;
@@ -17,14 +18,8 @@ using namespace tonbo::pikola;
 namespace tonbo {
 namespace {
 
+using editor_test::ManyNotes;
 using test_support::TempDir;
-
-// The MML text of `n` sixteenth notes in the editor's range.
-std::string ManyNotes(int n) {
-  std::string text = "T120{L16 O7 ";
-  for (int i = 0; i < n; ++i) text += "cdefgab"[i % 7];
-  return text + "}";
-}
 
 struct Opened {
   explicit Opened(const std::string& path, int pseudoChord = 0) {

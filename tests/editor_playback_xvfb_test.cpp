@@ -31,7 +31,7 @@ constexpr int kRate = 48000;        // the disk driver's rate: the output's own 
 
 // The left channel of what the disk driver has written (32-bit float stereo).
 std::vector<float> Sound(const std::string& path) {
-  const std::vector<uint8_t> bytes = testing::ReadBytes(path);
+  const std::vector<uint8_t> bytes = test_support::ReadFile(path);
   std::vector<float> left(bytes.size() / 8);
   for (std::size_t i = 0; i < left.size(); ++i) std::memcpy(&left[i], &bytes[8 * i], sizeof(float));
   return left;
@@ -76,11 +76,7 @@ class PlaybackOnX : public ::testing::Test {
     ASSERT_GT(top, 0);
     // The notice of what the part left out of the demo (its comment and
     // octave) goes first.
-    const std::string notice = display.WaitForWindow("^読み込みのお知らせ$", 20);
-    ASSERT_FALSE(notice.empty()) << "no notice";
-    ASSERT_TRUE(display.Focus(notice));
-    Keys("Return");
-    ASSERT_TRUE(xvfb::WaitFor([&] { return !display.IsVisible(notice); }, 10));
+    ASSERT_NO_FATAL_FAILURE(xvfb::AnswerWithEnter(display, "^読み込みのお知らせ$", 20));
   }
   QImage Screen() {
     const std::string png = dir / "screen.png";

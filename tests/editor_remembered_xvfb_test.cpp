@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 
 #include "atspi_support.h"
 #include "core/remembered_state.h"
@@ -15,24 +14,7 @@
 namespace tonbo {
 namespace {
 
-struct Geometry {
-  int x = -1, y = -1, width = -1, height = -1;
-  bool operator==(const Geometry&) const = default;
-};
-
-Geometry GeometryOf(const xvfb::Display& display, const std::string& window) {
-  const std::string info = display.Run("xwininfo -id " + window).text;
-  Geometry g;
-  auto field = [&](const char* name) {
-    std::smatch m;
-    return std::regex_search(info, m, std::regex(std::string(name) + R"(:\s+(-?\d+))")) ? std::stoi(m[1]) : -1;
-  };
-  g.x = field("Absolute upper-left X");
-  g.y = field("Absolute upper-left Y");
-  g.width = field("Width");
-  g.height = field("Height");
-  return g;
-}
+using xvfb::Geometry;
 
 TEST(PikolaRemembers, TheRecentFilesAndTheWindowAcrossTwoRuns) {
   xvfb::Display display;
@@ -40,27 +22,16 @@ TEST(PikolaRemembers, TheRecentFilesAndTheWindowAcrossTwoRuns) {
   test_support::TempDir dir;
   const std::string melody = dir.Write("first song.mml", test_support::ReadFile(test_support::Example("demo.mml")));
   const std::vector<std::string> folders{"XDG_CONFIG_HOME=" + (dir / "config"), "XDG_STATE_HOME=" + (dir / "state")};
-  Geometry left;
+  const Geometry left{120, 90, 760, 560};  // where the first run leaves the window, and how large
   {
     xvfb::Program pikola(display, {PIKOLA_EXE, melody}, folders, dir / "");
     const std::string window = display.WaitForWindow("^PIKOLA\\[");
     ASSERT_FALSE(window.empty()) << "no window";
     // Moved and made larger, as a person would, then closed.
     display.Run("xdotool windowsize --sync " + window + " 760 560 windowmove --sync " + window + " 120 90");
-    ASSERT_TRUE(xvfb::WaitFor(
-        [&] {
-          return GeometryOf(display, window) == Geometry{120, 90, 760, 560};
-        },
-        10))
-        << "the window did not move";
-    left = GeometryOf(display, window);
+    ASSERT_TRUE(xvfb::WaitFor([&] { return display.GeometryOf(window) == left; }, 10)) << "the window did not move";
     // The notice of what the part left out of the demo is answered first.
-    const std::string notice = display.WaitForWindow("^読み込みのお知らせ$", 5);
-    if (!notice.empty()) {
-      display.Focus(notice);
-      display.Xdo("key Return");
-      xvfb::WaitFor([&] { return !display.IsVisible(notice); }, 10);
-    }
+    ASSERT_NO_FATAL_FAILURE(xvfb::AnswerWithEnter(display, "^読み込みのお知らせ$"));
     ASSERT_TRUE(display.Close(window));
     ASSERT_TRUE(pikola.WaitForExit(10)) << "pikola did not close";
   }
@@ -75,7 +46,7 @@ TEST(PikolaRemembers, TheRecentFilesAndTheWindowAcrossTwoRuns) {
   xvfb::Program pikola(display, {PIKOLA_EXE}, env, dir / "");
   const std::string window = display.WaitForWindow("^PIKOLA$");
   ASSERT_FALSE(window.empty()) << "no window";
-  EXPECT_EQ(GeometryOf(display, window), left);
+  EXPECT_EQ(display.GeometryOf(window), left);
   // The File menu's recent files: the one opened, numbered.
   const std::vector<atspi::Node> tree = session.Tree("pikola", [](const std::vector<atspi::Node>& t) {
     return atspi::Find(t, "menu item", "最近使ったファイル(F)") < t.size();

@@ -10,7 +10,6 @@
 #include <QImage>
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,12 +82,6 @@ class UndoOnX : public ::testing::Test {
     return WaitFor([&] { return NotesShown(FirstRow()) == notes; }, kPatience);
   }
   void Keys(const std::string& keys) { display.Xdo("key --delay 60 " + keys); }
-  // Keeps a picture for a person to look at when TONBO_WINDOW_PICTURES
-  // names a folder.
-  void KeepPicture(const std::string& id, const std::string& name) {
-    const char* folder = std::getenv("TONBO_WINDOW_PICTURES");
-    if (folder && *folder) display.WindowPicture(id, std::string(folder) + "/" + name + ".png");
-  }
   // The question, once it shows: a window of pikola's titled "PIKOLA".
   std::string WaitForQuestion() {
     std::string found;
@@ -120,7 +113,7 @@ TEST_F(UndoOnX, UndoTwiceRedoOnceAndSaveOver) {
   ASSERT_TRUE(Shows(2)) << NotesShown(FirstRow());
   Keys("ctrl+y");
   ASSERT_TRUE(Shows(3)) << NotesShown(FirstRow());
-  KeepPicture(window, "undo_after_redo");
+  display.KeepPicture(window, "undo_after_redo");
 
   // Save over from the File menu, its third item.
   Keys("alt+f");
@@ -154,7 +147,7 @@ TEST_F(UndoOnX, ClosingWithAnUnsavedNoteAsksAndCancelKeepsTheWindow) {
   ASSERT_TRUE(display.Close(window));
   std::string question = WaitForQuestion();
   ASSERT_FALSE(question.empty()) << "no question";
-  KeepPicture(question, "unsaved_changes_question_on_x");
+  display.KeepPicture(question, "unsaved_changes_question_on_x");
   ASSERT_TRUE(display.Focus(question));
   Keys("Escape");
   ASSERT_TRUE(WaitFor([&] { return !display.IsVisible(question); }, kPatience));

@@ -77,11 +77,7 @@ TEST_F(PikolaOnX, EnterCutPasteAndSaveOverAsMml) {
   EXPECT_EQ(display.Title(window), "PIKOLA[demo.mml]");
   // The demo's comment and its octave, which the part does not keep, are
   // told once; Enter closes the notice.
-  const std::string notice = display.WaitForWindow("^読み込みのお知らせ$");
-  ASSERT_FALSE(notice.empty()) << "no notice of what the part left out";
-  ASSERT_TRUE(display.Focus(notice));
-  Keys("Return");
-  ASSERT_TRUE(xvfb::WaitFor([&] { return !display.IsVisible(notice); }, 10));
+  ASSERT_NO_FATAL_FAILURE(xvfb::AnswerWithEnter(display, "^読み込みのお知らせ$"));
   ASSERT_TRUE(display.Focus(window));
 
   ASSERT_TRUE(xvfb::WaitFor([&] { return (top = ClientTop(Screen())) >= 0; }, 10)) << "no piano on the screen";
@@ -139,11 +135,7 @@ TEST_F(PikolaOnX, WithoutASoundDeviceTheWindowSaysSoOnce) {
   Program pikola(display, {PIKOLA_EXE}, {"SDL_AUDIODRIVER=no-such-driver"}, dir / "");
   const std::string window = display.WaitForWindow("^PIKOLA$");
   ASSERT_FALSE(window.empty()) << "no window";
-  const std::string notice = display.WaitForWindow("^音のお知らせ$");
-  ASSERT_FALSE(notice.empty()) << "no notice";
-  ASSERT_TRUE(display.Focus(notice));
-  Keys("Return");
-  EXPECT_TRUE(xvfb::WaitFor([&] { return !display.IsVisible(notice); }, 10));
+  ASSERT_NO_FATAL_FAILURE(xvfb::AnswerWithEnter(display, "^音のお知らせ$"));
   EXPECT_TRUE(display.FindWindows("^音のお知らせ$").empty());
   EXPECT_TRUE(pikola.Running());
 }

@@ -11,8 +11,6 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,6 +23,8 @@ namespace tonbo {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::Quoted;
+using test_support::ReadText;
 using test_support::TempDir;
 using xvfb::Shell;
 using xvfb::Trimmed;
@@ -37,13 +37,6 @@ constexpr bool kWindowedPrograms = true;
 #else
 constexpr bool kWindowedPrograms = false;
 #endif
-
-std::string Quoted(const std::string& s) { return "'" + s + "'"; }
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // A command's standard output and error together.
 xvfb::Output Command(const std::string& command) { return Shell(command + " 2>&1"); }

@@ -22,6 +22,7 @@ namespace tonbo {
 namespace {
 
 using test_support::Bytes;
+using test_support::Quoted;
 
 // Standard output of a shell command, or nothing when it cannot run or fails.
 std::optional<Bytes> RunCommand(const std::string& command) {
@@ -33,12 +34,6 @@ std::optional<Bytes> RunCommand(const std::string& command) {
   while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.insert(out.end(), buf, buf + n);
   if (pclose(p) != 0) return std::nullopt;
   return out;
-}
-
-std::string Quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
 }
 
 bool EndsWith(const std::string& s, const std::string& tail) {

@@ -8,8 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -24,6 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using test_support::Bytes;
 using test_support::Cat;
+using test_support::ReadFile;
 using test_support::TempDir;
 using test_support::Text;
 
@@ -34,11 +33,6 @@ constexpr std::string_view kAls = "audio/x-als-melody", kChara = "audio/x-chara-
                            kMozio = "audio/x-mozio-melody", kPana = "audio/x-pana-melody", kWam = "audio/x-wam-melody",
                            kText = "text/plain", kBinary = "application/octet-stream",
                            kMathMl = "application/mathml+xml";
-
-Bytes ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 class MimeTypes : public ::testing::Test {
  protected:
@@ -131,12 +125,12 @@ TEST_F(MimeTypes, TheFurtherExtensionsOfAFormat) {
     Bytes bytes;
     std::string_view type;
   } cases[] = {
-      {"song.mmd", ReadBytes(kExamples + "/demo.mel"), kMozio},
-      {"song.sml", ReadBytes(kExamples + "/demo.mel"), kMozio},
-      {"song.smz", ReadBytes(kExamples + "/demo.smd"), kJsky},
-      {"song.mmlc", ReadBytes(kExamples + "/demo.mml"), kMml},
-      {"song.rmi", RiffMidi(ReadBytes(kExamples + "/demo.mid")), kMidi},
-      {"song-rmi", RiffMidi(ReadBytes(kExamples + "/demo.mid")), kMidi},
+      {"song.mmd", ReadFile(kExamples + "/demo.mel"), kMozio},
+      {"song.sml", ReadFile(kExamples + "/demo.mel"), kMozio},
+      {"song.smz", ReadFile(kExamples + "/demo.smd"), kJsky},
+      {"song.mmlc", ReadFile(kExamples + "/demo.mml"), kMml},
+      {"song.rmi", RiffMidi(ReadFile(kExamples + "/demo.mid")), kMidi},
+      {"song-rmi", RiffMidi(ReadFile(kExamples + "/demo.mid")), kMidi},
       // chara-melody's other header, and lines ended by LF alone.
       {"song-star", Text("Song\n*6*64411"), kChara},
       {"song-star-first", Text("*6*64411401"), kChara},

@@ -79,11 +79,6 @@ inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& byte
       .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-inline std::vector<uint8_t> ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
 // Frequency from the upward zero crossings of x[from, to), interpolated
 // between samples; 0 when fewer than two crossings.
 inline double ZeroCrossingFrequency(const std::vector<float>& x, std::size_t from, std::size_t to, int rate) {

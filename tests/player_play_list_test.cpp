@@ -177,7 +177,7 @@ TEST_F(PlayListTest, CommandLineArguments) {
   const std::string two = Melody("two.mml");
   const std::string readme = Melody("README.md");
   Folder("Pre");
-  const std::string other = dir_.WriteText("Pre/other.mml", "x");
+  dir_.WriteText("Pre/other.mml", "x");
   Folder("Pre fix");
   const std::string song = dir_.WriteText("Pre fix/song.mml", "x");
   const std::string spaced = Melody("my song.mml");
@@ -216,7 +216,6 @@ TEST_F(PlayListTest, CommandLineArguments) {
     EXPECT_EQ(line.paths, c.paths);
     EXPECT_EQ(line.notes.size(), c.notes);
   }
-  EXPECT_NE(other, song);
 }
 
 TEST_F(PlayListTest, AFifoIsPassedOverWhereverItIsNamed) {
@@ -270,7 +269,7 @@ TEST_F(PlayListTest, ListsWrittenElsewhere) {
       {"backslashes", "l.m3u", "sub\\d.mld\r\n", {dir_ / "sub/d.mld"}},
       {"CP932", "l.m3u", "\x8B\xC8.mml\n", {japanese}},
       {"CP932 whose second bytes are backslashes, and backslashes", "l.m3u", "\x83\x5C\\\x95\x5C.mml\n",
-       {dir_ / "ソ/表.mml"}},
+       {trail}},
       {"file URIs", "l.m3u",
        "file://" + dir_ / "b%20c.mml" + "\nfile://localhost" + a + "\nFILE://" + dir_ / "%E6%9B%B2.mml" + "\n",
        {spaced, a, japanese}},
@@ -286,7 +285,6 @@ TEST_F(PlayListTest, ListsWrittenElsewhere) {
     EXPECT_EQ(p.Entries(), c.entries);
     std::filesystem::remove(dir_ / c.name);
   }
-  EXPECT_EQ(trail, dir_ / "ソ/表.mml");
 }
 
 TEST_F(PlayListTest, TheReadingsOfALine) {

@@ -72,17 +72,7 @@ class RinkaProgramTest : public ::testing::Test {
   std::string Said() { return test_support::ReadText(dir_ / "err.txt"); }
 
   // The main window: the one mapped window whose title ends in RINKA.
-  std::string Window(double seconds = 10) {
-    std::string id;
-    WaitFor(
-        [&] {
-          const std::string ids = display_.Run("xdotool search --onlyvisible --name 'RINKA$' 2>/dev/null").text;
-          id = Trimmed(ids.substr(0, ids.find('\n')));
-          return !id.empty();
-        },
-        seconds);
-    return id;
-  }
+  std::string Window(double seconds = 10) { return display_.WaitForWindow("RINKA$", seconds); }
 
   // The titles the window shows, each once in the order seen, until the
   // program ends, `count` titles are seen, or `seconds` pass.
@@ -101,10 +91,7 @@ class RinkaProgramTest : public ::testing::Test {
   bool TempFolderEmpty() { return std::filesystem::is_empty(dir_ / "tmp"); }
 
   // Where the client area starts in the window, below the menu bar.
-  int ClientTop(const std::string& window) {
-    const std::string info = display_.Run("xwininfo -id " + window).text;
-    return std::stoi(info.substr(info.find("Height: ") + 8)) - 28;
-  }
+  int ClientTop(const std::string& window) { return display_.GeometryOf(window).height - 28; }
 
   // The open button clicked, and `path` typed into the dialog it opens.
   bool ChooseInOpenDialog(const std::string& window, const std::string& path) {
@@ -192,12 +179,8 @@ TEST_F(RinkaProgramTest, KeysClicksAndTheSmallView) {
   const std::string w = Window();
   ASSERT_FALSE(w.empty());
   const auto size = [&] {
-    const std::string info = display_.Run("xwininfo -id " + w).text;
-    const auto value = [&](const std::string& key) {
-      const std::size_t at = info.find(key);
-      return at == std::string::npos ? -1 : std::stoi(info.substr(at + key.size()));
-    };
-    return std::make_pair(value("Width: "), value("Height: "));
+    const xvfb::Geometry g = display_.GeometryOf(w);
+    return std::make_pair(g.width, g.height);
   };
   const auto full = size();
   EXPECT_EQ(full.first, 432);
@@ -327,12 +310,7 @@ TEST_F(RinkaProgramTest, AFifoAnywhereNeverFreezesTheWindow) {
   EXPECT_TRUE(WaitFor([&] { return display_.Title(v) == "RINKA"; }, 10)) << display_.Title(v);
   // Still answering: the small view comes on a double-click.
   display_.Xdo("mousemove 82 " + std::to_string(ClientTop(v) + 12) + " click --repeat 2 --delay 60 1");
-  EXPECT_TRUE(WaitFor(
-      [&] {
-        const std::string now = display_.Run("xwininfo -id " + v).text;
-        return now.find("Width: 270") != std::string::npos;
-      },
-      5));
+  EXPECT_TRUE(WaitFor([&] { return display_.GeometryOf(v).width == 270; }, 5));
 }
 
 TEST_F(RinkaProgramTest, ABadEntryBetweenTwoGoodOnesIsPassedOver) {

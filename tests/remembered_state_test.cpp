@@ -18,11 +18,8 @@ void PrintTo(const RememberedState& s, std::ostream* os) { *os << FormatRemember
 namespace {
 
 using test_support::TempDir;
+using test_support::Text;
 using namespace std::string_literals;
-
-std::span<const uint8_t> Bytes(std::string_view text) {
-  return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
-}
 
 RememberedState Full() {
   RememberedState s;
@@ -44,7 +41,7 @@ RememberedState Full() {
 TEST(RememberedState, WhatIsWrittenIsReadBack) {
   const RememberedState s = Full();
   const std::string text = FormatRememberedState(s);
-  EXPECT_EQ(ParseRememberedState(Bytes(text)), s) << text;
+  EXPECT_EQ(ParseRememberedState(Text(text)), s) << text;
   // One line a value: the line break inside a name is escaped.
   EXPECT_NE(text.find("recent=/home/me/line\\x0Abreak\\x0D\\x09.mid\n"), std::string::npos) << text;
   EXPECT_NE(text.find("recent=/home/me/back\\x5Cslash/a.mmd\n"), std::string::npos) << text;
@@ -122,7 +119,7 @@ TEST(RememberedState, ADamagedFileGivesWhatCanStillBeRead) {
       {"a line longer than any path", "recent=/" + std::string(5000, 'a') + "\nrecent=/a.mml\nrecent=/b.mml\n",
        twoFiles},
   };
-  for (const Case& c : cases) EXPECT_EQ(ParseRememberedState(Bytes(c.text)), c.expected) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(ParseRememberedState(Text(c.text)), c.expected) << c.what;
 }
 
 TEST(RememberedState, AFileThatCannotBeReadRemembersNothingAndNeverBlocks) {

@@ -202,6 +202,7 @@ class TempDir {
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
 
+  std::string path() const { return path_.string(); }
   std::string File(const std::string& name) const { return (path_ / name).string(); }
   std::string operator/(const std::string& name) const { return File(name); }
   // Writes a file into the folder and returns its path.
@@ -230,6 +231,13 @@ class TempDir {
   args.push_back(nullptr);
   ::execv(args[0], args.data());
   ::_exit(127);
+}
+
+// A word for the shell: `s` between single quotes, any quote in it kept.
+inline std::string Quoted(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
 }
 
 // A command line as one string, for failure messages.
@@ -376,6 +384,21 @@ inline std::vector<std::string> TonboArgs(const std::vector<std::string>& args) 
 }
 inline ProgramRun RunTonbo(const std::vector<std::string>& args, const ProgramSetup& setup = {}) {
   return RunProgram(TonboArgs(args), setup);
+}
+
+// A row of a table of tonbo runs: the arguments, the exit status and the
+// whole of standard error ("" when nothing may be said).
+struct TonboCase {
+  std::vector<std::string> args;
+  int status;
+  std::string err;
+};
+inline void CheckTonboCases(const std::vector<TonboCase>& table, const ProgramSetup& setup = {}) {
+  for (const TonboCase& c : table) {
+    const ProgramRun r = RunTonbo(c.args, setup);
+    EXPECT_EQ(r.status, c.status) << Joined(c.args) << "\n" << r.err;
+    EXPECT_EQ(r.err, c.err) << Joined(c.args);
+  }
 }
 #endif
 

@@ -20,22 +20,17 @@
 namespace {
 
 namespace fs = std::filesystem;
+using tonbo::test_support::Quoted;
 
 struct RunResult {
   int status = -1;
   std::string out;
 };
 
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
 // Runs tonbo with the arguments; stdout is captured, stderr dropped.
 RunResult Tonbo(const std::vector<std::string>& args) {
-  std::string cmd = Quote(TONBO_EXE);
-  for (const auto& a : args) cmd += " " + Quote(a);
+  std::string cmd = Quoted(TONBO_EXE);
+  for (const auto& a : args) cmd += " " + Quoted(a);
   cmd += " 2>/dev/null";
   RunResult r;
   FILE* p = popen(cmd.c_str(), "r");
@@ -140,11 +135,11 @@ bool ReadsCleanly(const std::string& command) {
 TEST_F(TonboCli, DemoBecomesAMidiFileOtherToolsRead) {
   ASSERT_EQ(Tonbo({"convert", Example("demo.mml"), Path("demo.mid")}).status, 0);
   EXPECT_EQ(ReadText(Path("demo.mid")).substr(0, 4), "MThd");
-  EXPECT_TRUE(ReadsCleanly("midicsv " + Quote(Path("demo.mid"))));
+  EXPECT_TRUE(ReadsCleanly("midicsv " + Quoted(Path("demo.mid"))));
   const std::string sf2 = "/usr/share/sounds/sf2/TimGM6mb.sf2";
   if (fs::exists(sf2)) {
     EXPECT_TRUE(
-        ReadsCleanly("fluidsynth -ni -q -F " + Quote(Path("demo.wav")) + " " + sf2 + " " + Quote(Path("demo.mid"))));
+        ReadsCleanly("fluidsynth -ni -q -F " + Quoted(Path("demo.wav")) + " " + sf2 + " " + Quoted(Path("demo.mid"))));
   }
 }
 
@@ -218,6 +213,7 @@ TEST_F(TonboCli, ExportFlagsOverrideTheDialogsOpeningValues) {
 // The command line itself, the reading of inputs, info, dump and formats,
 // through the built binary.
 
+using tonbo::test_support::CheckTonboCases;
 using tonbo::test_support::Joined;
 using tonbo::test_support::ProgramRun;
 using tonbo::test_support::ProgramSetup;
@@ -229,21 +225,6 @@ using tonbo::testing::Smf;
 using tonbo::testing::Track;
 using tonbo::testing::WriteBytes;
 
-// A line of the table: a command line and what it must give.
-struct Expect {
-  std::vector<std::string> args;
-  int status;
-  std::string err;  // the whole of stderr ("" when nothing may be said)
-};
-
-void CheckTable(const std::vector<Expect>& table, const ProgramSetup& setup = {}) {
-  for (const Expect& e : table) {
-    const ProgramRun r = RunTonbo(e.args, setup);
-    EXPECT_EQ(r.status, e.status) << Joined(e.args) << "\n" << r.err;
-    EXPECT_EQ(r.err, e.err) << Joined(e.args);
-  }
-}
-
 // Nothing but `allowed` is in the folder.
 void ExpectOnly(const TempDir& dir, std::set<std::string> allowed) {
   std::set<std::string> found;
@@ -252,7 +233,7 @@ void ExpectOnly(const TempDir& dir, std::set<std::string> allowed) {
 }
 
 TEST(TonboCommandLine, AnUnknownCommandIsNamedWithTheNearestOne) {
-  CheckTable({
+  CheckTonboCases({
       {{"conver"}, 2, "tonbo: 'conver' is not a command; did you mean 'convert'?\n"},
       {{"inof"}, 2, "tonbo: 'inof' is not a command; did you mean 'info'?\n"},
       {{"rendr", "x.mid"}, 2, "tonbo: 'rendr' is not a command; did you mean 'render'?\n"},
@@ -312,7 +293,7 @@ TEST(TonboCommandLine, FlagValuesOutOfRangeAreRefusedNamingTheCommand) {
     return args;
   };
   const std::string help = " (see tonbo help convert)\n";
-  CheckTable({
+  CheckTonboCases({
       {convert({"--velocity", "-1"}), 2, "tonbo convert: --velocity: -1 is out of range 1..127" + help},
       {convert({"--velocity", "128"}), 2, "tonbo convert: --velocity: 128 is out of range 1..127" + help},
       {convert({"--velocity", "loud"}), 2, "tonbo convert: --velocity: 'loud' is not a whole number" + help},
@@ -359,7 +340,7 @@ TEST(TonboCommandLine, FlagValuesOutOfRangeAreRefusedNamingTheCommand) {
 TEST(TonboCommandLine, AnUnknownOptionIsNamedAsSuch) {
   TempDir dir;
   const std::string in = Example("demo.mml"), out = dir / "x.mid";
-  CheckTable({
+  CheckTonboCases({
       {{"--bogus"}, 2, "tonbo: unknown option --bogus (see tonbo --help)\n"},
       {{"-x", "convert", in, out}, 2, "tonbo: unknown option -x (see tonbo --help)\n"},
       {{"convert", in, out, "--bogus"}, 2, "tonbo convert: unknown option --bogus (see tonbo help convert)\n"},
@@ -379,7 +360,7 @@ TEST(TonboCommandLine, ValuesFlagsAndOperandsAreReadAsScriptsWriteThem) {
   TempDir dir;
   const std::string in = Example("demo.mml"), out = dir / "x.mid";
   const std::string help = " (see tonbo help convert)\n";
-  CheckTable({
+  CheckTonboCases({
       {{"convert", in, out, "--velocity"}, 2, "tonbo convert: --velocity: 1 required N:1..127 missing" + help},
       {{"convert", in, "-o"}, 2, "tonbo convert: --output-dir: 1 required DIR missing" + help},
       {{"convert", in, out, "--bogus", "--to"}, 2, "tonbo convert: --to: 1 required FMT missing" + help},
@@ -463,7 +444,7 @@ TEST(TonboPaths, OddPathsAreSaidAndNeverAbort) {
   ASSERT_EQ(::symlink("loop.mid", (dir / "back.mid").c_str()), 0);
   const std::string tooLong = ": File name too long\n", looped = ": Too many levels of symbolic links\n";
   const ProgramSetup sound{.env = {"TONBO_SOUNDFONT=" + std::string(tonbo::testing::kTimGM6mb)}};
-  CheckTable(
+  CheckTonboCases(
       {
           {{"convert", in, name255}, 0, ""},
           {{"convert", in, name256}, 1, "tonbo: cannot write " + name256 + tooLong},
@@ -501,7 +482,7 @@ TEST(TonboPaths, FoldersThatMayNotBeSearchedAreSaid) {
   const std::string in = Example("demo.mml"), denied = ": Permission denied\n";
   const ProgramSetup user{.env = {"TONBO_SOUNDFONT=" + std::string(tonbo::testing::kTimGM6mb)},
                           .user = root ? 65534u : 0u};
-  CheckTable(
+  CheckTonboCases(
       {
           {{"info", song}, 1, "tonbo: cannot read " + song + denied},
           {{"convert", song, dir / "x.mid"}, 1, "tonbo: cannot read " + song + denied},
@@ -576,7 +557,7 @@ TEST(TonboOutput, ControlCharactersInNamesAreEscapedInEveryMessage) {
   auto at = [&](const std::string& name) { return dir / name; };
   const std::string in = Example("demo.mml"), out = at(odd + ".mid");
   const std::string text = dir.WriteText(odd + ".mml", "T120 L4 O5 cde");
-  CheckTable({
+  CheckTonboCases({
       {{"info", at(odd + ".mmd")}, 1, "tonbo: cannot read " + at(shown + ".mmd") + ": No such file or directory\n"},
       {{"convert", in, out, "--key", "3"},
        0,
@@ -633,13 +614,14 @@ class TonboInputs : public ::testing::Test {
   void ExpectEveryCommandSays(const std::string& input, const std::string& message) {
     const ProgramSetup sound{
         .env = {"SDL_AUDIODRIVER=dummy", "TONBO_SOUNDFONT=" + std::string(tonbo::testing::kTimGM6mb)}};
-    CheckTable({{{"info", input}, 1, message},
-                {{"dump", input}, 1, message},
-                {{"convert", input, dir / "out.mid"}, 1, message},
-                {{"convert", input, "-o", dir / "batch", "--to", "mml"}, 1, message + "tonbo: 0 converted, 1 failed\n"},
-                {{"render", input, dir / "out.wav"}, 1, message},
-                {{"play", input}, 1, message}},
-               sound);
+    CheckTonboCases(
+        {{{"info", input}, 1, message},
+         {{"dump", input}, 1, message},
+         {{"convert", input, dir / "out.mid"}, 1, message},
+         {{"convert", input, "-o", dir / "batch", "--to", "mml"}, 1, message + "tonbo: 0 converted, 1 failed\n"},
+         {{"render", input, dir / "out.wav"}, 1, message},
+         {{"play", input}, 1, message}},
+        sound);
     EXPECT_FALSE(fs::exists(dir / "out.mid"));
     EXPECT_FALSE(fs::exists(dir / "out.wav"));
   }
@@ -659,10 +641,10 @@ TEST_F(TonboInputs, AFolderReadsTheSameWhereOneMelodyIsRead) {
   fs::create_directories(dir / "songs.mid");
   const std::string folder = dir / "songs.mid";
   const std::string message = "tonbo: cannot read " + folder + ": is a folder\n";
-  CheckTable({{{"dump", folder}, 1, message},
-              {{"render", folder, dir / "out.wav"}, 1, message},
-              {{"play", folder}, 1, message}},
-             {.env = {"SDL_AUDIODRIVER=dummy", "TONBO_SOUNDFONT=" + std::string(tonbo::testing::kTimGM6mb)}});
+  CheckTonboCases({{{"dump", folder}, 1, message},
+                   {{"render", folder, dir / "out.wav"}, 1, message},
+                   {{"play", folder}, 1, message}},
+                  {.env = {"SDL_AUDIODRIVER=dummy", "TONBO_SOUNDFONT=" + std::string(tonbo::testing::kTimGM6mb)}});
 }
 
 // Bytes without the format's mark are no melody of it, in every command;
@@ -741,14 +723,15 @@ TEST_F(TonboInputs, FromNamesTheFormatAndDashReadsStandardInput) {
   // Through a pipe, and for dump --editor, which reads its input twice.
   const ProgramRun piped = RunProgram(
       {"/bin/sh", "-c",
-       "cat " + Quote(Example("demo.mml")) + " | " + Quote(TONBO_EXE) + " dump --editor - --from mml"});
+       "cat " + Quoted(Example("demo.mml")) + " | " + Quoted(TONBO_EXE) + " dump --editor - --from mml"});
   ASSERT_EQ(piped.status, 0) << piped.err;
   const auto j = nlohmann::json::parse(piped.out);
   EXPECT_EQ(j["stream_hex"], nlohmann::json::parse(RunTonbo({"dump", Example("demo.mml")}).out)["stream_hex"]);
   EXPECT_GT(j["editor"]["PartNoteCount"].get<int>(), 0);
-  CheckTable({{{"info", "-", "--from", "mml"}, 1, "tonbo: cannot read standard input: it is empty\n"}}, {.input = ""});
-  CheckTable({{{"info", "-", "--from", "mid"}, 1, "tonbo: standard input: not MIDI: \"MThd\" is nowhere in it\n"}},
-             {.input = "hello"});
+  CheckTonboCases({{{"info", "-", "--from", "mml"}, 1, "tonbo: cannot read standard input: it is empty\n"}},
+                  {.input = ""});
+  CheckTonboCases({{{"info", "-", "--from", "mid"}, 1, "tonbo: standard input: not MIDI: \"MThd\" is nowhere in it\n"}},
+                  {.input = "hello"});
 }
 
 TEST_F(TonboInputs, TxtFilesAreIMelodyMailTextUnlessTxtAsSays) {
@@ -761,7 +744,7 @@ TEST_F(TonboInputs, TxtFilesAreIMelodyMailTextUnlessTxtAsSays) {
             nlohmann::json::parse(RunTonbo({"dump", dir / "demo.mld"}).out)["stream_hex"]);
   const std::string mmlText = dir.WriteText("notes.txt", ReadText(Example("demo.mml")));
   EXPECT_NE(RunTonbo({"info", mmlText, "--txt-as", "mml"}).out.find("format:    MML (.txt)"), std::string::npos);
-  CheckTable(
+  CheckTonboCases(
       {{{"info", mail, "--txt-as", "none"}, 1, "tonbo: " + mail + ": .txt files are read as nothing (--txt-as none)\n"},
        {{"info", mmlText}, 1, "tonbo: " + mmlText + ": not i-melody nor its mail text: \"melo\" is nowhere in it\n"}});
 }

@@ -5,9 +5,11 @@
 //
 // Nothing here writes under /dev: devices are made with mknod in a scratch
 // folder.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -15,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +28,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using tonbo::test_support::CheckTonboCases;
 using tonbo::test_support::ChildProcess;
 using tonbo::test_support::Example;
 using tonbo::test_support::Joined;
@@ -53,6 +57,25 @@ std::set<std::string> Names(const std::string& dir) {
 bool AnyTemporary(const std::string& dir) {
   for (const auto& e : fs::recursive_directory_iterator(dir))
     if (e.path().filename().string().rfind(".tonbo-", 0) == 0) return true;
+  return false;
+}
+
+// Waits (a minute at most) until process `pid` runs tonbo and waits in
+// an open for writing: a conversion into a FIFO that no one reads.
+bool WaitsInAnOpenToWrite(pid_t pid) {
+  const std::string proc = "/proc/" + std::to_string(pid);
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (std::chrono::steady_clock::now() < giveUp) {
+    std::error_code ec;
+    // The call it waits in and its arguments, or "running".
+    std::istringstream call(ReadText(proc + "/syscall"));
+    long number = -1;
+    std::string folder, path, flags;
+    if (fs::equivalent(proc + "/exe", TONBO_EXE, ec) && call >> number >> folder >> path >> flags &&
+        number == SYS_openat && (std::stoul(flags, nullptr, 16) & O_ACCMODE) == O_WRONLY)
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   return false;
 }
 
@@ -124,21 +147,6 @@ TEST_F(TonboConvert, ALinksTargetIsReplacedAndTheLinkStays) {
   EXPECT_EQ(Names(dir / "links"), (std::set<std::string>{"absolute", "relative", "chain", "dangling"}));
 }
 
-// A line of a table: a command line, its exit status and its whole stderr.
-struct Expect {
-  std::vector<std::string> args;
-  int status;
-  std::string err;
-};
-
-void CheckTable(const std::vector<Expect>& table, const ProgramSetup& setup = {}) {
-  for (const Expect& e : table) {
-    const ProgramRun r = RunTonbo(e.args, setup);
-    EXPECT_EQ(r.status, e.status) << Joined(e.args) << "\n" << r.err;
-    EXPECT_EQ(r.err, e.err) << Joined(e.args);
-  }
-}
-
 const ProgramSetup kSound{.env = {"TONBO_SOUNDFONT=/usr/share/sounds/sf2/TimGM6mb.sf2"}};
 
 // In a sticky folder anybody may write to (as /tmp is), a link planted by
@@ -170,7 +178,7 @@ TEST_F(TonboConvert, AnotherUsersLinkInASharedFolderIsNotFollowed) {
     return "tonbo: cannot write " + link + ": the link " + link +
            " belongs to nobody, in a shared folder (sticky, writable by all): it is not followed\n";
   };
-  CheckTable(
+  CheckTonboCases(
       {
           {{"convert", in, shared + "/song.mid"}, 1, refused(shared + "/song.mid")},
           {{"convert", in, shared + "/song.mid", "--force"}, 1, refused(shared + "/song.mid")},
@@ -201,7 +209,7 @@ TEST_F(TonboConvert, AWriteProtectedOutputIsReplacedOnlyWithForce) {
   for (const std::string& f : {kept, wav, inBatch}) ASSERT_EQ(::chmod(f.c_str(), 0444), 0);
   fs::create_symlink(kept, dir / "link.mid");
   const std::string in = Example("demo.mml"), hint = " is write-protected (--force replaces it)\n";
-  CheckTable(
+  CheckTonboCases(
       {
           {{"convert", in, kept}, 1, "tonbo: cannot write " + kept + ": it" + hint},
           {{"convert", in, dir / "link.mid"}, 1, "tonbo: cannot write " + (dir / "link.mid") + ": " + kept + hint},
@@ -212,7 +220,7 @@ TEST_F(TonboConvert, AWriteProtectedOutputIsReplacedOnlyWithForce) {
       },
       kSound);
   for (const std::string& f : {kept, wav, inBatch}) EXPECT_EQ(ReadText(f), "old") << f;
-  CheckTable(
+  CheckTonboCases(
       {
           {{"convert", in, dir / "link.mid", "--force"}, 0, ""},
           {{"render", in, wav, "-f"}, 0, ""},
@@ -230,7 +238,7 @@ TEST_F(TonboConvert, AWriteProtectedOutputIsReplacedOnlyWithForce) {
   ASSERT_EQ(::chmod((dir / "").c_str(), 0777), 0);
   const std::string roots = dir.WriteText("roots.mid", "old");
   ASSERT_EQ(::chmod(roots.c_str(), 0644), 0);
-  CheckTable({{{"convert", in, roots}, 1, "tonbo: cannot write " + roots + ": it" + hint}}, {.user = 65534});
+  CheckTonboCases({{{"convert", in, roots}, 1, "tonbo: cannot write " + roots + ": it" + hint}}, {.user = 65534});
   EXPECT_EQ(ReadText(roots), "old");
 }
 
@@ -656,7 +664,7 @@ TEST_F(TonboConvert, ASignalEndsAConversionThatWaits) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   for (int sig : {SIGINT, SIGTERM}) {
     ChildProcess convert(TonboArgs({"convert", Example("demo.mml"), fifo, "--to", "mid"}));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(WaitsInAnOpenToWrite(convert.pid()));
     ::kill(convert.pid(), sig);
     EXPECT_EQ(convert.Wait().signal, sig);
   }

@@ -22,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/test_support.h"
+
 namespace tonbo::xvfb {
 
 // The output of a shell command (standard output only) and its exit status.
@@ -97,6 +99,13 @@ std::pair<pid_t, std::string> StartServer(Exec exec) {
   return {pid, line};
 }
 
+// Where a window is on the screen and how large; -1 for what xwininfo
+// did not say.
+struct Geometry {
+  int x = -1, y = -1, width = -1, height = -1;
+  bool operator==(const Geometry&) const = default;
+};
+
 // One Xvfb server for the life of the object.
 class Display {
  public:
@@ -153,6 +162,14 @@ class Display {
   // open menus.
   std::vector<std::string> VisibleWindows(pid_t pid) const {
     return Lines(Run("xdotool search --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null").text);
+  }
+  Geometry GeometryOf(const std::string& window) const {
+    const std::string info = Run("xwininfo -id " + window).text;
+    const auto field = [&](const std::string& name) {
+      const std::size_t at = info.find(name + ":");
+      return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + name.size() + 1);
+    };
+    return {field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height")};
   }
   bool IsVisible(const std::string& window) const {
     return Run("xwininfo -id " + window + " 2>/dev/null | grep -q IsViewable").status == 0;
@@ -217,6 +234,13 @@ class Display {
     return Run("xwd -id " + window + " -silent | convert xwd:- png:'" + png + "'").status == 0;
   }
 
+  // Keeps a picture of a window for a person to look at when
+  // TONBO_WINDOW_PICTURES names a folder.
+  void KeepPicture(const std::string& window, const std::string& name) const {
+    const char* folder = std::getenv("TONBO_WINDOW_PICTURES");
+    if (folder && *folder) WindowPicture(window, std::string(folder) + "/" + name + ".png");
+  }
+
   // A picture of the whole screen as a PNG file.
   bool Screenshot(const std::string& png) const {
     return Run("xwd -root -silent | convert xwd:- png:'" + png + "'").status == 0;
@@ -236,8 +260,6 @@ class Program {
  public:
   Program(const Display& display, const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
           const std::string& workingFolder = {}) {
-    std::string own = "/tmp/tonbo-xdg-XXXXXX";
-    if (mkdtemp(own.data())) ownFolders_ = own;
     pid_ = fork();
     if (pid_ == 0) {
       setenv("DISPLAY", display.name().c_str(), 1);
@@ -245,10 +267,8 @@ class Program {
       setenv("SDL_AUDIODRIVER", "dummy", 0);
       setenv("LANG", "C.UTF-8", 1);
       for (const char* locale : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) unsetenv(locale);
-      if (!ownFolders_.empty()) {
-        setenv("XDG_CONFIG_HOME", (ownFolders_ + "/config").c_str(), 1);
-        setenv("XDG_STATE_HOME", (ownFolders_ + "/state").c_str(), 1);
-      }
+      setenv("XDG_CONFIG_HOME", (ownFolders_ / "config").c_str(), 1);
+      setenv("XDG_STATE_HOME", (ownFolders_ / "state").c_str(), 1);
       for (const std::string& e : env) putenv(strdup(e.c_str()));
       if (!workingFolder.empty() && chdir(workingFolder.c_str()) != 0) _exit(126);
       std::vector<char*> args;
@@ -266,7 +286,6 @@ class Program {
         WaitForExit(5);
       }
     }
-    if (!ownFolders_.empty()) Shell("rm -rf '" + ownFolders_ + "'");
   }
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
@@ -293,7 +312,18 @@ class Program {
   pid_t pid_ = -1;
   bool exited_ = false;
   int exitStatus_ = -1;
-  std::string ownFolders_;  // XDG_CONFIG_HOME and XDG_STATE_HOME unless env names them
+  test_support::TempDir ownFolders_;  // XDG_CONFIG_HOME and XDG_STATE_HOME unless env names them
 };
+
+// A box (a window titled `pattern`, a notice) waited for, given the
+// keyboard and answered with Enter, and waited for until it has gone.
+// Fails the test where a step does not happen within `seconds`.
+inline void AnswerWithEnter(const Display& display, const std::string& pattern, double seconds = 10) {
+  const std::string box = display.WaitForWindow(pattern, seconds);
+  ASSERT_FALSE(box.empty()) << "no window " << pattern;
+  ASSERT_TRUE(display.Focus(box)) << pattern;
+  display.Xdo("key Return");
+  ASSERT_TRUE(WaitFor([&] { return !display.IsVisible(box); }, seconds)) << pattern << " did not go";
+}
 
 }  // namespace tonbo::xvfb
